@@ -1,0 +1,45 @@
+# Shared compile settings and small helpers for every Brannok target.
+
+# Exact float behaviour: no fast-math, no FMA contraction, denormals kept.
+set(BRANNOK_WARNINGS -Wall -Wextra)
+set(BRANNOK_FLOAT_FLAGS -ffp-contract=off -fno-fast-math)
+
+if(BRANNOK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# brannok_library(NAME SOURCES... [DEPS ...] [PRIVATE_DEPS ...])
+function(brannok_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${BRANNOK_WARNINGS} ${BRANNOK_FLOAT_FLAGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# brannok_test(NAME SOURCES... DEPS ...): a GoogleTest program registered with CTest.
+function(brannok_test name)
+  if(NOT BRANNOK_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${BRANNOK_WARNINGS} ${BRANNOK_FLOAT_FLAGS})
+  target_compile_definitions(${name} PRIVATE BRANNOK_CONTENT_DIR="${BRANNOK_CONTENT_DIR}"
+                                             BRANNOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+endfunction()
+
+# brannok_bench(NAME SOURCES... DEPS ...): a Google Benchmark program (not part of the tests).
+function(brannok_bench name)
+  if(NOT BRANNOK_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${BRANNOK_WARNINGS} ${BRANNOK_FLOAT_FLAGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -43,3 +43,16 @@ function(brannok_bench name)
   target_compile_options(${name} PRIVATE ${BRANNOK_WARNINGS} ${BRANNOK_FLOAT_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# Adds every immediate sub-folder of the current folder that has a CMakeLists.txt, in name order.
+macro(brannok_add_subdirs)
+  file(GLOB _brannok_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _brannok_children)
+  foreach(_child ${_brannok_children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()

@@ -36,8 +36,7 @@ int Rng::Range(int lo, int hi) {
 
 float Rng::Value() {
   // 24 random bits over 2^24 - 1 steps: 0 and 1 are both reachable.
-  uint32_t bits = static_cast<uint32_t>(NextU64() >> 40);
-  return static_cast<float>(bits) / 16777215.0f;
+  return UnitFromBits(static_cast<uint32_t>(NextU64() >> 40));
 }
 
 float Rng::Range(float lo, float hi) {

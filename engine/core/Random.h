@@ -17,6 +17,8 @@ class Rng {
   float Range(float lo, float hi);
   // Uniform in [0, 1], both ends reachable.
   float Value();
+  // Maps 24 random bits onto [0, 1]: 0 gives 0 and 2^24 - 1 gives exactly 1.
+  static float UnitFromBits(uint32_t bits24) { return static_cast<float>(bits24) / 16777215.0f; }
 
  private:
   uint64_t _s[2];

@@ -30,8 +30,7 @@ uint8_t ToByte(float v) {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, std::string name)
-    : _name(std::move(name)), _id(NextId()) {
+Texture::Texture(int width, int height, std::string name) : _name(std::move(name)), _id(NextId()) {
   _width = ClampSize(width, _name);
   _height = ClampSize(height, _name);
   _data.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
@@ -54,8 +53,8 @@ std::unique_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-                                          &channels, 4);
+  stbi_uc* pixels =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
     Log::Error("Texture ", name, ": cannot decode the image (", stbi_failure_reason(), ")");
     return nullptr;

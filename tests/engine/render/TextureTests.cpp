@@ -41,15 +41,15 @@ TEST(TextureTest, BilinearSamplesTexelCentresExactlyAndBlendsBetween) {
     Color expected;
   };
   const Case cases[] = {
-      {Texture::WrapMode::CLAMP, 0.25f, 0.25f, Color(0, 0, 0, 1)},    // texel (0, 0) centre
-      {Texture::WrapMode::CLAMP, 0.75f, 0.25f, Color(1, 0, 0, 1)},    // texel (1, 0) centre
-      {Texture::WrapMode::CLAMP, 0.25f, 0.75f, Color(0, 1, 0, 1)},    // texel (0, 1) centre
-      {Texture::WrapMode::CLAMP, 0.5f, 0.25f, Color(0.5f, 0, 0, 1)},  // between the top two
+      {Texture::WrapMode::CLAMP, 0.25f, 0.25f, Color(0, 0, 0, 1)},          // texel (0, 0) centre
+      {Texture::WrapMode::CLAMP, 0.75f, 0.25f, Color(1, 0, 0, 1)},          // texel (1, 0) centre
+      {Texture::WrapMode::CLAMP, 0.25f, 0.75f, Color(0, 1, 0, 1)},          // texel (0, 1) centre
+      {Texture::WrapMode::CLAMP, 0.5f, 0.25f, Color(0.5f, 0, 0, 1)},        // between the top two
       {Texture::WrapMode::CLAMP, 0.5f, 0.5f, Color(0.5f, 0.5f, 0.25f, 1)},  // all four
       {Texture::WrapMode::CLAMP, 0.375f, 0.25f, Color(0.25f, 0, 0, 1)},     // a quarter across
-      {Texture::WrapMode::CLAMP, 0.0f, 0.25f, Color(0, 0, 0, 1)},     // edge held by clamping
-      {Texture::WrapMode::REPEAT, 0.0f, 0.25f, Color(0.5f, 0, 0, 1)},  // edge blends around
-      {Texture::WrapMode::REPEAT, 1.25f, 0.25f, Color(0, 0, 0, 1)},    // wraps to texel (0, 0)
+      {Texture::WrapMode::CLAMP, 0.0f, 0.25f, Color(0, 0, 0, 1)},           // edge held by clamping
+      {Texture::WrapMode::REPEAT, 0.0f, 0.25f, Color(0.5f, 0, 0, 1)},       // edge blends around
+      {Texture::WrapMode::REPEAT, 1.25f, 0.25f, Color(0, 0, 0, 1)},         // wraps to texel (0, 0)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "u " << c.u << " v " << c.v);
@@ -92,16 +92,18 @@ TEST(TextureTest, BadSizesAreClampedAndEmptyTexturesSampleClear) {
 class TextureFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    _folder = std::filesystem::temp_directory_path() /
-              ("brannok_texture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    _folder =
+        std::filesystem::temp_directory_path() /
+        ("brannok_texture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(_folder);
   }
   void TearDown() override { std::filesystem::remove_all(_folder); }
   std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     auto path = _folder / name;
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   std::filesystem::path _folder;

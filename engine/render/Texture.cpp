@@ -53,6 +53,12 @@ std::unique_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
+  // Check the size before decoding, so a damaged header cannot ask for a huge allocation.
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
+      (w > MAX_SIZE || h > MAX_SIZE)) {
+    Log::Error("Texture ", name, ": image size ", w, "x", h, " not supported");
+    return nullptr;
+  }
   stbi_uc* pixels =
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -76,7 +77,8 @@ TEST(GlyphAtlasTest, FullPagesAddPagesAndPlacesNeverOverlap) {
 }
 
 TEST(FontLibraryTest, ReadsNamesAndFilesRelativeToTheContentFolder) {
-  auto folder = std::filesystem::temp_directory_path() / "brannok_fonts_test";
+  auto folder =
+      std::filesystem::temp_directory_path() / ("brannok_fonts_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "fonts");
   std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                              folder / "fonts" / "Local.ttf",

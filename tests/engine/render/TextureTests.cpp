@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,10 +93,9 @@ TEST(TextureTest, BadSizesAreClampedAndEmptyTexturesSampleClear) {
 class TextureFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    _folder =
-        std::filesystem::temp_directory_path() /
-        ("brannok_texture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    _folder = std::filesystem::temp_directory_path() /
+              ("brannok_texture_" + std::to_string(getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(_folder);
   }
   void TearDown() override { std::filesystem::remove_all(_folder); }
@@ -122,14 +122,22 @@ TEST_F(TextureFileTest, LoadsPngAsRgbaNamedAfterTheFile) {
 TEST_F(TextureFileTest, MissingOrBrokenFilesGiveNullAndALogLine) {
   std::vector<uint8_t> cut(TWO_PIXEL_PNG.begin(), TWO_PIXEL_PNG.begin() + 40);
   std::vector<uint8_t> garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+  std::vector<uint8_t> huge = TWO_PIXEL_PNG;  // header claims 20000 x 10 pixels
+  huge[18] = 0x4e;
+  huge[19] = 0x20;
+  huge[23] = 10;
   const std::filesystem::path paths[] = {_folder / "missing.png", Write("cut.png", cut),
-                                         Write("garbage.png", garbage), Write("empty.png", {})};
+                                         Write("garbage.png", garbage), Write("empty.png", {}),
+                                         Write("huge.png", huge)};
   for (const auto& path : paths) {
     SCOPED_TRACE(path.string());
     LogCapture log;
     EXPECT_EQ(Texture::Load(path), nullptr);
     EXPECT_EQ(log.Count("Texture not loaded: " + path.string()), 1);
   }
+  LogCapture log;
+  EXPECT_EQ(Texture::Decode(huge, "huge"), nullptr);
+  EXPECT_TRUE(log.Contains("20000x10 not supported"));
 }
 
 }  // namespace

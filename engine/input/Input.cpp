@@ -1,0 +1,128 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+const char* TouchPhaseName(TouchPhase p) {
+  switch (p) {
+    case TouchPhase::BEGAN: return "began";
+    case TouchPhase::MOVED: return "moved";
+    case TouchPhase::STATIONARY: return "stationary";
+    case TouchPhase::ENDED: return "ended";
+    case TouchPhase::CANCELED: return "cancelled";
+  }
+  return "?";
+}
+
+InputState::InputState() = default;
+
+void InputState::SetScreenSize(int w, int h) {
+  if (w > 0) _width = w;
+  if (h > 0) _height = h;
+}
+
+void InputState::BeginFrame(const std::vector<InputEvent>& events) {
+  _downFrame.clear();
+  _upFrame.clear();
+  _scroll = 0;
+  for (Finger& f : _fingers) {
+    f.framePosition = f.position;
+    f.moved = false;
+  }
+  for (const InputEvent& e : events) {
+    switch (e.type) {
+      case InputEvent::Type::TOUCH: {
+        auto it = std::find_if(_fingers.begin(), _fingers.end(), [&](const Finger& f) {
+          return f.id == e.id && f.down;
+        });
+        Vector2 p{e.x, e.y};
+        if (e.phase == TouchPhase::BEGAN) {
+          if (it != _fingers.end()) break;  // already down: ignore a second began
+          Finger f;
+          f.id = e.id;
+          f.position = f.framePosition = p;
+          f.down = true;
+          f.changes.push_back(TouchPhase::BEGAN);
+          _fingers.push_back(f);
+        } else if (it != _fingers.end()) {
+          if (e.phase == TouchPhase::ENDED || e.phase == TouchPhase::CANCELED) {
+            it->down = false;
+            it->changes.push_back(e.phase);
+          } else if (e.phase == TouchPhase::MOVED) {
+            it->moved = it->moved || !(it->position == p);
+          }
+          it->position = p;
+        }
+        break;
+      }
+      case InputEvent::Type::KEY:
+      case InputEvent::Type::BUTTON: {
+        int code = e.type == InputEvent::Type::BUTTON ? static_cast<int>(KeyCode::MOUSE0) + e.id : e.id;
+        if (e.down) {
+          if (!_held.count(code)) _downFrame.insert(code);
+          _held.insert(code);
+        } else {
+          if (_held.count(code)) _upFrame.insert(code);
+          _held.erase(code);
+        }
+        break;
+      }
+      case InputEvent::Type::MOUSE_MOVE: _mouse = {e.x, e.y}; break;
+      case InputEvent::Type::SCROLL: _scroll += e.y; break;
+      case InputEvent::Type::SIZE: SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+      case InputEvent::Type::QUIT: _quit = true; break;
+      case InputEvent::Type::SEED:
+      case InputEvent::Type::FRAME_DELTA: break;
+    }
+  }
+  _downStep.insert(_downFrame.begin(), _downFrame.end());
+  _upStep.insert(_upFrame.begin(), _upFrame.end());
+  _frameView = StepView();
+}
+
+std::vector<Touch> InputState::StepView() const {
+  std::vector<Touch> out;
+  out.reserve(_fingers.size());
+  for (const Finger& f : _fingers) {
+    Touch t;
+    t.fingerId = f.id;
+    t.position = f.position;
+    t.deltaPosition = f.position - f.framePosition;
+    if (!f.changes.empty()) t.phase = f.changes.front();
+    else t.phase = f.moved ? TouchPhase::MOVED : TouchPhase::STATIONARY;
+    out.push_back(t);
+  }
+  return out;
+}
+
+void InputState::EndPhysicsStep() {
+  for (Finger& f : _fingers)
+    if (!f.changes.empty()) f.changes.pop_front();
+  _fingers.erase(std::remove_if(_fingers.begin(), _fingers.end(),
+                                [](const Finger& f) { return !f.down && f.changes.empty(); }),
+                 _fingers.end());
+}
+
+void InputState::EndFrame(bool ranAnyStep) {
+  if (ranAnyStep) {
+    _downStep.clear();
+    _upStep.clear();
+  }
+}
+
+std::vector<Touch> InputState::Touches() const {
+  return Time::InPhysicsStep() ? StepView() : _frameView;
+}
+
+bool InputState::GetKeyDown(int code) const {
+  return Time::InPhysicsStep() ? _downStep.count(code) > 0 : _downFrame.count(code) > 0;
+}
+
+bool InputState::GetKeyUp(int code) const {
+  return Time::InPhysicsStep() ? _upStep.count(code) > 0 : _upFrame.count(code) > 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// Component: behaviour attached to a Node. The World calls the hooks below at fixed points of its
+// frame; override only those you use. A disabled component, or one on an inactive node, gets no
+// hooks at all (trigger and collision hooks included), but its staged tasks keep running while
+// only the component is disabled.
+//
+// Order of a component's life:
+//   OnCreate    once, when it first becomes part of a live scene with its node active (for a
+//               loaded scene: every component's OnCreate before any OnStart; for Instantiate and
+//               AddComponent: before the call returns)
+//   OnEnable    after OnCreate, and whenever it becomes active and enabled again
+//   OnStart     once, before its first physics step or frame hook
+//   OnPhysicsStep, OnFrame, OnLateFrame, OnGui, trigger/collision hooks: while active and enabled
+//   OnDisable   whenever it stops being active and enabled (also when destroyed)
+//   OnDestroy   once, at the moment it (or its node) is destroyed
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class Node;
+class World;
+class Scene;
+class Collider;
+struct Collision;
+struct ControllerHit;
+class Texture;
+struct TypeInfo;
+class Task;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  Node& GetNode() const { return *_node; }
+  World& GetWorld() const;
+  Scene* GetScene() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled, alive and on a node that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // The registry entry of this component's type (set when made through the registry).
+  const TypeInfo* Type() const { return _type; }
+  // Calls a method registered under `name` (animation events and other named calls).
+  // Returns false when the type has no such method.
+  bool InvokeMethod(std::string_view name);
+
+  // Starts a staged task owned by this component: it has already run up to its first wait and
+  // resumes once per frame after the frame hooks; it ends with the node (destroyed or
+  // deactivated) or this component.
+  void StartTask(Task&& task);
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+
+  // Hooks (public so that engine systems can dispatch; game code does not call them).
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnStart() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnGui() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*c*/) {}
+  virtual void OnCollisionStay(const Collision& /*c*/) {}
+  virtual void OnCollisionExit(const Collision& /*c*/) {}
+  virtual void OnControllerHit(const ControllerHit& /*hit*/) {}
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
+  virtual void OnPreRender() {}
+  // Called when the node's world transform changed through code (not by physics write-back),
+  // for components that asked with WantsTransformEvents().
+  virtual void OnTransformChanged() {}
+  virtual bool WantsTransformEvents() const { return false; }
+
+  // Engine bookkeeping.
+  bool Created() const { return _created; }
+  bool Started() const { return _started; }
+  uint64_t Sequence() const { return _sequence; }
+  int ExecutionOrder() const;
+
+ private:
+  friend class Node;
+  friend class World;
+  friend class TypeRegistry;
+  Node* _node = nullptr;
+  const TypeInfo* _type = nullptr;
+  bool _enabled = true;
+  bool _created = false;
+  bool _started = false;
+  bool _enabledNotified = false;  // OnEnable delivered and OnDisable not yet
+  uint64_t _sequence = 0;
+};
+
+}  // namespace engine

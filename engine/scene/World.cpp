@@ -1,0 +1,555 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+World*& CurrentWorld() {
+  static World* w = nullptr;
+  return w;
+}
+
+bool DispatchBefore(const Component* a, const Component* b) {
+  int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+  if (oa != ob) return oa < ob;
+  return a->Sequence() < b->Sequence();
+}
+}  // namespace
+
+World::World() {
+  _time.fixedDeltaTime = ProjectSettings::Get().fixedDeltaTime;
+  _previous = CurrentWorld();
+  MakeCurrent();
+  auto kept = std::make_unique<Scene>("DontDestroyOnLoad");
+  kept->AttachTo(this, -1);
+  _kept = kept.get();
+  _scenes.push_back(std::move(kept));
+}
+
+World::~World() {
+  // Every component hears OnDestroy while the systems still exist.
+  _tasks.clear();
+  for (auto& s : _scenes)
+    for (Node* r : s->Roots()) Destroy(r);
+  FreeGraveyard();
+  _scenes.clear();
+  _systems.clear();
+  if (CurrentWorld() == this) {
+    CurrentWorld() = _previous;
+    Time::SetCurrent(_previous ? &_previous->_time : nullptr);
+    Input::SetCurrent(_previous ? &_previous->_input : nullptr);
+  }
+}
+
+World* World::Current() { return CurrentWorld(); }
+
+void World::MakeCurrent() {
+  CurrentWorld() = this;
+  Time::SetCurrent(&_time);
+  Input::SetCurrent(&_input);
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene* World::CreateScene(std::string name) {
+  auto s = std::make_unique<Scene>(std::move(name));
+  return AddScene(std::move(s), _active == nullptr);
+}
+
+Scene* World::AddScene(std::unique_ptr<Scene> scene, bool makeActive) {
+  Scene* raw = scene.get();
+  raw->AttachTo(this, ++_loadCounter);
+  _scenes.push_back(std::move(scene));
+  if (makeActive || !_active) _active = raw;
+  // Creation hooks of the whole scene before any start hook.
+  std::vector<Component*> list;
+  for (Node* r : raw->Roots()) CollectToCreate(r, list);
+  CreateAndEnable(list);
+  return raw;
+}
+
+std::vector<Scene*> World::Scenes() const {
+  std::vector<Scene*> out;
+  for (const auto& s : _scenes)
+    if (s.get() != _kept) out.push_back(s.get());
+  return out;
+}
+
+bool World::SceneExists(std::string_view name) const { return _source && _source->Exists(name); }
+
+bool World::LoadScene(std::string_view name) {
+  if (!SceneExists(name)) {
+    Log::Error("Scene \"", name, "\" cannot be loaded: it is not one of the game's scenes");
+    return false;
+  }
+  _pendingSingleLoad = std::string(name);
+  return true;
+}
+
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name, bool additive, Component* owner) {
+  auto load = std::make_shared<SceneLoad>();
+  load->_name = std::string(name);
+  load->_additive = additive;
+  if (owner) {
+    load->_hasOwner = true;
+    load->_owner = owner;
+  }
+  if (!SceneExists(name)) {
+    Log::Error("Scene \"", name, "\" cannot be loaded: it is not one of the game's scenes");
+    load->_failed = true;
+    load->_done = true;
+    return load;
+  }
+  std::string error;
+  load->_scene = _source->Build(name, error);
+  if (!load->_scene) {
+    Log::Error(error);
+    load->_failed = true;
+  }
+  load->_done = true;  // loads complete at once; activation waits for the frame boundary
+  _loads.push_back(load);
+  return load;
+}
+
+Scene* World::LoadSceneNow(std::string_view name, std::string& error) {
+  if (!_source || !_source->Exists(name)) {
+    error = "Scene \"" + std::string(name) + "\" cannot be loaded: it is not one of the game's scenes";
+    return nullptr;
+  }
+  auto scene = _source->Build(name, error);
+  if (!scene) return nullptr;
+  Scene* raw = scene.get();
+  ActivateLoadedScene(std::move(scene), false);
+  return raw;
+}
+
+void World::KeepAcrossLoads(Node* node) {
+  if (!node || !node->IsAlive()) return;
+  Node* root = node->Root();
+  if (root->GetScene() == _kept) return;
+  Scene* from = root->GetScene();
+  if (!from) return;
+  auto owned = from->DetachRoot(root);
+  if (owned) _kept->AddRoot(std::move(owned));
+}
+
+void World::UnloadAllExceptKept() {
+  for (auto& s : _scenes) {
+    if (s.get() == _kept) continue;
+    for (Node* r : s->Roots()) Destroy(r);
+  }
+  for (auto it = _scenes.begin(); it != _scenes.end();) {
+    if (it->get() == _kept) {
+      ++it;
+      continue;
+    }
+    (*it)->AttachTo(nullptr, 0);
+    _deadScenes.push_back(std::move(*it));
+    it = _scenes.erase(it);
+  }
+  _active = nullptr;
+}
+
+void World::ActivateLoadedScene(std::unique_ptr<Scene> scene, bool additive) {
+  if (!additive) UnloadAllExceptKept();
+  AddScene(std::move(scene), !additive);
+}
+
+void World::ApplyLoads() {
+  if (!_pendingSingleLoad.empty()) {
+    std::string name = std::move(_pendingSingleLoad);
+    _pendingSingleLoad.clear();
+    std::string error;
+    auto scene = _source ? _source->Build(name, error) : nullptr;
+    if (scene) ActivateLoadedScene(std::move(scene), false);
+    else Log::Error(error);
+  }
+  auto loads = _loads;  // activation may queue new loads
+  for (auto& load : loads) {
+    if (load->_activated || load->_failed) continue;
+    bool ownerGone = load->_hasOwner && !load->_owner;
+    if (load->allowActivation || load->_awaited || ownerGone) {
+      load->_activated = true;
+      if (load->_scene) ActivateLoadedScene(std::move(load->_scene), load->_additive);
+    }
+  }
+  std::erase_if(_loads, [](const auto& l) { return l->_activated || l->_failed; });
+}
+
+// ---------------------------------------------------------------- objects
+
+Node* World::CreateNode(std::string name, Node* parent) {
+  auto n = std::make_unique<Node>(std::move(name));
+  if (parent) return parent->AddChild(std::move(n));
+  if (!_active) CreateScene("Untitled");
+  return _active->AddRoot(std::move(n));
+}
+
+namespace {
+// Copies the node tree without components, recording the node mapping.
+std::unique_ptr<Node> CloneNodes(const Node& src, FieldCopyContext& ctx,
+                                 std::vector<std::pair<const Node*, Node*>>& pairs) {
+  auto n = std::make_unique<Node>(src.Name());
+  n->SetTag(src.Tag());
+  n->SetLayer(src.Layer());
+  n->SetActive(src.ActiveSelf());
+  n->SetLocalPose(src.LocalPosition(), src.LocalRotation());
+  n->SetLocalScale(src.LocalScale());
+  ctx.remap[&src] = n.get();
+  pairs.emplace_back(&src, n.get());
+  for (size_t i = 0; i < src.ChildCount(); ++i) {
+    const Node* ch = src.Child(i);
+    if (!ch->IsAlive()) continue;
+    n->AddChild(CloneNodes(*ch, ctx, pairs));
+  }
+  return n;
+}
+}  // namespace
+
+std::unique_ptr<Node> World::CloneTree(const Node& original) {
+  FieldCopyContext ctx;
+  std::vector<std::pair<const Node*, Node*>> pairs;
+  std::unique_ptr<Node> copy = CloneNodes(original, ctx, pairs);
+  // Make every component first so that references between them can be remapped.
+  std::vector<std::pair<const Component*, std::unique_ptr<Component>>> made;
+  for (auto& [src, dst] : pairs) {
+    for (size_t i = 0; i < src->ComponentCount(); ++i) {
+      const Component* c = src->ComponentAt(i);
+      if (!c->IsAlive()) continue;
+      const TypeInfo* t = TypeRegistry::Get().TypeOf(*c);
+      if (!t || !t->makeComponent) {
+        Log::Error("Cannot copy a component of an unregistered type on \"", src->Path(), "\"");
+        continue;
+      }
+      auto nc = t->makeComponent();
+      nc->_type = t;
+      nc->_enabled = c->Enabled();
+      ctx.remap[c] = nc.get();
+      made.emplace_back(c, std::move(nc));
+    }
+  }
+  for (auto& [src, nc] : made)
+    for (const FieldInfo* f : nc->Type()->AllFields())
+      f->codec->Copy(f->address(nc.get()), f->address(const_cast<Component*>(src)), ctx);
+  // Attach to the copied nodes; nothing is live yet, so no hooks run.
+  for (auto& [src, nc] : made)
+    static_cast<Node*>(ctx.Map(&const_cast<Component*>(src)->GetNode()))->AttachComponent(std::move(nc));
+  return copy;
+}
+
+Node* World::PlaceCopy(std::unique_ptr<Node> copy, Node* parent) {
+  Node* raw = copy.get();
+  if (!_active) CreateScene("Untitled");
+  if (parent && parent->IsAlive()) parent->AddChild(std::move(copy));
+  else _active->AddRoot(std::move(copy));
+  if (raw->IsLive()) ActivateTree(raw);
+  return raw;
+}
+
+Node* World::Instantiate(const Node& original, Node* parent) {
+  std::unique_ptr<Node> copy = CloneTree(original);
+  if (!parent || !parent->IsAlive()) {
+    copy->SetLocalPose(original.Position(), original.Rotation());
+    copy->SetLocalScale(original.LossyScale());
+  }
+  return PlaceCopy(std::move(copy), parent);
+}
+
+Node* World::Instantiate(const Node& original, Vector3 position, const Quaternion& rotation, Node* parent) {
+  std::unique_ptr<Node> copy = CloneTree(original);
+  if (parent && parent->IsAlive()) {
+    // The given pose is a world pose: express it under the parent before the hooks run.
+    copy->SetLocalPose(parent->InverseTransformPoint(position),
+                       Quaternion::Inverse(parent->Rotation()) * rotation);
+  } else {
+    copy->SetLocalPose(position, rotation);
+  }
+  return PlaceCopy(std::move(copy), parent);
+}
+
+Node* World::Instantiate(const TemplateRef& t, Vector3 position, const Quaternion& rotation, Node* parent) {
+  if (!t.root) return nullptr;
+  return Instantiate(*t.root, position, rotation, parent);
+}
+
+void World::KillComponent(Component* c) {
+  if (!c->IsAlive()) return;
+  bool wasNotified = c->_enabledNotified;
+  bool created = c->_created;
+  c->MarkDestroyed();
+  if (wasNotified) {
+    c->_enabledNotified = false;
+    c->OnDisable();
+  }
+  if (created) c->OnDestroy();
+}
+
+void World::DestroySubtree(Node* node) {
+  if (!node->IsAlive()) return;
+  node->MarkNodeDestroyed();
+  for (size_t i = 0; i < node->ComponentCount(); ++i) KillComponent(node->ComponentAt(i));
+  for (size_t i = 0; i < node->ChildCount(); ++i) DestroySubtree(node->Child(i));
+}
+
+void World::Destroy(Node* node) {
+  if (!node || !node->IsAlive()) return;
+  DestroySubtree(node);
+  std::unique_ptr<Node> owned;
+  if (node->Parent()) owned = node->Parent()->DetachChild(node);
+  else if (node->GetScene()) owned = node->GetScene()->DetachRoot(node);
+  if (owned) _deadNodes.push_back(std::move(owned));
+}
+
+void World::Destroy(Component* c) {
+  if (!c || !c->IsAlive()) return;
+  KillComponent(c);
+  if (auto owned = c->GetNode().DetachComponent(c)) _deadComponents.push_back(std::move(owned));
+}
+
+Node* World::FindByPath(std::string_view path) const {
+  for (const auto& s : _scenes)
+    if (Node* n = s->Find(path)) return n;
+  return nullptr;
+}
+
+namespace {
+void CollectTagged(Node* n, std::string_view tag, std::vector<Node*>& out, bool firstOnly) {
+  if (!n->IsAlive()) return;
+  if (n->CompareTag(tag) && n->ActiveInHierarchy()) {
+    out.push_back(n);
+    if (firstOnly) return;
+  }
+  for (size_t i = 0; i < n->ChildCount(); ++i) {
+    CollectTagged(n->Child(i), tag, out, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+}  // namespace
+
+Node* World::FindWithTag(std::string_view tag) const {
+  std::vector<Node*> out;
+  for (const auto& s : _scenes)
+    for (Node* r : s->Roots()) {
+      CollectTagged(r, tag, out, true);
+      if (!out.empty()) return out.front();
+    }
+  return nullptr;
+}
+
+std::vector<Node*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<Node*> out;
+  for (const auto& s : _scenes)
+    for (Node* r : s->Roots()) CollectTagged(r, tag, out, false);
+  return out;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::CollectToCreate(Node* node, std::vector<Component*>& out) {
+  if (!node->IsAlive() || !node->ActiveInHierarchy()) return;
+  for (size_t i = 0; i < node->ComponentCount(); ++i) {
+    Component* c = node->ComponentAt(i);
+    if (c->IsAlive() && !c->_created) {
+      if (c->_sequence == 0) c->_sequence = ++_sequence;
+      out.push_back(c);
+    }
+  }
+  for (size_t i = 0; i < node->ChildCount(); ++i) CollectToCreate(node->Child(i), out);
+}
+
+void World::CreateAndEnable(std::vector<Component*>& list) {
+  std::stable_sort(list.begin(), list.end(), DispatchBefore);
+  for (Component* c : list) {
+    if (!c->IsAlive() || c->_created) continue;
+    c->_created = true;
+    auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
+    _components.insert(pos, c);
+    _pendingStart.push_back(c);
+    if (c->GetNode().ActiveInHierarchy()) c->OnCreate();
+  }
+  for (Component* c : list) UpdateEnabledState(c);
+}
+
+void World::ActivateTree(Node* node) {
+  std::vector<Component*> list;
+  CollectToCreate(node, list);
+  CreateAndEnable(list);
+}
+
+void World::UpdateEnabledState(Component* c) {
+  if (!c->IsAlive() || !c->_created) return;
+  bool should = c->IsActiveAndEnabled();
+  if (should && !c->_enabledNotified) {
+    c->_enabledNotified = true;
+    c->OnEnable();
+  } else if (!should && c->_enabledNotified) {
+    c->_enabledNotified = false;
+    c->OnDisable();
+  }
+}
+
+void World::OnComponentAttached(Component* c) {
+  if (!c->GetNode().ActiveInHierarchy()) return;
+  std::vector<Component*> list{c};
+  c->_sequence = ++_sequence;
+  CreateAndEnable(list);
+}
+
+void World::OnActivityChanged(Node* node) {
+  if (node->ActiveInHierarchy()) {
+    ActivateTree(node);  // first activation creates
+  }
+  // Enable or disable everything below.
+  std::vector<Node*> stack{node};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    for (size_t i = 0; i < n->ComponentCount(); ++i) UpdateEnabledState(n->ComponentAt(i));
+    for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
+  }
+}
+
+void World::OnComponentEnabledChanged(Component* c) { UpdateEnabledState(c); }
+
+void World::RunPendingStarts() {
+  if (_pendingStart.empty()) return;
+  std::vector<Component*> ready;
+  std::vector<Component*> keep;
+  for (Component* c : _pendingStart) {
+    if (!c->IsAlive()) continue;
+    if (c->IsActiveAndEnabled()) ready.push_back(c);
+    else keep.push_back(c);
+  }
+  _pendingStart = std::move(keep);
+  std::stable_sort(ready.begin(), ready.end(), DispatchBefore);
+  for (Component* c : ready) {
+    if (!c->IsActiveAndEnabled() || c->_started) continue;
+    c->_started = true;
+    c->OnStart();
+  }
+}
+
+template <class F>
+void World::Dispatch(F&& f) {
+  std::vector<Component*> snapshot = _components;
+  for (Component* c : snapshot)
+    if (c->_started && c->IsActiveAndEnabled()) f(c);
+}
+
+void World::StartTask(Component* owner, Task&& task) {
+  if (task.Done()) return;
+  _tasks.push_back(RunningTask{Ref<Component>(owner), std::move(task)});
+}
+
+void World::RunTasks() {
+  // Tasks started while resuming wait for the next frame.
+  size_t count = _tasks.size();
+  for (size_t i = 0; i < count && i < _tasks.size(); ++i) {
+    RunningTask& t = _tasks[i];
+    Component* owner = t.owner.Get();
+    if (!owner || !owner->GetNode().IsAlive() || !owner->GetNode().ActiveInHierarchy()) {
+      t.task.Reset();
+      continue;
+    }
+    if (t.task.Ready()) {
+      // Resuming may start new tasks and grow the list: take the task out while it runs.
+      Task running = std::move(t.task);
+      running.Resume();
+      _tasks[i].task = std::move(running);
+    }
+  }
+  std::erase_if(_tasks, [](const RunningTask& t) { return t.task.Done(); });
+}
+
+void World::PhysicsStep() {
+  float h = _time.fixedDeltaTime;
+  _time.inPhysicsStep = true;
+  ++_time.physicsSteps;  // hooks of step k read the clock (k + 1) * h
+  RunPendingStarts();
+  for (auto& s : _systems) s->BeforePhysicsStep(h);
+  Dispatch([](Component* c) { c->OnPhysicsStep(); });
+  for (auto& s : _systems) s->StepPhysics(h);
+  for (auto& s : _systems) s->AfterPhysicsStep(h);
+  _time.inPhysicsStep = false;
+  _input.EndPhysicsStep();
+}
+
+void World::Frame(float realDelta) {
+  MakeCurrent();
+  if (!(realDelta >= 0) || !std::isfinite(realDelta)) realDelta = 0;
+  double frameStart = _time.realtimeSinceStartup;
+
+  // 1. Input.
+  std::vector<InputEvent> events;
+  if (_inputSource) _inputSource->Poll(frameStart, events);
+  if (onInputFrame) onInputFrame(frameStart, events);
+  _input.BeginFrame(events);
+
+  // Clocks.
+  _time.unscaledDelta = realDelta;
+  float delta = _time.captureFrameRate > 0 ? 1.0f / static_cast<float>(_time.captureFrameRate)
+                                           : std::min(realDelta, _time.maximumDeltaTime);
+  _time.frameDelta = delta * _time.timeScale;
+  _time.smoothDelta = _time.frameCount == 0 ? _time.frameDelta
+                                            : _time.smoothDelta + (_time.frameDelta - _time.smoothDelta) * 0.2f;
+  _time.frameClock += _time.frameDelta;
+  _time.realtimeSinceStartup += realDelta;
+  ++_time.frameCount;
+
+  // 3. Start hooks.
+  RunPendingStarts();
+
+  // 4. Physics steps: the physics clock never passes the frame clock.
+  bool ranStep = false;
+  const double eps = 1e-9;
+  while (static_cast<double>(_time.physicsSteps + 1) * _time.fixedDeltaTime <= _time.frameClock + eps) {
+    PhysicsStep();
+    ranStep = true;
+  }
+
+  // 5. Frame hooks, tasks, animation, late frame hooks.
+  RunPendingStarts();
+  Dispatch([](Component* c) { c->OnFrame(); });
+  RunTasks();
+  for (auto& s : _systems) s->Animate(_time.frameDelta);
+  Dispatch([](Component* c) { c->OnLateFrame(); });
+  for (auto& s : _systems) s->AfterLateFrame(_time.unscaledDelta);
+  _input.EndFrame(ranStep);
+
+  // 6. Scene loads.
+  ApplyLoads();
+
+  // 7. Rendering and the GUI pass.
+  for (auto& s : _systems) s->Render();
+  GuiPass();
+
+  // 8. Free what was destroyed.
+  for (auto& s : _systems) s->EndOfFrame();
+  FreeGraveyard();
+}
+
+void World::GuiPass() {
+  for (auto& s : _systems) s->BeginGui();
+  Dispatch([](Component* c) { c->OnGui(); });
+  for (auto& s : _systems) s->EndGui();
+}
+
+void World::FreeGraveyard() {
+  std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
+  std::erase_if(_pendingStart, [](Component* c) { return !c->IsAlive(); });
+  // Freeing may destroy more (destructors do not run hooks), so swap out first.
+  auto nodes = std::move(_deadNodes);
+  auto comps = std::move(_deadComponents);
+  auto scenes = std::move(_deadScenes);
+  comps.clear();
+  nodes.clear();
+  scenes.clear();
+}
+
+}  // namespace engine

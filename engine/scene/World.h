@@ -1,0 +1,209 @@
+#pragma once
+// World: the running game. It owns the loaded scenes, the clocks, the input and the engine
+// systems (physics, animation, audio, GUI, rendering plug in as WorldSystems), and runs one frame
+// at a time:
+//
+//  1. input for this frame;
+//  2. creation hooks of new components (already run for Instantiate and AddComponent);
+//  3. start hooks of components that have not started;
+//  4. fixed physics steps (0.02 s) while the physics clock after the step would not pass the
+//     frame clock: physics-step hooks, the simulation, trigger and collision hooks;
+//  5. frame hooks, staged tasks, the animation pass, late frame hooks;
+//  6. scene loads take effect;
+//  7. rendering, then the GUI pass;
+//  8. memory of objects destroyed during the frame is freed.
+//
+// Destroy acts at once: the object reads as none through every Ref, gets no further hooks and
+// leaves physics; only its memory waits for the end of the frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Task.h"
+
+namespace engine {
+
+// An engine system driven by the frame (physics, animation, audio, GUI, renderer).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void BeforePhysicsStep(float /*h*/) {}
+  virtual void StepPhysics(float /*h*/) {}
+  virtual void AfterPhysicsStep(float /*h*/) {}  // trigger and collision hooks
+  virtual void Animate(float /*dt*/) {}
+  virtual void AfterLateFrame(float /*unscaledDt*/) {}
+  virtual void Render() {}
+  virtual void BeginGui() {}
+  virtual void EndGui() {}
+  virtual void EndOfFrame() {}
+};
+
+// Builds scenes by name (the content library).
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  virtual bool Exists(std::string_view name) const = 0;
+  // A new, not yet live scene; null with `error` set on failure.
+  virtual std::unique_ptr<Scene> Build(std::string_view name, std::string& error) = 0;
+};
+
+// A scene load in progress. "Done" means loaded and ready; a held load (allowActivation false)
+// activates when a task waits on it, when allowActivation is set, or when its owner is gone.
+class SceneLoad {
+ public:
+  const std::string& Name() const { return _name; }
+  bool IsDone() const { return _done; }
+  bool Failed() const { return _failed; }
+  bool Activated() const { return _activated; }
+  float Progress() const { return _done ? (_activated ? 1.0f : 0.9f) : 0.0f; }
+  bool allowActivation = true;
+
+ private:
+  friend class World;
+  friend struct LoadAwaiter;
+  std::string _name;
+  bool _additive = false;
+  bool _done = false, _failed = false, _activated = false, _awaited = false;
+  bool _hasOwner = false;
+  Ref<Component> _owner;
+  std::unique_ptr<Scene> _scene;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The World that static facades (Time, Input, Physics...) read: the last one made current.
+  static World* Current();
+  void MakeCurrent();
+
+  void Frame(float realDelta);
+
+  TimeState& GetTime() { return _time; }
+  InputState& GetInput() { return _input; }
+  void SetInputSource(InputSource* source) { _inputSource = source; }
+  // Runs before the hooks of each frame with the events given to the input (journals use it).
+  std::function<void(double frameStart, const std::vector<InputEvent>&)> onInputFrame;
+
+  // Scenes.
+  Scene* CreateScene(std::string name);
+  Scene* AddScene(std::unique_ptr<Scene> scene, bool makeActive);
+  Scene* ActiveScene() const { return _active; }
+  std::vector<Scene*> Scenes() const;
+  void SetSceneSource(SceneSource* source) { _source = source; }
+  SceneSource* GetSceneSource() const { return _source; }
+  bool SceneExists(std::string_view name) const;
+  // Replaces every loaded scene at the end of this frame; false (and a log line) when unknown.
+  bool LoadScene(std::string_view name);
+  std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name, bool additive, Component* owner = nullptr);
+  // Builds and activates a scene at once (start-up and tests); null on failure.
+  Scene* LoadSceneNow(std::string_view name, std::string& error);
+  void KeepAcrossLoads(Node* node);
+
+  // Objects.
+  Node* CreateNode(std::string name, Node* parent = nullptr);
+  Node* Instantiate(const Node& original, Vector3 position, const Quaternion& rotation, Node* parent = nullptr);
+  // Keeps the original's local pose under `parent` (or its world pose at the root).
+  Node* Instantiate(const Node& original, Node* parent = nullptr);
+  Node* Instantiate(const TemplateRef& t, Vector3 position, const Quaternion& rotation, Node* parent = nullptr);
+  void Destroy(Node* node);
+  void Destroy(Component* component);
+
+  // Lookup over all loaded scenes (kept nodes included), first match.
+  Node* FindByPath(std::string_view path) const;
+  Node* FindWithTag(std::string_view tag) const;
+  std::vector<Node*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> out;
+    for (Component* c : _components)
+      if (c->IsAlive())
+        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+
+  // Systems.
+  template <class T>
+  T* AddSystem(std::unique_ptr<T> system) {
+    T* raw = system.get();
+    _systems.push_back(std::move(system));
+    return raw;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : _systems)
+      if (T* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  void StartTask(Component* owner, Task&& task);
+  size_t TaskCount() const { return _tasks.size(); }
+
+  // Live components in dispatch order (execution order, then scene, node and component order).
+  const std::vector<Component*>& Components() const { return _components; }
+  bool InPhysicsStep() const { return _time.inPhysicsStep; }
+  // Runs the GUI pass alone (the front-end calls it after drawing; Frame calls it too).
+  void GuiPass();
+
+  // Engine internals, called by Node and Component.
+  void OnComponentAttached(Component* c);
+  void OnActivityChanged(Node* node);
+  void OnComponentEnabledChanged(Component* c);
+
+ private:
+  std::unique_ptr<Node> CloneTree(const Node& original);
+  Node* PlaceCopy(std::unique_ptr<Node> copy, Node* parent);
+  void ActivateTree(Node* node);
+  void CollectToCreate(Node* node, std::vector<Component*>& out);
+  void CreateAndEnable(std::vector<Component*>& list);
+  void UpdateEnabledState(Component* c);
+  void RunPendingStarts();
+  void PhysicsStep();
+  void RunTasks();
+  void ApplyLoads();
+  void ActivateLoadedScene(std::unique_ptr<Scene> scene, bool additive);
+  void DestroySubtree(Node* node);
+  void KillComponent(Component* c);
+  void UnloadAllExceptKept();
+  void FreeGraveyard();
+  template <class F>
+  void Dispatch(F&& f);
+
+  TimeState _time;
+  InputState _input;
+  InputSource* _inputSource = nullptr;
+  SceneSource* _source = nullptr;
+  std::vector<std::unique_ptr<Scene>> _scenes;
+  Scene* _active = nullptr;
+  Scene* _kept = nullptr;
+  int _loadCounter = 0;
+  uint64_t _sequence = 0;
+  std::vector<Component*> _components;
+  std::vector<Component*> _pendingStart;
+  std::vector<std::unique_ptr<WorldSystem>> _systems;
+  struct RunningTask {
+    Ref<Component> owner;
+    Task task;
+  };
+  std::vector<RunningTask> _tasks;
+  std::vector<std::shared_ptr<SceneLoad>> _loads;
+  std::string _pendingSingleLoad;
+  std::vector<std::unique_ptr<Node>> _deadNodes;
+  std::vector<std::unique_ptr<Component>> _deadComponents;
+  std::vector<std::unique_ptr<Scene>> _deadScenes;
+  World* _previous = nullptr;
+};
+
+}  // namespace engine

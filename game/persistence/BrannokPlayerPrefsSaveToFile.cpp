@@ -4,6 +4,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "game/persistence/ReadFile.h"
 
 namespace game {
 namespace fs = std::filesystem;
@@ -41,11 +42,12 @@ std::optional<SaveFileFormat::ReadResult> BrannokPlayerPrefsSaveToFile::Inspect(
     const fs::path& file) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return std::nullopt;
-  auto bytes = engine::Files::ReadBytes(file);
+  std::string error;
+  auto bytes = ReadWholeFile(file, error);
   if (!bytes) {
     SaveFileFormat::ReadResult result;
     result.status = SaveFileFormat::Status::NOT_LOADED;
-    result.error = "cannot read " + file.string();
+    result.error = error;
     return result;
   }
   return SaveFileFormat::Read(*bytes);

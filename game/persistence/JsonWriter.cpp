@@ -8,6 +8,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "game/persistence/JSON.h"
+#include "game/persistence/ReadFile.h"
 
 namespace game {
 
@@ -190,9 +191,10 @@ JsonValue JSON::Find(const JsonMap& map, std::string_view path, JsonValue::Type 
 }
 
 std::optional<JsonMap> JSON::Load(const std::filesystem::path& file) {
-  auto bytes = engine::Files::ReadBytes(file);
+  std::string error;
+  auto bytes = ReadWholeFile(file, error);
   if (!bytes) {
-    engine::Log::Error("Could not read ", file.string());
+    engine::Log::Error("Could not read JSON file: ", error);
     return std::nullopt;
   }
   return Decode(*bytes);

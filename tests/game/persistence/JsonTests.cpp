@@ -227,7 +227,7 @@ TEST_F(JsonFileTest, SavesLoadsAndChecksFiles) {
   EXPECT_TRUE(JSON::ObjectExists(file));
   EXPECT_EQ(JSON::Load(file), map);
   EXPECT_FALSE(JSON::Load(_root / "missing.json").has_value());
-  EXPECT_TRUE(_log.Contains("Could not read ")) << _log.All();
+  EXPECT_TRUE(_log.Contains("Could not read JSON file: ")) << _log.All();
 }
 
 TEST_F(JsonFileTest, TreeThatCannotBeWrittenLeavesTheFileAlone) {

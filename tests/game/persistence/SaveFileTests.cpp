@@ -289,6 +289,13 @@ TEST_F(SaveFileTest, MissingFileGivesAnEmptyStoreSilently) {
   EXPECT_EQ(BrannokPlayerPrefsSaveToFile::APPDATA_LOCATION, engine::Files::GameFolder().string());
 }
 
+TEST_F(SaveFileTest, FolderInPlaceOfTheFileIsNotLoadedAndNotThrown) {
+  std::filesystem::create_directories(SaveFile());
+  EXPECT_TRUE(Store().Data().Empty());
+  EXPECT_THAT(_log.All(), ::testing::StartsWith("Prefs file not loaded: not a regular file"));
+  EXPECT_TRUE(std::filesystem::is_directory(SaveFile()));
+}
+
 TEST_F(SaveFileTest, VersionBelowOneHasNoSections) {
   Bytes b;
   PutI32(b, 0);

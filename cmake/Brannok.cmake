@@ -50,8 +50,10 @@ macro(brannok_add_subdirs)
        ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT _brannok_children)
   foreach(_child ${_brannok_children})
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${_child})
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child}
-       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt
+       AND NOT _rel IN_LIST BRANNOK_SKIP)
       add_subdirectory(${_child})
     endif()
   endforeach()

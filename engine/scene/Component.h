@@ -89,6 +89,10 @@ class Component : public Object {
   virtual bool WantsTransformEvents() const { return false; }
 
   // Engine bookkeeping.
+  void InitType(const TypeInfo* type, bool enabled) {
+    _type = type;
+    _enabled = enabled;
+  }
   bool Created() const { return _created; }
   bool Started() const { return _started; }
   uint64_t Sequence() const { return _sequence; }

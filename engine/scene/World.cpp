@@ -212,7 +212,7 @@ std::unique_ptr<Node> CloneNodes(const Node& src, FieldCopyContext& ctx,
 }
 }  // namespace
 
-std::unique_ptr<Node> World::CloneTree(const Node& original) {
+std::unique_ptr<Node> CloneNodeTree(const Node& original) {
   FieldCopyContext ctx;
   std::vector<std::pair<const Node*, Node*>> pairs;
   std::unique_ptr<Node> copy = CloneNodes(original, ctx, pairs);
@@ -228,8 +228,7 @@ std::unique_ptr<Node> World::CloneTree(const Node& original) {
         continue;
       }
       auto nc = t->makeComponent();
-      nc->_type = t;
-      nc->_enabled = c->Enabled();
+      nc->InitType(t, c->Enabled());
       ctx.remap[c] = nc.get();
       made.emplace_back(c, std::move(nc));
     }
@@ -253,7 +252,7 @@ Node* World::PlaceCopy(std::unique_ptr<Node> copy, Node* parent) {
 }
 
 Node* World::Instantiate(const Node& original, Node* parent) {
-  std::unique_ptr<Node> copy = CloneTree(original);
+  std::unique_ptr<Node> copy = CloneNodeTree(original);
   if (!parent || !parent->IsAlive()) {
     copy->SetLocalPose(original.Position(), original.Rotation());
     copy->SetLocalScale(original.LossyScale());
@@ -262,7 +261,7 @@ Node* World::Instantiate(const Node& original, Node* parent) {
 }
 
 Node* World::Instantiate(const Node& original, Vector3 position, const Quaternion& rotation, Node* parent) {
-  std::unique_ptr<Node> copy = CloneTree(original);
+  std::unique_ptr<Node> copy = CloneNodeTree(original);
   if (parent && parent->IsAlive()) {
     // The given pose is a world pose: express it under the parent before the hooks run.
     copy->SetLocalPose(parent->InverseTransformPoint(position),

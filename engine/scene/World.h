@@ -78,6 +78,10 @@ class SceneLoad {
   std::unique_ptr<Scene> _scene;
 };
 
+// Copies a node tree with its registered components (fields copied, references into the tree
+// remapped to the copy). The copy belongs to no scene yet and has run no hooks.
+std::unique_ptr<Node> CloneNodeTree(const Node& original);
+
 class World {
  public:
   World();
@@ -163,7 +167,6 @@ class World {
   void OnComponentEnabledChanged(Component* c);
 
  private:
-  std::unique_ptr<Node> CloneTree(const Node& original);
   Node* PlaceCopy(std::unique_ptr<Node> copy, Node* parent);
   void ActivateTree(Node* node);
   void CollectToCreate(Node* node, std::vector<Component*>& out);

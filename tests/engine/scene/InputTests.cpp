@@ -1,0 +1,95 @@
+// What physics steps and frame hooks see of touches and keys, and the script format.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/input/InputScript.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+struct Seen {
+  int step;
+  TouchPhase phase;
+};
+class TouchProbe : public Component {
+ public:
+  std::vector<Seen> seen;
+  int steps = 0;
+  std::vector<int> keyDownSteps;
+  void OnPhysicsStep() override {
+    ++steps;
+    for (const Touch& tch : Input::Touches()) seen.push_back({steps, tch.phase});
+    if (Input::GetKeyDown(KeyCode::ESCAPE)) keyDownSteps.push_back(steps);
+  }
+};
+}  // namespace
+
+TEST(Input, BeganAndEndedInOneFrameReachTwoSteps) {
+  TestWorld t;
+  auto* p = t.world.CreateNode("P")->AddComponent<TouchProbe>();
+  // At 60 fps with 0.02 s steps, the first frame runs no step: the queue must wait.
+  t.Input("0 touch 3 began 10 10\n0 touch 3 ended 10 10\n");
+  t.Frames(4);
+  ASSERT_GE(p->seen.size(), 2u);
+  EXPECT_EQ(p->seen[0].phase, TouchPhase::BEGAN);
+  EXPECT_EQ(p->seen[1].phase, TouchPhase::ENDED);
+  EXPECT_NE(p->seen[0].step, p->seen[1].step);
+  EXPECT_EQ(p->seen.size(), 2u);  // gone after its ended phase
+}
+
+TEST(Input, KeyDownSeenByEveryStepOfItsFrameAndCarriedOverAFrameWithoutSteps) {
+  TestWorld t;
+  auto* p = t.world.CreateNode("P")->AddComponent<TouchProbe>();
+  t.Input("0 key escape down\n0.02 key escape up\n");
+  t.Frame(1.0f / 60.0f);  // no step: carried
+  t.Frame(0.05f);         // three steps catch up to 0.0667 s: all see it
+  t.Frame(0.05f);         // gone
+  EXPECT_EQ(p->keyDownSteps, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(InputScript, ParsesEveryLineKindAndNamesTheBadLine) {
+  std::string error;
+  auto s = ParseInputScript(
+      "# a comment\n0 touch 0 began 1 2\n0.5 key 119 down\n0.5 key left_shift up\n1 mouse 3 4\n"
+      "1 button 0 down\n1 scroll -1\n1 size 800 600\n0 seed 42\n0 dt 0.016\n2 quit\n",
+      error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->events.size(), 10u);
+  EXPECT_EQ(s->seed, 42u);
+  // Sorted by time (stable): the two keys at 0.5 s follow the three lines at 0.
+  EXPECT_EQ(s->events[3].id, 119);
+  EXPECT_EQ(s->events[4].id, 304);  // "left_shift" by name
+  struct Bad {
+    const char* text;
+    const char* message;
+  } bad[] = {
+      {"0 touch 0 began 1\n", "line 1"},
+      {"0 key 1 down\nfoo\n", "line 2"},
+      {"\n\n0 wiggle 1\n", "line 3: unknown event 'wiggle'"},
+      {"x touch 0 began 1 2\n", "line 1: bad time"},
+      {"0 key nosuchkey down\n", "unknown key"},
+      {"0 size 0 10\n", "bad screen size"},
+  };
+  for (const Bad& b : bad) {
+    EXPECT_FALSE(ParseInputScript(b.text, error)) << b.text;
+    EXPECT_NE(error.find(b.message), std::string::npos) << error;
+  }
+}
+
+TEST(InputScript, FormattedEventsParseBack) {
+  std::string error;
+  auto s = ParseInputScript("0.25 touch 1 moved 10.5 20\n0.5 key 27 down\n0.75 dt 0.0166666675\n", error);
+  ASSERT_TRUE(s);
+  std::string text;
+  for (const auto& e : s->events) text += FormatInputEvent(e) + "\n";
+  auto back = ParseInputScript(text, error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_EQ(back->events.size(), s->events.size());
+  for (size_t i = 0; i < s->events.size(); ++i) {
+    EXPECT_EQ(back->events[i].time, s->events[i].time);
+    EXPECT_EQ(back->events[i].x, s->events[i].x);
+  }
+}

@@ -1,0 +1,283 @@
+// The frame's order of hooks, destruction semantics, execution order, and time in physics steps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/TypeRegistry.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> j;
+  return j;
+}
+
+class Recorder : public Component {
+ public:
+  static inline std::string nextId = "?";  // the id a new recorder takes, so creation hooks see it
+  std::string id = nextId;
+  void OnCreate() override { Journal().push_back(id + ".create"); }
+  void OnEnable() override { Journal().push_back(id + ".enable"); }
+  void OnDisable() override { Journal().push_back(id + ".disable"); }
+  void OnStart() override { Journal().push_back(id + ".start"); }
+  void OnPhysicsStep() override { Journal().push_back(id + ".step"); }
+  void OnFrame() override { Journal().push_back(id + ".frame"); }
+  void OnLateFrame() override { Journal().push_back(id + ".late"); }
+  void OnDestroy() override { Journal().push_back(id + ".destroy"); }
+};
+
+class Early : public Recorder {};
+class Late : public Recorder {};
+
+struct RegisterOnce {
+  RegisterOnce() {
+    auto& r = TypeRegistry::Get();
+    r.AddComponent<Recorder, Component>("TestRecorder").Field("id", &Recorder::id);
+    r.AddComponent<Early, Recorder>("TestEarly");
+    r.AddComponent<Late, Recorder>("TestLate");
+    r.SetExecutionOrder("TestEarly", -50);
+    r.SetExecutionOrder("TestLate", 50);
+  }
+};
+RegisterOnce registerOnce;
+
+template <class T>
+T* Add(Node* n, std::string id) {
+  Recorder::nextId = id;
+  T* c = n->AddComponent<T>();
+  Recorder::nextId = "?";
+  return c;
+}
+
+}  // namespace
+
+TEST(Lifecycle, LoadedSceneCreatesAllBeforeAnyStartAndStartsBeforeFirstStep) {
+  Journal().clear();
+  TestWorld t(false);
+  std::string error;
+  Scene* s = t.LoadSceneText(R"({"nodes": [
+      {"name": "A", "components": [{"type": "TestLate", "id": "late"}, {"type": "TestRecorder", "id": "a"}]},
+      {"name": "B", "components": [{"type": "TestEarly", "id": "early"}]}]})",
+                             error);
+  ASSERT_NE(s, nullptr) << error;
+  // Creation in execution order, then enabling, all at load.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"early.create", "a.create", "late.create", "early.enable",
+                                                 "a.enable", "late.enable"}));
+  Journal().clear();
+  t.Frame(0.02f);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"early.start", "a.start", "late.start", "early.step", "a.step",
+                                                 "late.step", "early.frame", "a.frame", "late.frame",
+                                                 "early.late", "a.late", "late.late"}));
+}
+
+TEST(Lifecycle, AddComponentCreatesAtOnceAndStartsBeforeItsFirstHook) {
+  Journal().clear();
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  Add<Recorder>(n, "r");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.create", "r.enable"}));
+  Journal().clear();
+  t.Frame(1.0f / 60.0f);  // no physics step yet at 60 fps
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.start", "r.frame", "r.late"}));
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoHooksAndStartsWhenFirstEnabled) {
+  Journal().clear();
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  auto* r = Add<Recorder>(n, "r");
+  r->SetEnabled(false);
+  Journal().clear();
+  t.Frames(3, 0.02f);
+  EXPECT_TRUE(Journal().empty());
+  r->SetEnabled(true);
+  t.Frame(0.02f);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
+}
+
+TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
+  Journal().clear();
+  TestWorld t;
+  Node* parent = t.world.CreateNode("P");
+  parent->SetActive(false);
+  Node* child = t.world.CreateNode("C", parent);
+  Add<Recorder>(child, "c");
+  t.Frames(2, 0.02f);
+  EXPECT_TRUE(Journal().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"c.create", "c.enable"}));
+  parent->SetActive(false);
+  EXPECT_EQ(Journal().back(), "c.disable");
+}
+
+namespace {
+class SelfDestroyer : public Component {
+ public:
+  Ref<Node> seen;
+  bool refWasNoneInside = false;
+  bool couldReadOwnNode = false;
+  std::string nodeName;
+  void OnFrame() override {
+    seen = &GetNode();
+    GetWorld().Destroy(&GetNode());
+    refWasNoneInside = !seen;
+    nodeName = GetNode().Name();  // the dying object's own code may still read its node
+    couldReadOwnNode = true;
+  }
+};
+class Counter : public Component {
+ public:
+  int frames = 0;
+  void OnFrame() override { ++frames; }
+};
+}  // namespace
+
+TEST(Destroy, ActsAtOnceWhileTheDestroyingHookFinishes) {
+  TestWorld t;
+  Node* n = t.world.CreateNode("Dying");
+  auto* d = n->AddComponent<SelfDestroyer>();
+  auto* other = n->AddComponent<Counter>();  // later on the same node: must not run this frame
+  Ref<Counter> otherRef = other;
+  t.Frame();
+  EXPECT_TRUE(d->refWasNoneInside);  // memory still valid until the end of the frame
+  EXPECT_TRUE(d->couldReadOwnNode);
+  EXPECT_EQ(d->nodeName, "Dying");
+  EXPECT_FALSE(otherRef);
+  EXPECT_EQ(t.world.FindByPath("Dying"), nullptr);
+}
+
+TEST(Destroy, ComponentAloneAndNoHooksAfter) {
+  Journal().clear();
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  auto* r = Add<Recorder>(n, "r");
+  Ref<Recorder> ref = r;
+  t.Frame(0.02f);
+  Journal().clear();
+  t.world.Destroy(r);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.disable", "r.destroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(n->GetComponent<Recorder>(), nullptr);
+  Journal().clear();
+  t.Frames(2, 0.02f);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_TRUE(n->IsAlive());
+}
+
+namespace {
+class Holder : public Component {
+ public:
+  Ref<Node> target;
+  Ref<Recorder> recorder;
+  std::vector<Ref<Node>> list;
+};
+struct RegisterHolder {
+  RegisterHolder() {
+    TypeRegistry::Get()
+        .AddComponent<Holder, Component>("TestHolder")
+        .Field("target", &Holder::target)
+        .Field("recorder", &Holder::recorder)
+        .Field("list", &Holder::list);
+  }
+};
+RegisterHolder registerHolder;
+}  // namespace
+
+TEST(Instantiate, ReferencesIntoTheCopyPointIntoTheCopy) {
+  TestWorld t;
+  Node* outside = t.world.CreateNode("Outside");
+  Node* root = t.world.CreateNode("Root");
+  Node* child = t.world.CreateNode("Child", root);
+  auto* rec = Add<Recorder>(child, "orig");
+  auto* h = root->AddComponent<Holder>();
+  h->target = child;
+  h->recorder = rec;
+  h->list = {Ref<Node>(child), Ref<Node>(outside)};
+
+  Node* copy = t.world.Instantiate(*root, Vector3(5, 0, 0), Quaternion::Identity());
+  auto* ch = copy->GetComponent<Holder>();
+  ASSERT_NE(ch, nullptr);
+  Node* copiedChild = copy->Find("Child");
+  ASSERT_NE(copiedChild, nullptr);
+  EXPECT_EQ(ch->target.Get(), copiedChild);
+  EXPECT_EQ(ch->recorder.Get(), copiedChild->GetComponent<Recorder>());
+  EXPECT_EQ(copiedChild->GetComponent<Recorder>()->id, "orig");  // plain fields copied
+  EXPECT_EQ(ch->list[0].Get(), copiedChild);
+  EXPECT_EQ(ch->list[1].Get(), outside);  // outside the copied tree: unchanged
+  EXPECT_EQ(copy->Position(), Vector3(5, 0, 0));
+}
+
+namespace {
+class TimeProbe : public Component {
+ public:
+  std::vector<double> stepTimes;
+  std::vector<float> stepDeltas;
+  std::vector<double> frameTimes;
+  void OnPhysicsStep() override {
+    stepTimes.push_back(Time::GameTimeDouble());
+    stepDeltas.push_back(Time::DeltaTime());
+  }
+  void OnFrame() override { frameTimes.push_back(Time::GameTimeDouble()); }
+};
+}  // namespace
+
+TEST(Time, PhysicsHooksReadTheStepClockWhichNeverLeadsTheFrameClock) {
+  TestWorld t;
+  auto* p = t.world.CreateNode("P")->AddComponent<TimeProbe>();
+  t.Frames(6, 1.0f / 60.0f);  // 0.1 s: five steps of 0.02
+  ASSERT_EQ(p->stepTimes.size(), 5u);
+  for (size_t k = 0; k < p->stepTimes.size(); ++k) {
+    EXPECT_NEAR(p->stepTimes[k], (k + 1) * 0.02, 1e-6);
+    EXPECT_EQ(p->stepDeltas[k], 0.02f);
+  }
+  // The physics clock never passes the frame clock.
+  EXPECT_LE(p->stepTimes.back(), p->frameTimes.back() + 1e-9);
+}
+
+TEST(Time, TimeScaleZeroRunsNoStepsAndLongFramesAreCapped) {
+  TestWorld t;
+  auto* p = t.world.CreateNode("P")->AddComponent<TimeProbe>();
+  Time::SetTimeScale(0);
+  t.Frames(10, 0.05f);
+  EXPECT_TRUE(p->stepTimes.empty());
+  Time::SetTimeScale(1);
+  t.Frame(5.0f);  // a hitch: the frame delta is capped, so at most 1/3 s of steps
+  EXPECT_LE(p->stepTimes.size(), 17u);
+  EXPECT_GE(p->stepTimes.size(), 16u);
+}
+
+TEST(Find, PathsTagsAndKeptNodes) {
+  TestWorld t;
+  Node* cam = t.world.CreateNode("04_Camera");
+  Node* follow = t.world.CreateNode("FollowCamera", cam);
+  follow->SetTag("MainCamera");
+  EXPECT_EQ(t.world.FindByPath("04_Camera/FollowCamera"), follow);
+  EXPECT_EQ(cam->Find("FollowCamera"), follow);
+  EXPECT_EQ(cam->Find("Missing/x"), nullptr);
+  EXPECT_EQ(t.world.FindWithTag("MainCamera"), follow);
+  t.world.KeepAcrossLoads(cam);
+  EXPECT_EQ(t.world.FindByPath("04_Camera/FollowCamera"), follow);
+}
+
+TEST(Transform, ParentingKeepsWorldPoseAndInverseTransforms) {
+  TestWorld t;
+  Node* a = t.world.CreateNode("A");
+  a->SetPosition({1, 2, 3});
+  a->SetRotation(Quaternion::Euler(0, 90, 0));
+  a->SetLocalScale({2, 2, 2});
+  Node* b = t.world.CreateNode("B");
+  b->SetPosition({1, 2, 5});
+  b->SetParent(a, true);
+  EXPECT_NEAR((b->Position() - Vector3(1, 2, 5)).Magnitude(), 0.0f, 1e-5f);
+  Vector3 local = a->InverseTransformPoint({1, 2, 5});
+  EXPECT_NEAR((a->TransformPoint(local) - Vector3(1, 2, 5)).Magnitude(), 0.0f, 1e-5f);
+  // Rotation only: after a yaw of 90 degrees, world right is the node's forward.
+  EXPECT_NEAR((a->InverseTransformDirection({1, 0, 0}) - Vector3(0, 0, 1)).Magnitude(), 0.0f, 1e-5f);
+  b->SetParent(nullptr, true);
+  EXPECT_NEAR((b->Position() - Vector3(1, 2, 5)).Magnitude(), 0.0f, 1e-5f);
+}

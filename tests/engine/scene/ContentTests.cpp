@@ -76,7 +76,7 @@ TEST(Content, BrokenFilesNameFileNodeAndField) {
       {R"({"nodes": [{"name": "A", "colour": 1}]})", "unknown node key \"colour\""},
       {R"({"nodes": [{"name": "A", "template": "NoSuchTemplate"}]})", "unknown template \"NoSuchTemplate\""},
       {R"({"nodes": [{"name": "A",)", "TextScene.scene: line 1"},
-      {"{\"nodes\": [\n{\"name\": \"A\" \"x\"}]}", "line 2, column 14: expected',' or '}'"},
+      {"{\"nodes\": [\n{\"name\": \"A\" \"x\"}]}", "line 2, column 14: expected ',' or '}'"},
   };
   for (const Case& c : cases) {
     TestWorld t(false);

@@ -94,7 +94,9 @@ void BrannokPlayerPrefsSaveToFile::Save() {
   }
 }
 
-void BrannokPlayerPrefsSaveToFile::Clear() { _data = PrefsData(); }
+void BrannokPlayerPrefsSaveToFile::Clear() {
+  _data = PrefsData();
+}
 
 bool BrannokPlayerPrefsSaveToFile::HasKeyInt(const std::string& key) const {
   return _data.ints.contains(key);
@@ -139,7 +141,9 @@ float BrannokPlayerPrefsSaveToFile::GetFloat(const std::string& key, float defau
 void BrannokPlayerPrefsSaveToFile::DeleteString(const std::string& key) {
   _data.strings.erase(key);
 }
-void BrannokPlayerPrefsSaveToFile::DeleteInt(const std::string& key) { _data.ints.erase(key); }
+void BrannokPlayerPrefsSaveToFile::DeleteInt(const std::string& key) {
+  _data.ints.erase(key);
+}
 void BrannokPlayerPrefsSaveToFile::DeleteFloat(const std::string& key) {
   _data.floats.erase(key);
 }

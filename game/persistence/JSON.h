@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 #include "game/persistence/JsonErrors.h"
 #include "game/persistence/JsonValue.h"
@@ -48,6 +49,31 @@ class JSON {
   // One log line per entry, indented by tabs for depth.
   static void Dump(const JsonMap& map);
 
+  // Copy the fields marked in JsonFieldMarks between an object and a tree; the object's type must
+  // be registered in engine::TypeRegistry. A value that does not fit its field fails the whole
+  // copy (logged; fields copied before it keep their new values). LoadObject is false when the
+  // file does not exist.
+  template <class T>
+  static bool LoadObject(const std::filesystem::path& file, T& obj) {
+    return LoadObject(file, typeid(T), &obj);
+  }
+  template <class T>
+  static bool DecodeObject(std::span<const uint8_t> data, T& obj) {
+    return DecodeObject(data, typeid(T), &obj);
+  }
+  template <class T>
+  static bool SaveObject(const std::filesystem::path& file, const T& obj) {
+    return SaveObject(file, typeid(T), &obj);
+  }
+  template <class T>
+  static std::string EncodeObject(const T& obj) {
+    return EncodeObject(typeid(T), &obj);
+  }
+  static bool LoadObject(const std::filesystem::path& file, std::type_index type, void* obj);
+  static bool DecodeObject(std::span<const uint8_t> data, std::type_index type, void* obj);
+  static bool SaveObject(const std::filesystem::path& file, std::type_index type, const void* obj);
+  static std::string EncodeObject(std::type_index type, const void* obj);
+
   template <class T>
   static constexpr JsonValue::Type TypeOf();
 };
@@ -55,14 +81,22 @@ class JSON {
 template <class T>
 constexpr JsonValue::Type JSON::TypeOf() {
   using Type = JsonValue::Type;
-  if constexpr (std::is_same_v<T, double>) return Type::DOUBLE;
-  else if constexpr (std::is_same_v<T, float>) return Type::FLOAT;
-  else if constexpr (std::is_same_v<T, int32_t>) return Type::INT;
-  else if constexpr (std::is_same_v<T, bool>) return Type::BOOL;
-  else if constexpr (std::is_same_v<T, std::string>) return Type::STRING;
-  else if constexpr (std::is_same_v<T, JsonMap>) return Type::MAP;
-  else if constexpr (std::is_same_v<T, JsonList>) return Type::LIST;
-  else static_assert(!sizeof(T), "not a JSON value type");
+  if constexpr (std::is_same_v<T, double>)
+    return Type::DOUBLE;
+  else if constexpr (std::is_same_v<T, float>)
+    return Type::FLOAT;
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return Type::INT;
+  else if constexpr (std::is_same_v<T, bool>)
+    return Type::BOOL;
+  else if constexpr (std::is_same_v<T, std::string>)
+    return Type::STRING;
+  else if constexpr (std::is_same_v<T, JsonMap>)
+    return Type::MAP;
+  else if constexpr (std::is_same_v<T, JsonList>)
+    return Type::LIST;
+  else
+    static_assert(!sizeof(T), "not a JSON value type");
 }
 
 template <class T>

@@ -46,8 +46,8 @@ class Reader {
       Consume(":");
       JsonValue value = ReadValue();
       if (!map.emplace(key, std::move(value)).second) {
-        throw std::runtime_error("Duplicate key \"" + key + "\": " +
-                                 ParseErrorExeption(_data, _pos).text);
+        throw std::runtime_error("Duplicate key \"" + key +
+                                 "\": " + ParseErrorExeption(_data, _pos).text);
       }
     }
     Consume("}");
@@ -117,13 +117,27 @@ class Reader {
   char Escape() {
     const uint8_t e = At(_pos);
     switch (e) {
-      case '"': case '/': case '\\': break;
-      case 'b': ++_pos; return '\b';
-      case 'f': ++_pos; return '\f';
-      case 'n': ++_pos; return '\n';
-      case 'r': ++_pos; return '\r';
-      case 't': ++_pos; return '\t';
-      default: throw ParseErrorExeption(_data, _pos);
+      case '"':
+      case '/':
+      case '\\':
+        break;
+      case 'b':
+        ++_pos;
+        return '\b';
+      case 'f':
+        ++_pos;
+        return '\f';
+      case 'n':
+        ++_pos;
+        return '\n';
+      case 'r':
+        ++_pos;
+        return '\r';
+      case 't':
+        ++_pos;
+        return '\t';
+      default:
+        throw ParseErrorExeption(_data, _pos);
     }
     ++_pos;
     return static_cast<char>(e);

@@ -34,11 +34,17 @@ class JsonValue {
 
   // The held value; the type must match (check GetType() or use the If* forms).
   template <class T>
-  const T& As() const { return std::get<T>(_v); }
+  const T& As() const {
+    return std::get<T>(_v);
+  }
   template <class T>
-  T& As() { return std::get<T>(_v); }
+  T& As() {
+    return std::get<T>(_v);
+  }
   template <class T>
-  const T* If() const { return std::get_if<T>(&_v); }
+  const T* If() const {
+    return std::get_if<T>(&_v);
+  }
 
   bool operator==(const JsonValue&) const = default;
 

@@ -14,14 +14,22 @@ namespace game {
 
 const char* JsonValue::TypeName(Type type) {
   switch (type) {
-    case Type::NONE: return "null";
-    case Type::DOUBLE: return "double";
-    case Type::INT: return "int32";
-    case Type::FLOAT: return "float";
-    case Type::BOOL: return "bool";
-    case Type::STRING: return "string";
-    case Type::MAP: return "map";
-    case Type::LIST: return "list";
+    case Type::NONE:
+      return "null";
+    case Type::DOUBLE:
+      return "double";
+    case Type::INT:
+      return "int32";
+    case Type::FLOAT:
+      return "float";
+    case Type::BOOL:
+      return "bool";
+    case Type::STRING:
+      return "string";
+    case Type::MAP:
+      return "map";
+    case Type::LIST:
+      return "list";
   }
   return "?";
 }
@@ -79,11 +87,21 @@ class Writer {
   void Value(const JsonValue& value, int depth) {
     using Type = JsonValue::Type;
     switch (value.GetType()) {
-      case Type::NONE: _out += "null"; break;
-      case Type::DOUBLE: _out += NumberText(value.As<double>()); break;
-      case Type::INT: _out += NumberText(value.As<int32_t>()); break;
-      case Type::FLOAT: _out += NumberText(value.As<float>()); break;
-      case Type::BOOL: _out += value.As<bool>() ? "true" : "false"; break;
+      case Type::NONE:
+        _out += "null";
+        break;
+      case Type::DOUBLE:
+        _out += NumberText(value.As<double>());
+        break;
+      case Type::INT:
+        _out += NumberText(value.As<int32_t>());
+        break;
+      case Type::FLOAT:
+        _out += NumberText(value.As<float>());
+        break;
+      case Type::BOOL:
+        _out += value.As<bool>() ? "true" : "false";
+        break;
       case Type::STRING:
         _out += '"';
         for (char c : value.As<std::string>()) {
@@ -95,8 +113,12 @@ class Writer {
         }
         _out += '"';
         break;
-      case Type::MAP: Map(value.As<JsonMap>(), depth); break;
-      case Type::LIST: List(value.As<JsonList>(), depth); break;
+      case Type::MAP:
+        Map(value.As<JsonMap>(), depth);
+        break;
+      case Type::LIST:
+        List(value.As<JsonList>(), depth);
+        break;
     }
   }
 
@@ -106,14 +128,22 @@ class Writer {
 std::string ValueText(const JsonValue& value) {
   using Type = JsonValue::Type;
   switch (value.GetType()) {
-    case Type::NONE: return "null";
-    case Type::DOUBLE: return NumberText(value.As<double>());
-    case Type::INT: return NumberText(value.As<int32_t>());
-    case Type::FLOAT: return NumberText(value.As<float>());
-    case Type::BOOL: return value.As<bool>() ? "true" : "false";
-    case Type::STRING: return value.As<std::string>();
-    case Type::MAP: return "Hashtable";
-    case Type::LIST: return "ArrayList";
+    case Type::NONE:
+      return "null";
+    case Type::DOUBLE:
+      return NumberText(value.As<double>());
+    case Type::INT:
+      return NumberText(value.As<int32_t>());
+    case Type::FLOAT:
+      return NumberText(value.As<float>());
+    case Type::BOOL:
+      return value.As<bool>() ? "true" : "false";
+    case Type::STRING:
+      return value.As<std::string>();
+    case Type::MAP:
+      return "Hashtable";
+    case Type::LIST:
+      return "ArrayList";
   }
   return "";
 }
@@ -213,6 +243,8 @@ bool JSON::ObjectExists(const std::filesystem::path& file) {
   return std::filesystem::exists(file, ec);
 }
 
-void JSON::Dump(const JsonMap& map) { DumpMap(map, 0); }
+void JSON::Dump(const JsonMap& map) {
+  DumpMap(map, 0);
+}
 
 }  // namespace game

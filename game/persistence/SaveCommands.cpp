@@ -7,9 +7,9 @@
 #include <ostream>
 #include <system_error>
 
-#include "game/persistence/ReadFile.h"
 #include "game/persistence/BrannokPlayerPrefsSaveToFile.h"
 #include "game/persistence/JSON.h"
+#include "game/persistence/ReadFile.h"
 
 namespace game {
 namespace fs = std::filesystem;
@@ -68,7 +68,8 @@ void Section(std::ostream& out, const char* name, const Map& map, Text text, boo
 
 void PrintStore(std::ostream& out, const PrefsData& data) {
   out << "{\n";
-  Section(out, "ints", data.ints, [](int32_t v) { return std::to_string(v); }, false);
+  Section(
+      out, "ints", data.ints, [](int32_t v) { return std::to_string(v); }, false);
   Section(out, "floats", data.floats, FloatText, false);
   Section(out, "strings", data.strings, Quoted, true);
   out << "}\n";

@@ -137,7 +137,8 @@ void WriteSection(Writer& writer, const char* kind, const Map& map, WriteValue w
 // float becomes an infinity, as IEEE arithmetic would give.
 float NarrowToFloat(double v) {
   if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
-    return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(v > 0 ? 1 : -1));
+    return std::copysign(std::numeric_limits<float>::infinity(),
+                         static_cast<float>(v > 0 ? 1 : -1));
   }
   return static_cast<float>(v);
 }

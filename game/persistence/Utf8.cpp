@@ -5,7 +5,9 @@
 namespace game {
 namespace {
 
-bool IsContinuation(uint8_t b) { return (b & 0xC0u) == 0x80u; }
+bool IsContinuation(uint8_t b) {
+  return (b & 0xC0u) == 0x80u;
+}
 
 }  // namespace
 

@@ -13,7 +13,9 @@
 namespace game {
 
 // Readable values in failure messages.
-void PrintTo(const JsonValue& v, std::ostream* os) { *os << JSON::Encode({{"value", v}}); }
+void PrintTo(const JsonValue& v, std::ostream* os) {
+  *os << JSON::Encode({{"value", v}});
+}
 
 namespace {
 
@@ -28,17 +30,20 @@ TEST(JsonDecodeTest, ReadsTheDialect) {
       {"unquoted keys, space only", "{a : 1 b : 2}", {{"a", 1.0}, {"b", 2.0}}},
       {"comment line", "{\n# the cub's flag\nx : true\n}", {{"x", true}}},
       {"comments after white space", "{ # one\n\t# two\r\ny:false # three\n}", {{"y", false}}},
-      {"commas are white space", "{,,a:1,,,b:[,1,,2,],}",
-       {{"a", 1.0}, {"b", JsonList{1.0, 2.0}}}},
+      {"commas are white space", "{,,a:1,,,b:[,1,,2,],}", {{"a", 1.0}, {"b", JsonList{1.0, 2.0}}}},
       {"unquoted key keeps inner spaces", "{ two words \t: null }", {{"two words", nullptr}}},
-      {"quoted key and escapes", R"({"k:1" : "q\" s\/ b\\ \b\f\n\r\t"})",
+      {"quoted key and escapes",
+       R"({"k:1" : "q\" s\/ b\\ \b\f\n\r\t"})",
        {{"k:1", "q\" s/ b\\ \b\f\n\r\t"}}},
       {"escapes in unquoted key, trailing tab trimmed", R"({a\/b\t : 1})", {{"a/b", 1.0}}},
-      {"numbers", "{a:-1.5e2 b:0.1 c:007 d:1E+3}",
+      {"numbers",
+       "{a:-1.5e2 b:0.1 c:007 d:1E+3}",
        {{"a", -150.0}, {"b", 0.1}, {"c", 7.0}, {"d", 1000.0}}},
-      {"nested", "{m:{l:[{}, [], \"s\"]}}",
+      {"nested",
+       "{m:{l:[{}, [], \"s\"]}}",
        {{"m", JsonMap{{"l", JsonList{JsonMap{}, JsonList{}, "s"}}}}}},
-      {"UTF-8 kept, broken bytes replaced", "{s:\"caf\xC3\xA9 \xFF\"}",
+      {"UTF-8 kept, broken bytes replaced",
+       "{s:\"caf\xC3\xA9 \xFF\"}",
        {{"s", "caf\xC3\xA9 \xEF\xBF\xBD"}}},
       {"text after the object is ignored", "{a:1} trailing", {{"a", 1.0}}},
   };
@@ -67,7 +72,8 @@ TEST(JsonDecodeTest, ReportsErrorsWithLineAndColumn) {
     const char* error;
   } cases[] = {
       {"misspelt true", "{a: tru}", "Error on line: 1 Char: 7\nExpected: true"},
-      {"misspelt true, second line", "{\n  a : tru\n}", "Error on line: 2 Char: 10\nExpected: true"},
+      {"misspelt true, second line", "{\n  a : tru\n}",
+       "Error on line: 2 Char: 10\nExpected: true"},
       {"missing colon", "{\n\ta 1\n}", "Error on line: 3 Char: 2"},  // the key runs to the end
       {"unknown value", "{\na : @}", "Error on line: 2 Char: 5"},
       {"no \\u escape", R"({a : "\u0041"})", "Error on line: 1 Char: 7"},
@@ -117,8 +123,13 @@ TEST(JsonEncodeTest, WritesTabsUnquotedKeysAndCommas) {
   EXPECT_EQ(JSON::Decode(std::string_view(JSON::Encode(two))), two);
 
   const JsonMap all = {
-      {"a", 1.5},  {"b", int32_t{3}}, {"c", 0.1f},         {"d", true},
-      {"e", JsonValue()}, {"l", JsonList{1e21, "x"}}, {"m", JsonMap{{"n", false}}},
+      {"a", 1.5},
+      {"b", int32_t{3}},
+      {"c", 0.1f},
+      {"d", true},
+      {"e", JsonValue()},
+      {"l", JsonList{1e21, "x"}},
+      {"m", JsonMap{{"n", false}}},
   };
   const std::string golden =
       "{\n"
@@ -138,15 +149,24 @@ TEST(JsonEncodeTest, WritesTabsUnquotedKeysAndCommas) {
   EXPECT_EQ(JSON::Encode(all), golden);
   // Integers and floats read back as doubles; the float as its shortest text.
   const JsonMap read = {
-      {"a", 1.5},  {"b", 3.0}, {"c", 0.1},        {"d", true},
-      {"e", JsonValue()}, {"l", JsonList{1e21, "x"}}, {"m", JsonMap{{"n", false}}},
+      {"a", 1.5},
+      {"b", 3.0},
+      {"c", 0.1},
+      {"d", true},
+      {"e", JsonValue()},
+      {"l", JsonList{1e21, "x"}},
+      {"m", JsonMap{{"n", false}}},
   };
   EXPECT_EQ(JSON::Decode(std::string_view(golden)), read);
 }
 
 TEST(JsonEncodeTest, NumbersRoundTripExactly) {
-  const JsonMap numbers = {{"a", 0.1}, {"b", -1.0 / 3.0}, {"c", 5e-324}, {"d", -0.0},
-                           {"e", 1.7976931348623157e308}, {"f", 123456789012345678.0}};
+  const JsonMap numbers = {{"a", 0.1},
+                           {"b", -1.0 / 3.0},
+                           {"c", 5e-324},
+                           {"d", -0.0},
+                           {"e", 1.7976931348623157e308},
+                           {"f", 123456789012345678.0}};
   auto back = JSON::Decode(std::string_view(JSON::Encode(numbers)));
   ASSERT_TRUE(back.has_value());
   for (const auto& [key, value] : numbers) {
@@ -204,10 +224,19 @@ TEST_F(JsonFindTest, IntegerConversionRoundsHalvesToEvenAndRefusesWhatDoesNotFit
     double in;
     std::optional<int32_t> out;
   } cases[] = {
-      {2.5, 2},           {3.5, 4},           {-2.5, -2},   {-3.7, -4},     {0.49999, 0},
-      {2147483647.0, 2147483647}, {2147483647.4, 2147483647}, {-2147483648.0, -2147483647 - 1},
-      {2147483647.5, std::nullopt}, {2147483648.0, std::nullopt}, {-2147483649.0, std::nullopt},
-      {1e300, std::nullopt},      {nan, std::nullopt},
+      {2.5, 2},
+      {3.5, 4},
+      {-2.5, -2},
+      {-3.7, -4},
+      {0.49999, 0},
+      {2147483647.0, 2147483647},
+      {2147483647.4, 2147483647},
+      {-2147483648.0, -2147483647 - 1},
+      {2147483647.5, std::nullopt},
+      {2147483648.0, std::nullopt},
+      {-2147483649.0, std::nullopt},
+      {1e300, std::nullopt},
+      {nan, std::nullopt},
       {std::numeric_limits<double>::infinity(), std::nullopt},
   };
   for (const auto& c : cases) {

@@ -39,7 +39,8 @@ PrefsData Generation(int32_t g) {
     d.floats["childsize_" + std::to_string(i)] = static_cast<float>(g) * 0.25f + i;
   }
   d.strings["currentlevel"] = "level_" + std::to_string(g);
-  d.strings["filler"] = std::string(static_cast<size_t>(4000 + g % 97), static_cast<char>('a' + g % 26));
+  d.strings["filler"] =
+      std::string(static_cast<size_t>(4000 + g % 97), static_cast<char>('a' + g % 26));
   return d;
 }
 
@@ -57,8 +58,10 @@ void Fill(BrannokPlayerPrefsSaveToFile& store, const PrefsData& d) {
     const PrefsData d = Generation(g);
     if (inPlace) {
       const auto bytes = game::SaveFileFormat::Write(d);
-      std::ofstream out(BrannokPlayerPrefsSaveToFile::DefaultFile(), std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      std::ofstream out(BrannokPlayerPrefsSaveToFile::DefaultFile(),
+                        std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
     } else {
       Fill(store, d);
       store.Save();
@@ -73,8 +76,10 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("BRANNOK_KILL_RUNS"); env && *env) runs = std::atoi(env);
   bool inPlace = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::atoi(argv[++i]);
-    else if (std::strcmp(argv[i], "--in-place") == 0) inPlace = true;
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+      runs = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--in-place") == 0)
+      inPlace = true;
   }
 
   const fs::path root = fs::temp_directory_path() / ("brannok-kill-" + std::to_string(::getpid()));

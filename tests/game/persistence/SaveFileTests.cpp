@@ -17,7 +17,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 // Appends the checksum, as the game writes it.
 Bytes Sealed(Bytes body) {
@@ -27,7 +29,8 @@ Bytes Sealed(Bytes body) {
 }
 
 void PutI32(Bytes& b, int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 void PutKey(Bytes& b, std::string_view key) {
   b.push_back(static_cast<uint8_t>(key.size()));
@@ -48,10 +51,16 @@ TEST(SaveChecksumTest, FloatToIntegerSaturatesInsteadOfOverflowing) {
     float in;
     uint32_t out;
   } cases[] = {
-      {-1.0f, 0u},         {-0.75f, 0u},           {nan, 0u},
-      {-inf, 0u},          {0.0f, 0u},             {1.9f, 1u},
+      {-1.0f, 0u},
+      {-0.75f, 0u},
+      {nan, 0u},
+      {-inf, 0u},
+      {0.0f, 0u},
+      {1.9f, 1u},
       {4294967040.0f, 4294967040u},  // the largest float below 2^32
-      {4294967296.0f, 0xFFFFFFFFu},  {1e30f, 0xFFFFFFFFu}, {inf, 0xFFFFFFFFu},
+      {4294967296.0f, 0xFFFFFFFFu},
+      {1e30f, 0xFFFFFFFFu},
+      {inf, 0xFFFFFFFFu},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SaveFileFormat::SaturatingToUint32(c.in), c.out) << c.in;
@@ -124,7 +133,9 @@ TEST_F(SaveFileTest, GettersFallBackPerKeySpace) {
 
 TEST_F(SaveFileTest, NonAsciiBecomesOneQuestionMarkPerCharacter) {
   // "naïve" (ï is 2 bytes), "Grüße" and a badger emoji (4 bytes) and a stray byte 0xFF.
-  Store().SetString("na\xC3\xAFve", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\xA6\xA1 \xFF");
+  Store().SetString("na\xC3\xAFve",
+                    "Gr\xC3\xBC\xC3\x9F"
+                    "e \xF0\x9F\xA6\xA1 \xFF");
   Store().Save();
   auto again = Reopen();
   EXPECT_EQ(again->GetString("na?ve"), "Gr??e ? ?");
@@ -138,7 +149,9 @@ TEST_F(SaveFileTest, NonAsciiBecomesOneQuestionMarkPerCharacter) {
   PutKey(body, "k");
   PutKey(body, "\xC3\xA9!");
   WriteAll(SaveFile(), Sealed(body));
-  EXPECT_EQ(Reopen()->GetString("k"), "?" "?!");
+  EXPECT_EQ(Reopen()->GetString("k"),
+            "?"
+            "?!");
 }
 
 TEST_F(SaveFileTest, KeysThatBecomeEqualInAsciiDoNotSpoilTheFile) {
@@ -178,11 +191,26 @@ struct Damage {
 };
 
 const Damage DAMAGES[] = {
-    {"flipped byte", [] { Bytes b = GoodFile(); b[12] ^= 0x01; return b; },
+    {"flipped byte",
+     [] {
+       Bytes b = GoodFile();
+       b[12] ^= 0x01;
+       return b;
+     },
      "Failed CRC, discarding prefs."},
-    {"flipped checksum byte", [] { Bytes b = GoodFile(); b.back() ^= 0x80; return b; },
+    {"flipped checksum byte",
+     [] {
+       Bytes b = GoodFile();
+       b.back() ^= 0x80;
+       return b;
+     },
      "Failed CRC, discarding prefs."},
-    {"appended byte", [] { Bytes b = GoodFile(); b.push_back(0); return b; },
+    {"appended byte",
+     [] {
+       Bytes b = GoodFile();
+       b.push_back(0);
+       return b;
+     },
      "Failed CRC, discarding prefs."},
     {"bytes between sections and checksum",
      [] {
@@ -192,9 +220,19 @@ const Damage DAMAGES[] = {
        return Sealed(b);
      },
      "Failed CRC, discarding prefs."},
-    {"truncated to 3 bytes", [] { Bytes b = GoodFile(); b.resize(3); return b; },
+    {"truncated to 3 bytes",
+     [] {
+       Bytes b = GoodFile();
+       b.resize(3);
+       return b;
+     },
      "Prefs file not loaded: file too short (3 bytes)"},
-    {"truncated to 7 bytes", [] { Bytes b = GoodFile(); b.resize(7); return b; },
+    {"truncated to 7 bytes",
+     [] {
+       Bytes b = GoodFile();
+       b.resize(7);
+       return b;
+     },
      "Prefs file not loaded: file too short (7 bytes)"},
     {"truncated with a valid checksum",
      [] {

@@ -21,8 +21,8 @@ class SaveFolder : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     _root = std::filesystem::temp_directory_path() /
-            ("brannok-persist-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
-             "-" + info->name());
+            ("brannok-persist-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
+             info->name());
     std::filesystem::remove_all(_root);
     std::filesystem::create_directories(_root);
     engine::Files::SetDataRoot(_root);
@@ -43,7 +43,8 @@ class SaveFolder : public ::testing::Test {
   static void WriteAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   engine::LogCapture _log;

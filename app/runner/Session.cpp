@@ -1,0 +1,168 @@
+#include "app/runner/Session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "app/runner/GameSetup.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputScript.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+#include "engine/settings/SettingsStore.h"
+
+#ifndef BRANNOK_CONTENT_DIR
+#define BRANNOK_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+namespace {
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+// Prints one CSV row per traced path after the late frame hooks of every frame.
+class TraceSystem : public engine::WorldSystem {
+ public:
+  TraceSystem(engine::World& w, std::vector<std::string> paths, std::ostream& out)
+      : _world(w), _paths(std::move(paths)), _out(out) {}
+  void AfterLateFrame(float) override {
+    const engine::TimeState& t = _world.GetTime();
+    for (const std::string& p : _paths) {
+      _out << t.frameCount << ',' << Num(t.frameClock) << ',' << p << ',';
+      if (engine::Node* n = _world.FindByPath(p)) {
+        engine::Vector3 v = n->Position();
+        _out << Num(v.x) << ',' << Num(v.y) << ',' << Num(v.z) << '\n';
+      } else {
+        _out << ",,\n";
+      }
+    }
+  }
+
+ private:
+  engine::World& _world;
+  std::vector<std::string> _paths;
+  std::ostream& _out;
+};
+
+std::string DefaultScene(const engine::ContentLibrary& c) {
+  for (const char* s : {"Menu_00", "Sandbox", "TestScene"})
+    if (c.Exists(s)) return s;
+  return "TestScene";
+}
+
+}  // namespace
+
+Session::Session(std::ostream& out, std::ostream& err) : _out(out), _err(err) {}
+
+Session::~Session() {
+  _world.reset();
+  engine::Assets::Clear();
+}
+
+bool Session::Begin(const RunOptions& options) {
+  _options = options;
+  if (!_options.dataDir.empty()) engine::Files::SetDataRoot(_options.dataDir);
+  engine::SettingsStore::Reload();
+  std::string contentDir = _options.contentDir.empty() ? BRANNOK_CONTENT_DIR : _options.contentDir;
+  _content = std::make_unique<engine::ContentLibrary>(contentDir);
+  _content->MakeCurrent();
+  RegisterAllTypes();
+  std::string error;
+  if (!_content->LoadProject(error)) {
+    _err << "brannok: " << error << '\n';
+    return false;
+  }
+
+  // Input: a script or journal; a journal brings its own seed.
+  if (!_options.inputFile.empty()) {
+    auto text = engine::Files::ReadText(_options.inputFile);
+    if (!text) {
+      _err << "brannok: cannot read the input file " << _options.inputFile << '\n';
+      return false;
+    }
+    auto script = engine::ParseInputScript(*text, error);
+    if (!script) {
+      _err << "brannok: " << _options.inputFile << ": " << error << '\n';
+      return false;
+    }
+    if (script->seed && !_options.seedGiven) _options.seed = *script->seed;
+    _script = std::make_unique<engine::ScriptInputSource>(std::move(*script));
+  }
+  engine::Random::Seed(_options.seed);
+
+  _world = std::make_unique<engine::World>();
+  _world->SetSceneSource(_content.get());
+  _world->GetInput().SetScreenSize(_options.width, _options.height);
+  InstallEngineSystems(*_world);
+  if (_script) _world->SetInputSource(_script.get());
+  if (!_options.trace.empty()) {
+    _out << "# frame,time,path,x,y,z\n";
+    _world->AddSystem(std::make_unique<TraceSystem>(*_world, _options.trace, _out));
+  }
+
+  _startScene = _options.scene.empty() ? DefaultScene(*_content) : _options.scene;
+  if (!_world->LoadSceneNow(_startScene, error)) {
+    _err << "brannok: " << error << '\n';
+    return false;
+  }
+  if (_options.frames) _frameLimit = *_options.frames;
+  else if (_options.seconds) _frameLimit = static_cast<long long>(std::llround(*_options.seconds * _options.fps));
+  else _frameLimit = options.headless ? static_cast<long long>(std::llround(10.0 * _options.fps)) : -1;
+  return true;
+}
+
+float Session::NextDelta() const {
+  if (_script)
+    if (auto dt = _script->FrameDeltaAt(_world->GetTime().realtimeSinceStartup)) return *dt;
+  return static_cast<float>(1.0 / _options.fps);
+}
+
+void Session::Frame(float dt) {
+  _world->Frame(dt);
+  ++_frames;
+}
+
+void Session::SetLiveInput(engine::InputSource* source) { _world->SetInputSource(source); }
+
+bool Session::Finished() const {
+  if (_world->GetInput().QuitRequested()) return true;
+  return _frameLimit >= 0 && _frames >= _frameLimit;
+}
+
+void Session::End() {
+  if (!_options.dump.empty()) {
+    engine::Data d = engine::Data::Object();
+    d.Set("node", engine::Data::String(_options.dump));
+    engine::Node* n = _world->FindByPath(_options.dump);
+    engine::Data comps = engine::Data::Array();
+    if (n)
+      for (size_t i = 0; i < n->ComponentCount(); ++i)
+        comps.Push(engine::TypeRegistry::Get().WriteComponent(*n->ComponentAt(i)));
+    d.Set("found", engine::Data::Bool(n != nullptr));
+    d.Set("components", std::move(comps));
+    _out << "# dump " << _options.dump << '\n' << engine::WriteDataText(d) << '\n';
+  }
+  engine::Scene* active = _world->ActiveScene();
+  _out << "# summary: frames=" << _frames << " time=" << Num(_world->GetTime().frameClock)
+       << " scene=" << (active ? active->Name() : std::string("none")) << " seed=" << _options.seed
+       << " components=" << _world->Components().size() << '\n';
+}
+
+int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  Session s(out, err);
+  if (!s.Begin(options)) return 1;
+  while (!s.Finished()) s.Frame(s.NextDelta());
+  s.End();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,59 @@
+#pragma once
+// Session: one run of the game, shared by the headless runner and the window front-end: the
+// world with its systems, the content, the starting scene, scripted input, the trace and the
+// closing summary.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/runner/RunOptions.h"
+
+namespace engine {
+class World;
+class ContentLibrary;
+class ScriptInputSource;
+class InputSource;
+}  // namespace engine
+
+namespace app {
+
+class Session {
+ public:
+  Session(std::ostream& out, std::ostream& err);
+  ~Session();
+
+  // Sets up everything; false (with the error written) when the content cannot be loaded.
+  bool Begin(const RunOptions& options);
+  // Runs one frame of `dt` seconds (a journal's recorded delta wins when replaying).
+  void Frame(float dt);
+  // True once the requested frames or seconds have run, or the game asked to quit.
+  bool Finished() const;
+  // Prints the dump (if asked) and the summary line.
+  void End();
+
+  engine::World& World() { return *_world; }
+  // The frame delta for the next frame at the fixed frame rate (or from the journal).
+  float NextDelta() const;
+  double FixedDelta() const { return 1.0 / _options.fps; }
+  long long FrameCount() const { return _frames; }
+  const RunOptions& Options() const { return _options; }
+  // Replaces the scripted input (the front-end feeds live input).
+  void SetLiveInput(engine::InputSource* source);
+
+ private:
+  std::ostream& _out;
+  std::ostream& _err;
+  RunOptions _options;
+  std::unique_ptr<engine::ContentLibrary> _content;
+  std::unique_ptr<engine::World> _world;
+  std::unique_ptr<engine::ScriptInputSource> _script;
+  long long _frames = 0;
+  long long _frameLimit = 0;
+  std::string _startScene;
+};
+
+// Runs headless to the end; the process exit code.
+int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,90 @@
+// The headless runner: traces, determinism, and the errors a broken scene gives.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int code;
+  std::string out, err;
+};
+
+RunResult RunWith(std::vector<std::string> args) {
+  std::string error;
+  auto o = app::ParseRunOptions(args, error);
+  EXPECT_TRUE(o) << error;
+  if (!o) return {2, "", error};
+  o->headless = true;
+  std::ostringstream out, err;
+  int code = app::RunHeadless(*o, out, err);
+  return {code, out.str(), err.str()};
+}
+
+fs::path Folder(const std::string& name) {
+  fs::path p = fs::temp_directory_path() / ("brannok-runner-" + std::to_string(::getpid())) / name;
+  fs::create_directories(p);
+  return p;
+}
+
+// A content folder holding the real project settings and the given scene files.
+fs::path ContentWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& scenes) {
+  fs::path c = Folder(name);
+  fs::create_directories(c / "scenes");
+  fs::copy_file(fs::path(BRANNOK_CONTENT_DIR) / "project.json", c / "project.json",
+                fs::copy_options::overwrite_existing);
+  for (const auto& [n, text] : scenes) std::ofstream(c / "scenes" / (n + ".scene")) << text;
+  return c;
+}
+
+}  // namespace
+
+TEST(Runner, TracesAMovingNodeAndSummarises) {
+  RunResult r = RunWith({"--scene", "TestScene", "--seconds", "5", "--trace", "Marker", "--data-dir",
+                   Folder("data").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("# frame,time,path,x,y,z\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n300,5.00000026,Marker,2,0.5,5.0000"), std::string::npos) << r.out.substr(r.out.size() - 300);
+  EXPECT_NE(r.out.find("# summary: frames=300 "), std::string::npos);
+}
+
+TEST(Runner, SameSeedAndScriptGiveTheSameTrace) {
+  fs::path script = Folder("script") / "drag.txt";
+  std::ofstream(script) << "0 touch 0 began 100 100\n0.5 touch 0 moved 200 150\n1 touch 0 ended 200 150\n";
+  std::vector<std::string> args{"--scene", "TestScene", "--frames", "120", "--seed", "7", "--input",
+                                script.string(), "--trace", "Marker"};
+  RunResult a = RunWith(args), b = RunWith(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST(Runner, BrokenScenesExitNonZeroNamingFileNodeAndEntry) {
+  fs::path c = ContentWith("broken", {{"Unknown", R"({"nodes": [{"name": "Rock", "components": [{"type": "Boulder"}]}]})"},
+                                       {"Truncated", R"({"nodes": [{"name": "Rock",)"}});
+  RunResult unknown = RunWith({"--content", c.string(), "--scene", "Unknown", "--frames", "1"});
+  EXPECT_NE(unknown.code, 0);
+  EXPECT_NE(unknown.err.find("Unknown.scene: node \"Rock\": unknown component \"Boulder\""), std::string::npos)
+      << unknown.err;
+  RunResult truncated = RunWith({"--content", c.string(), "--scene", "Truncated", "--frames", "1"});
+  EXPECT_NE(truncated.code, 0);
+  EXPECT_NE(truncated.err.find("Truncated.scene: line 1"), std::string::npos) << truncated.err;
+  RunResult missing = RunWith({"--content", c.string(), "--scene", "Nowhere", "--frames", "1"});
+  EXPECT_NE(missing.code, 0);
+}
+
+TEST(Runner, BadFlagsAreRefused) {
+  std::string error;
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"--size", "12"}, {"--fps", "0"}, {"--frames", "-1"}, {"--bogus"}, {"--scene"}}) {
+    EXPECT_FALSE(app::ParseRunOptions(args, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}

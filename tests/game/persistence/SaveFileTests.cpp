@@ -172,7 +172,7 @@ TEST_F(SaveFileTest, FailedSaveIsLoggedAndKeepsTheValues) {
   std::filesystem::create_directories(SaveFile());  // a folder where the file should go
   Store().Save();
   EXPECT_TRUE(_log.Contains("Could not save prefs. ")) << _log.All();
-  EXPECT_EQ(Store().GetInt("child_0"), 0 + 1);
+  EXPECT_EQ(Store().GetInt("child_0"), 1);
 }
 
 // A saved store with one of each kind, to damage.

@@ -341,6 +341,7 @@ bool ValidName(std::string_view name) {
 bool ContentLibrary::Exists(std::string_view name) const {
   // Names come from saves and settings: only plain names map to files in the scenes folder.
   if (!ValidName(name)) return false;
+  if (_sceneTexts.find(name) != _sceneTexts.end()) return true;
   std::error_code ec;
   return fs::is_regular_file(_folder / "scenes" / (std::string(name) + ".scene"), ec);
 }
@@ -350,6 +351,8 @@ std::unique_ptr<Scene> ContentLibrary::Build(std::string_view name, std::string&
     error = "Scene \"" + std::string(name) + "\" is not one of the game's scenes";
     return nullptr;
   }
+  if (auto it = _sceneTexts.find(name); it != _sceneTexts.end())
+    return BuildSceneFromText(name, it->second, std::string(name) + ".scene", error);
   fs::path file = _folder / "scenes" / (std::string(name) + ".scene");
   auto text = Files::ReadText(file);
   if (!text) {

@@ -116,18 +116,18 @@ TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
 }
 
 namespace {
+struct DeathReport {
+  bool refWasNoneInside = false;
+  std::string nodeName;
+};
 class SelfDestroyer : public Component {
  public:
-  Ref<Node> seen;
-  bool refWasNoneInside = false;
-  bool couldReadOwnNode = false;
-  std::string nodeName;
+  DeathReport* report = nullptr;  // outlives the component, whose memory goes at the end of the frame
   void OnFrame() override {
-    seen = &GetNode();
+    Ref<Node> seen = &GetNode();
     GetWorld().Destroy(&GetNode());
-    refWasNoneInside = !seen;
-    nodeName = GetNode().Name();  // the dying object's own code may still read its node
-    couldReadOwnNode = true;
+    report->refWasNoneInside = !seen;
+    report->nodeName = GetNode().Name();  // the dying object's own code may still read its node
   }
 };
 class Counter : public Component {
@@ -140,13 +140,13 @@ class Counter : public Component {
 TEST(Destroy, ActsAtOnceWhileTheDestroyingHookFinishes) {
   TestWorld t;
   Node* n = t.world.CreateNode("Dying");
-  auto* d = n->AddComponent<SelfDestroyer>();
+  DeathReport report;
+  n->AddComponent<SelfDestroyer>()->report = &report;
   auto* other = n->AddComponent<Counter>();  // later on the same node: must not run this frame
   Ref<Counter> otherRef = other;
   t.Frame();
-  EXPECT_TRUE(d->refWasNoneInside);  // memory still valid until the end of the frame
-  EXPECT_TRUE(d->couldReadOwnNode);
-  EXPECT_EQ(d->nodeName, "Dying");
+  EXPECT_TRUE(report.refWasNoneInside);
+  EXPECT_EQ(report.nodeName, "Dying");  // read after Destroy: memory lives to the end of the frame
   EXPECT_FALSE(otherRef);
   EXPECT_EQ(t.world.FindByPath("Dying"), nullptr);
 }

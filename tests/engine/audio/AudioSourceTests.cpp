@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "AudioTestKit.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
@@ -188,4 +191,36 @@ TEST(AudioSourceSettings, SettersKeepValuesInRange) {
   EXPECT_EQ(s->Pitch(), 0.0f);
   s->SetMinDistance(-5.0f);
   EXPECT_EQ(s->MinDistance(), 0.0f);
+}
+
+// The front-end's audio callback pulls samples on its own thread while the game plays, seeks
+// and destroys sources; the mixer's lock keeps the two apart.
+TEST_P(AudioSourceTest, ADeviceThreadCanRenderWhileTheGameChangesSources) {
+  w.audio->SetDeviceDriven(true);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> rendered{0};
+  std::thread device([&] {
+    std::vector<float> out(2 * 256);
+    while (!done) {
+      w.audio->Render(out.data(), 256);
+      rendered += 256;
+    }
+  });
+  AudioSource* keeper = w.Source(Tone(10.0));
+  keeper->SetLoop(true);
+  keeper->Play();
+  for (int i = 0; i < 200; ++i) {
+    AudioSource* s = w.Source(Tone(0.05), Vector3(static_cast<float>(i % 7), 0, 3));
+    s->SetSpatial(i % 2 == 0);
+    s->Play();
+    s->SetTime(0.01f);
+    if (i % 3 == 0) s->Pause();
+    w.Frames(1, 0.0f);
+    w.world.Destroy(&s->GetNode());
+  }
+  while (rendered < 4800) std::this_thread::yield();
+  done = true;
+  device.join();
+  EXPECT_TRUE(keeper->IsPlaying());
+  EXPECT_GT(keeper->Time(), 0.0f);
 }

@@ -1,0 +1,24 @@
+#include "engine/render/Bounds.h"
+
+#include <cmath>
+
+namespace engine {
+
+bool Bounds::Contains(Vector3 p) const {
+  Vector3 d = p - center;
+  return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y && std::fabs(d.z) <= extents.z;
+}
+
+void Bounds::Encapsulate(Vector3 p) { *this = FromMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p)); }
+
+Bounds Bounds::Transformed(const Matrix4& m) const {
+  Vector3 c = m.MultiplyPoint3x4(center);
+  // The extents of the rotated and scaled box: the absolute matrix applied to the extents.
+  Vector3 e;
+  for (int row = 0; row < 3; ++row)
+    e[row] = std::fabs(m.At(row, 0)) * extents.x + std::fabs(m.At(row, 1)) * extents.y +
+             std::fabs(m.At(row, 2)) * extents.z;
+  return {c, e};
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+// Mesh: triangles made at run time, loaded from content or generated as a primitive. Vertices,
+// normals, texture coordinates and colours are parallel arrays; triangles index them in threes
+// with 32-bit indices. A triangle (a, b, c) faces the side that Cross(b - a, c - a) points to.
+//
+// An asset of kind "mesh" read from content/meshes/<Name>.mesh (JSON with comments):
+//   { "vertices": [[x, y, z], ...], "triangles": [0, 1, 2, ...],
+//     "uv": [[u, v], ...], "normals": [[x, y, z], ...], "colors": [[r, g, b, a], ...] }
+// Missing normals are recomputed; uv and colours are optional.
+//
+// The renderer uploads a mesh again whenever Version() has changed (every setter bumps it).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vector.h"
+#include "engine/render/Bounds.h"
+#include "engine/scene/Asset.h"
+
+namespace engine {
+
+class Mesh : public Asset {
+ public:
+  static constexpr const char* KIND = "mesh";
+
+  Mesh();
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other) = delete;
+
+  void Clear();
+  const std::vector<Vector3>& Vertices() const { return _vertices; }
+  const std::vector<Vector3>& Normals() const { return _normals; }
+  const std::vector<Vector2>& Uv() const { return _uv; }
+  const std::vector<Color>& Colors() const { return _colors; }
+  const std::vector<uint32_t>& Triangles() const { return _triangles; }
+  size_t VertexCount() const { return _vertices.size(); }
+  size_t TriangleCount() const { return _triangles.size() / 3; }
+
+  void SetVertices(std::vector<Vector3> v);
+  void SetNormals(std::vector<Vector3> n);
+  void SetUv(std::vector<Vector2> uv);
+  void SetColors(std::vector<Color> c);
+  // Index count not a multiple of 3, or an index past the vertex array: ignored with a log line.
+  void SetTriangles(std::vector<uint32_t> t);
+
+  // Per-vertex normals: the area-weighted sum of the faces around each vertex, normalised.
+  void RecalculateNormals();
+  void RecalculateBounds();
+  const Bounds& GetBounds() const { return _bounds; }
+  void SetBounds(const Bounds& b) { _bounds = b; }
+
+  uint64_t Version() const { return _version; }
+  uint64_t Id() const { return _id; }
+  void MarkChanged() { ++_version; }
+
+  // A mesh from content text; null with `error` ("line L: what") on failure.
+  static std::shared_ptr<Mesh> Parse(std::string_view text, std::string& error);
+
+ private:
+  std::vector<Vector3> _vertices;
+  std::vector<Vector3> _normals;
+  std::vector<Vector2> _uv;
+  std::vector<Color> _colors;
+  std::vector<uint32_t> _triangles;
+  Bounds _bounds;
+  uint64_t _version = 1;
+  uint64_t _id = 0;
+};
+
+// Generated placeholder shapes, centred on the origin unless said otherwise, with normals, uv and
+// bounds. `segments` is clamped to a sane range.
+class Primitives {
+ public:
+  // Unit cube (side 1).
+  static std::shared_ptr<Mesh> Box();
+  // Radius 0.5.
+  static std::shared_ptr<Mesh> Sphere(int segments = 24);
+  // Height 2 along y (cap to cap), radius 0.5.
+  static std::shared_ptr<Mesh> Capsule(int segments = 16);
+  // Height 2 along y, radius 0.5, closed.
+  static std::shared_ptr<Mesh> Cylinder(int segments = 24);
+  // Base of radius 0.5 at y = -0.5, tip at y = +0.5.
+  static std::shared_ptr<Mesh> Cone(int segments = 24);
+  // A flat square of side `size` on the xz plane facing +y, `cells` quads along each side.
+  static std::shared_ptr<Mesh> Plane(float size = 10, int cells = 10);
+  // A grid of (cellsX + 1) x (cellsZ + 1) heights (row-major along z: index i * (cellsZ + 1) + j
+  // for column i along x), spanning sizeX by sizeZ from the origin, facing +y.
+  static std::shared_ptr<Mesh> Heightfield(const std::vector<float>& heights, int cellsX,
+                                           int cellsZ, float sizeX, float sizeZ);
+  // "box"/"cube", "sphere", "capsule", "cylinder", "cone", "plane"/"quad" (case-insensitive);
+  // null for any other name. Each call makes a new mesh.
+  static std::shared_ptr<Mesh> ByName(std::string_view name);
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Mathf.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void ParticleSystem::Register(TypeRegistry& r) {
+  r.AddComponent<ParticleSystem, Component>("ParticleSystem")
+      .Field("_duration", &ParticleSystem::_duration)
+      .Field("_loop", &ParticleSystem::_loop)
+      .Field("_playOnAwake", &ParticleSystem::_playOnAwake)
+      .Field("_emissionEnabled", &ParticleSystem::_emissionEnabled)
+      .Field("_rate", &ParticleSystem::_rate)
+      .Field("_burst", &ParticleSystem::_burst)
+      .Field("_startLifetime", &ParticleSystem::_startLifetime)
+      .Field("_startSpeed", &ParticleSystem::_startSpeed)
+      .Field("_startSize", &ParticleSystem::_startSize)
+      .Field("_startColor", &ParticleSystem::_startColor)
+      .Field("_maxParticles", &ParticleSystem::_maxParticles)
+      .Field("_gravityModifier", &ParticleSystem::_gravityModifier)
+      .Field("_coneAngle", &ParticleSystem::_coneAngle)
+      .Field("_radius", &ParticleSystem::_radius)
+      .Field("_endSize", &ParticleSystem::_endSize)
+      .Field("_fadeOut", &ParticleSystem::_fadeOut)
+      .Field("_seed", &ParticleSystem::_seed)
+      .Field("_material", &ParticleSystem::_material);
+}
+
+void ParticleSystem::OnCreate() {
+  // Each system draws from its own generator so that particles never disturb the game's random
+  // numbers; the seed follows creation order, which is the same in every run of a scene.
+  _rng.Seed(_seed != 0 ? static_cast<uint64_t>(_seed) : 0x5eed0000ull + Sequence());
+}
+
+void ParticleSystem::OnEnable() {
+  if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Join(this);
+  if (_playOnAwake) {
+    Clear();
+    _playing = false;
+    Play();
+  }
+}
+
+void ParticleSystem::OnDisable() {
+  if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Leave(this);
+  Stop();
+  Clear();
+}
+
+void ParticleSystem::Play() {
+  if (_playing) return;
+  _playing = true;
+  _time = 0;
+  _emitCarry = 0;
+  _burstDone = false;
+}
+
+void ParticleSystem::Stop() { _playing = false; }
+
+void ParticleSystem::Clear() { _particles.clear(); }
+
+bool ParticleSystem::IsEmitting() const { return _playing && _emissionEnabled && (_loop || _time < _duration); }
+
+void ParticleSystem::Simulate(float t, bool restart) {
+  if (restart) {
+    Clear();
+    _playing = false;
+    Play();
+  }
+  Advance(t);
+}
+
+void ParticleSystem::Advance(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  // Bound the work of an absurd advance (ten minutes of simulation at most).
+  constexpr float MAX_ADVANCE = 600.0f;
+  if (dt > MAX_ADVANCE) dt = MAX_ADVANCE;
+  while (dt > 0) {
+    float h = std::min(dt, MAX_STEP);
+    Step(h);
+    dt -= h;
+  }
+}
+
+void ParticleSystem::Step(float dt) {
+  // Age and move what is out.
+  const float g = 9.81f * _gravityModifier;
+  for (Particle& p : _particles) {
+    p.age += dt;
+    p.velocity.y -= g * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+  for (Particle& p : _particles) {
+    float f = p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f;
+    p.size = _startSize * Mathf::LerpUnclamped(1.0f, _endSize, f);
+    p.color = _startColor;
+    if (_fadeOut) p.color.a = _startColor.a * (1.0f - f);
+  }
+
+  if (!_playing) return;
+  if (!_burstDone) {
+    if (_emissionEnabled) Emit(_burst);
+    _burstDone = true;
+  }
+  float before = _time;
+  _time += dt;
+  if (_emissionEnabled && (_loop || before < _duration)) {
+    float span = _loop ? dt : std::min(dt, _duration - before);
+    _emitCarry += _rate * span;
+    int n = static_cast<int>(std::floor(_emitCarry));
+    _emitCarry -= static_cast<float>(n);
+    Emit(n);
+  }
+  if (_time >= _duration) {
+    if (_loop) {
+      _time = _duration > 0 ? std::fmod(_time, _duration) : 0.0f;
+      _burstDone = false;
+    } else {
+      _time = _duration;
+      if (_particles.empty()) _playing = false;  // finished: nothing left to show
+    }
+  }
+}
+
+void ParticleSystem::Emit(int count) {
+  if (count <= 0) return;
+  int room = _maxParticles - static_cast<int>(_particles.size());
+  count = std::min(count, room);
+  if (count <= 0) return;
+  const Node& n = GetNode();
+  Vector3 origin = n.Position();
+  Quaternion rot = n.Rotation();
+  for (int i = 0; i < count; ++i) {
+    float theta = _rng.Range(0.0f, std::clamp(_coneAngle, 0.0f, 180.0f)) * Mathf::DEG2RAD;
+    float phi = _rng.Range(0.0f, 2.0f * Mathf::PI);
+    Vector3 dir{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+    float rr = _radius > 0 ? _radius * std::sqrt(_rng.Value()) : 0.0f;
+    float pa = _rng.Range(0.0f, 2.0f * Mathf::PI);
+    Particle p;
+    p.position = origin + rot * Vector3{rr * std::cos(pa), 0, rr * std::sin(pa)};
+    p.velocity = rot * dir * _startSpeed;
+    p.size = _startSize;
+    p.color = _startColor;
+    p.lifetime = std::max(_startLifetime, 1e-3f);
+    _particles.push_back(p);
+  }
+}
+
+Bounds ParticleSystem::WorldBounds() const {
+  if (_particles.empty()) return {GetNode().Position(), {}};
+  Vector3 lo = _particles[0].position, hi = lo;
+  float s = 0;
+  for (const Particle& p : _particles) {
+    lo = Vector3::Min(lo, p.position);
+    hi = Vector3::Max(hi, p.position);
+    s = std::max(s, p.size);
+  }
+  Vector3 pad{s * 0.5f, s * 0.5f, s * 0.5f};
+  return Bounds::FromMinMax(lo - pad, hi + pad);
+}
+
+}  // namespace engine

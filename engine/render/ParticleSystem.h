@@ -1,0 +1,115 @@
+#pragma once
+// ParticleSystem: small camera-facing quads emitted from the node, simulated on the CPU by the
+// RenderSystem (in the animation pass, by the scaled frame time), so that headless runs see the
+// same particles as the screen. A cycle lasts `duration` seconds; looping systems start the next
+// cycle at once. Emission can be switched off while the system keeps playing.
+//
+// Alive = particles are left, or it is still emitting (playing, emission on, and looping or
+// inside its cycle). Activating the node (or enabling the component) plays it from the start
+// when playOnAwake is set; deactivating stops it and removes its particles.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Random.h"
+#include "engine/core/Vector.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+class ParticleSystem : public Component {
+ public:
+  struct Particle {
+    Vector3 position, velocity;
+    float size = 1;
+    Color color = Color::White();
+    float age = 0, lifetime = 1;
+  };
+  // Long advances (a Simulate, a slow frame) are split into steps of at most this length.
+  static constexpr float MAX_STEP = 1.0f / 30.0f;
+
+  static void Register(TypeRegistry& r);
+
+  void Play();
+  // Stops emitting; the particles already out live out their lifetime.
+  void Stop();
+  // Removes every particle.
+  void Clear();
+  // Restarts (when `restart`) and advances the system by `t` seconds at once.
+  void Simulate(float t, bool restart = true);
+  // Moves the system forward by dt (the RenderSystem calls it each frame).
+  void Advance(float dt);
+
+  bool IsPlaying() const { return _playing; }
+  bool IsEmitting() const;
+  bool IsAlive() const { return !_particles.empty() || IsEmitting(); }
+  bool EmissionEnabled() const { return _emissionEnabled; }
+  void SetEmissionEnabled(bool on) { _emissionEnabled = on; }
+  bool Loop() const { return _loop; }
+  void SetLoop(bool on) { _loop = on; }
+  float Duration() const { return _duration; }
+  void SetDuration(float d) { _duration = d > 0 ? d : 0.01f; }
+  // Playback time inside the current cycle.
+  float Time() const { return _time; }
+  float Rate() const { return _rate; }
+  void SetRate(float r) { _rate = r < 0 ? 0 : r; }
+  float StartLifetime() const { return _startLifetime; }
+  void SetStartLifetime(float v) { _startLifetime = v; }
+  float StartSpeed() const { return _startSpeed; }
+  void SetStartSpeed(float v) { _startSpeed = v; }
+  float StartSize() const { return _startSize; }
+  void SetStartSize(float v) { _startSize = v; }
+  Color StartColor() const { return _startColor; }
+  void SetStartColor(const Color& c) { _startColor = c; }
+  int MaxParticles() const { return _maxParticles; }
+  void SetMaxParticles(int n) { _maxParticles = n < 0 ? 0 : n; }
+  const std::shared_ptr<Material>& GetMaterial() const { return _material; }
+  void SetMaterial(std::shared_ptr<Material> m) { _material = std::move(m); }
+
+  const std::vector<Particle>& Particles() const { return _particles; }
+  int ParticleCount() const { return static_cast<int>(_particles.size()); }
+  // The box around the particles (the node's position when there are none).
+  Bounds WorldBounds() const;
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Step(float dt);
+  void Emit(int count);
+
+  float _duration = 5;
+  bool _loop = true;
+  bool _playOnAwake = true;
+  bool _emissionEnabled = true;
+  float _rate = 10;          // particles a second
+  int _burst = 0;            // particles at the start of each cycle
+  float _startLifetime = 5;
+  float _startSpeed = 5;
+  float _startSize = 1;
+  Color _startColor = Color::White();
+  int _maxParticles = 1000;
+  float _gravityModifier = 0;
+  float _coneAngle = 25;     // degrees around the node's up axis
+  float _radius = 0;         // emission from a disc of this radius
+  float _endSize = 1;        // size at the end of a particle's life, as a factor
+  bool _fadeOut = true;      // alpha falls to 0 over a particle's life
+  int _seed = 0;             // 0: a seed of its own
+  std::shared_ptr<Material> _material;
+
+  std::vector<Particle> _particles;
+  Rng _rng;
+  bool _playing = false;
+  float _time = 0;
+  float _emitCarry = 0;
+  bool _burstDone = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,296 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Projector.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+const std::shared_ptr<const Material>& DefaultMaterial() {
+  static const std::shared_ptr<const Material> m = [] {
+    auto d = std::make_shared<Material>("Standard");
+    d->SetName("Default");
+    d->SetMainColor({0.8f, 0.8f, 0.8f, 1});
+    return d;
+  }();
+  return m;
+}
+
+const std::shared_ptr<const Material>& DefaultParticleMaterial() {
+  static const std::shared_ptr<const Material> m = [] {
+    auto d = std::make_shared<Material>("Particles");
+    d->SetName("Default-Particle");
+    d->SetRenderType("Transparent");
+    return d;
+  }();
+  return m;
+}
+
+template <class T>
+void AddOnce(std::vector<T*>& v, T* x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+
+template <class T>
+void Remove(std::vector<T*>& v, T* x) {
+  std::erase(v, x);
+}
+
+// Components of a node that should hear a hook now, taken before any hook runs.
+std::vector<Ref<Component>> Listeners(const Node& n) {
+  std::vector<Ref<Component>> out;
+  for (size_t i = 0; i < n.ComponentCount(); ++i)
+    if (Component* c = n.ComponentAt(i)) out.emplace_back(c);
+  return out;
+}
+
+struct CameraCull {
+  Camera* camera;
+  Frustum frustum;
+  Vector3 position;
+};
+
+bool Sees(const CameraCull& cc, const Renderer& r, const Bounds& wb) {
+  int layer = r.GetNode().Layer();
+  if (!(cc.camera->CullingMask() & (1u << static_cast<unsigned>(layer & 31)))) return false;
+  if (!cc.frustum.Intersects(wb)) return false;
+  float limit = cc.camera->CullDistanceFor(layer);
+  return Vector3::Distance(cc.position, wb.center) <= limit;
+}
+
+CameraCull MakeCull(Camera* c) {
+  Matrix4 vp = c->ProjectionMatrix() * c->WorldToCameraMatrix();
+  return {c, Frustum::FromMatrix(vp), c->GetNode().Position()};
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(World& world) : _world(world), _frameSource(std::make_unique<RenderTexture>(1, 1, 24, "Frame")) {
+  // Members enabled before the system was installed join now.
+  for (Component* c : world.Components()) {
+    if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+    if (auto* x = dynamic_cast<Camera*>(c)) Join(x);
+    if (auto* x = dynamic_cast<Renderer*>(c)) Join(x);
+    if (auto* x = dynamic_cast<Light*>(c)) Join(x);
+    if (auto* x = dynamic_cast<Projector*>(c)) Join(x);
+    if (auto* x = dynamic_cast<ParticleSystem*>(c)) Join(x);
+  }
+}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Join(Camera* c) { AddOnce(_cameras, c); }
+void RenderSystem::Leave(Camera* c) { Remove(_cameras, c); }
+void RenderSystem::Join(Renderer* r) { AddOnce(_renderers, r); }
+void RenderSystem::Leave(Renderer* r) {
+  Remove(_renderers, r);
+  if (r->_visible) {
+    r->_visible = false;
+    _leftWhileVisible.emplace_back(r);
+  }
+}
+void RenderSystem::Join(Light* l) { AddOnce(_lights, l); }
+void RenderSystem::Leave(Light* l) { Remove(_lights, l); }
+void RenderSystem::Join(Projector* p) { AddOnce(_projectors, p); }
+void RenderSystem::Leave(Projector* p) { Remove(_projectors, p); }
+void RenderSystem::Join(ParticleSystem* p) { AddOnce(_particles, p); }
+void RenderSystem::Leave(ParticleSystem* p) { Remove(_particles, p); }
+
+void RenderSystem::QueueRender(Camera* c) {
+  for (const Ref<Camera>& q : _queued)
+    if (q.Get() == c) return;
+  _queued.emplace_back(c);
+}
+
+void RenderSystem::Animate(float dt) {
+  std::vector<Ref<ParticleSystem>> systems(_particles.begin(), _particles.end());
+  for (const Ref<ParticleSystem>& p : systems)
+    if (p && p->IsActiveAndEnabled()) p->Advance(dt);
+}
+
+void RenderSystem::Render() {
+  _list = RenderList{};
+  _list.frame = _world.GetTime().frameCount;
+
+  if (Camera* main = Camera::Main()) {
+    for (const Ref<Component>& c : Listeners(main->GetNode()))
+      if (c && c->IsActiveAndEnabled()) c->OnPreRender();
+  }
+  UpdateVisibility();
+  Gather();
+  if (Camera* main = Camera::Main()) RunImageEffects(*main);
+}
+
+void RenderSystem::UpdateVisibility() {
+  // Hooks owed by renderers that were switched off while visible.
+  auto left = std::move(_leftWhileVisible);
+  _leftWhileVisible.clear();
+  for (const Ref<Renderer>& r : left) {
+    if (!r) continue;
+    for (const Ref<Component>& c : Listeners(r->GetNode()))
+      if (c && c->IsActiveAndEnabled()) c->OnBecameInvisible();
+  }
+
+  std::vector<CameraCull> culls;
+  for (Camera* c : _cameras)
+    if (c->IsAlive() && c->IsActiveAndEnabled()) culls.push_back(MakeCull(c));
+
+  std::vector<std::pair<Ref<Renderer>, bool>> changes;
+  for (Renderer* r : _renderers) {
+    if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
+    Bounds wb = r->WorldBounds();
+    bool seen = false;
+    for (const CameraCull& cc : culls)
+      if (Sees(cc, *r, wb)) {
+        seen = true;
+        break;
+      }
+    if (seen != r->_visible) {
+      r->_visible = seen;
+      changes.emplace_back(r, seen);
+    }
+  }
+  for (const auto& [r, seen] : changes) {
+    if (!r || r->_visible != seen) continue;
+    for (const Ref<Component>& c : Listeners(r->GetNode())) {
+      if (!c || !c->IsActiveAndEnabled()) continue;
+      if (seen) c->OnBecameVisible();
+      else c->OnBecameInvisible();
+    }
+  }
+}
+
+RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles) const {
+  RenderView v;
+  const Node& n = camera.GetNode();
+  v.view = camera.WorldToCameraMatrix();
+  v.projection = camera.ProjectionMatrix();
+  v.position = n.Position();
+  v.forward = n.Forward();
+  v.up = n.Up();
+  v.right = n.Right();
+  v.fieldOfView = camera.FieldOfView();
+  v.nearClip = camera.NearClipPlane();
+  v.farClip = camera.FarClipPlane();
+  v.pixelWidth = camera.PixelWidth();
+  v.pixelHeight = camera.PixelHeight();
+  v.clear = camera.GetClearFlags();
+  v.background = camera.BackgroundColor();
+  if (camera.TargetTexture()) v.target = *camera.TargetTexture();
+
+  CameraCull cc{const_cast<Camera*>(&camera), Frustum::FromMatrix(v.projection * v.view), v.position};
+  for (Renderer* r : _renderers) {
+    if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
+    std::shared_ptr<Mesh> mesh = r->RenderMesh();
+    if (!mesh || mesh->Triangles().empty()) continue;
+    Bounds wb = mesh->GetBounds().Transformed(r->GetNode().LocalToWorld());
+    if (!Sees(cc, *r, wb)) continue;
+    MeshInstance mi;
+    mi.mesh = mesh;
+    mi.world = r->GetNode().LocalToWorld();
+    std::shared_ptr<Material> m = r->SharedMaterial();
+    mi.material = m ? std::shared_ptr<const Material>(m) : DefaultMaterial();
+    mi.layer = r->GetNode().Layer();
+    mi.distance = Vector3::Distance(v.position, wb.center);
+    v.meshes.push_back(std::move(mi));
+  }
+  if (withParticles) {
+    for (ParticleSystem* p : _particles) {
+      if (!p->IsAlive() || !p->IsActiveAndEnabled() || p->Particles().empty()) continue;
+      if (!(camera.CullingMask() & (1u << static_cast<unsigned>(p->GetNode().Layer() & 31)))) continue;
+      if (!cc.frustum.Intersects(p->WorldBounds())) continue;
+      ParticleBatch b;
+      b.material = p->GetMaterial() ? std::shared_ptr<const Material>(p->GetMaterial()) : DefaultParticleMaterial();
+      b.quads.reserve(p->Particles().size());
+      for (const ParticleSystem::Particle& q : p->Particles()) b.quads.push_back({q.position, q.size, q.color});
+      v.particles.push_back(std::move(b));
+    }
+  }
+  return v;
+}
+
+void RenderSystem::Gather() {
+  for (Light* l : _lights) {
+    if (!l->IsAlive() || !l->IsActiveAndEnabled()) continue;
+    LightData d;
+    d.type = static_cast<LightData::Type>(l->GetType());
+    d.position = l->GetNode().Position();
+    d.direction = l->GetNode().Forward();
+    d.color = l->GetColor();
+    d.intensity = l->Intensity();
+    d.range = l->Range();
+    d.spotAngle = l->SpotAngle();
+    _list.lights.push_back(d);
+  }
+  const RenderSettings& rs = RenderSettings::Get();
+  _list.ambient = rs.ambientLight;
+  _list.fog = {rs.fog, rs.fogColor, rs.fogStartDistance, rs.fogEndDistance};
+
+  for (Projector* p : _projectors) {
+    if (!p->IsAlive() || !p->IsActiveAndEnabled()) continue;
+    ProjectorBlob b;
+    b.viewProjection = p->ViewProjection();
+    b.position = p->GetNode().Position();
+    b.direction = p->GetNode().Forward();
+    b.nearClip = p->NearClipPlane();
+    b.farClip = p->FarClipPlane();
+    b.material = p->GetMaterial();
+    _list.projectors.push_back(std::move(b));
+  }
+
+  // One-off renders asked for so far (by frame hooks or pre-render hooks).
+  auto queued = std::move(_queued);
+  _queued.clear();
+  for (const Ref<Camera>& q : queued) {
+    if (!q) continue;
+    for (Camera::RenderRequest& req : q->TakeRenders()) {
+      RenderView v = GatherView(*q, false);
+      if (req.replacement) {
+        const std::string want = req.replacementTag.empty() ? "" : req.replacement->GetTag(req.replacementTag);
+        std::erase_if(v.meshes, [&](const MeshInstance& mi) {
+          return !req.replacementTag.empty() && mi.material->GetTag(req.replacementTag) != want;
+        });
+        v.replacement = req.replacement;
+      }
+      _list.extraViews.push_back(std::move(v));
+    }
+  }
+
+  if (Camera* main = Camera::Main()) {
+    _list.hasMainView = true;
+    _list.main = GatherView(*main, true);
+  }
+}
+
+void RenderSystem::RunImageEffects(Camera& main) {
+  std::vector<Ref<Component>> effects;
+  for (const Ref<Component>& c : Listeners(main.GetNode()))
+    if (c && c->IsActiveAndEnabled() && dynamic_cast<ImageEffect*>(c.Get())) effects.push_back(c);
+  if (effects.empty()) return;
+  if (_frameSource->Width() != main.PixelWidth() || _frameSource->Height() != main.PixelHeight())
+    _frameSource = std::make_unique<RenderTexture>(main.PixelWidth(), main.PixelHeight(), 24, "Frame");
+  Graphics::BeginEffects(&_list, _frameSource.get());
+  for (const Ref<Component>& c : effects)
+    if (c && c->IsActiveAndEnabled())
+      dynamic_cast<ImageEffect*>(c.Get())->OnRenderImage(_frameSource.get(), nullptr);
+  Graphics::EndEffects();
+  // An effect that drew nothing leaves the picture as it was.
+  _list.useFrameSource = !_list.blits.empty();
+}
+
+size_t RenderList::TriangleCount() const {
+  size_t n = 0;
+  for (const MeshInstance& m : main.meshes) n += m.mesh->TriangleCount();
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// RenderSystem: the world's rendering pass without any graphics API. Each frame it
+//  - advances every playing particle system (animation pass, scaled time);
+//  - calls OnPreRender on the components of the main camera's node;
+//  - works out which renderers any enabled camera sees and calls the became-visible and
+//    became-invisible hooks on their nodes' components;
+//  - gathers the frame's RenderList (views, lights, fog, mesh instances, particles, projector
+//    blobs) for the front-end, then lets image effects on the main camera record their blits.
+// Headless runs do all of this too, so visibility-driven game code behaves as on screen.
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/RenderList.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class Light;
+class Projector;
+class ParticleSystem;
+
+class RenderSystem : public WorldSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+
+  void Animate(float dt) override;
+  void Render() override;
+
+  // The list of the last Render().
+  const RenderList& LastFrame() const { return _list; }
+  // Builds a list for `camera` now, without hooks (benchmarks, tools).
+  RenderView GatherView(const Camera& camera, bool withParticles) const;
+
+  // Members join while active and enabled (their OnEnable / OnDisable call these).
+  void Join(Camera* c);
+  void Leave(Camera* c);
+  void Join(Renderer* r);
+  void Leave(Renderer* r);
+  void Join(Light* l);
+  void Leave(Light* l);
+  void Join(Projector* p);
+  void Leave(Projector* p);
+  void Join(ParticleSystem* p);
+  void Leave(ParticleSystem* p);
+  const std::vector<Camera*>& Cameras() const { return _cameras; }
+  // A camera (enabled or not) asked for a one-off render; taken in this frame's Render().
+  void QueueRender(Camera* c);
+
+  // The render texture that stands for the main view's picture during image effects.
+  const RenderTexture& FrameSource() const { return *_frameSource; }
+
+ private:
+  void UpdateVisibility();
+  void Gather();
+  void RunImageEffects(Camera& main);
+
+  World& _world;
+  std::vector<Camera*> _cameras;
+  std::vector<Renderer*> _renderers;
+  std::vector<Light*> _lights;
+  std::vector<Projector*> _projectors;
+  std::vector<ParticleSystem*> _particles;
+  std::vector<Ref<Camera>> _queued;
+  std::vector<Ref<Renderer>> _leftWhileVisible;  // get their became-invisible hooks next frame
+  std::unique_ptr<RenderTexture> _frameSource;
+  RenderList _list;
+};
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/render/Renderer.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void Renderer::Register(TypeRegistry& r) {
+  r.AddComponent<Renderer, Component>("Renderer").Field("_materials", &Renderer::_materials);
+}
+
+void MeshRenderer::Register(TypeRegistry& r) { r.AddComponent<MeshRenderer, Renderer>("MeshRenderer"); }
+
+void MeshFilter::Register(TypeRegistry& r) {
+  r.AddComponent<MeshFilter, Component>("MeshFilter")
+      .Field("_mesh", &MeshFilter::_mesh)
+      .Field("_primitive", &MeshFilter::_primitive);
+}
+
+// ---- materials ----
+
+std::shared_ptr<Material> Renderer::SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0]; }
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+  if (_materials.empty()) _materials.resize(1);
+  _materials[0] = std::move(m);
+  if (_own.empty()) _own.resize(1);
+  _own[0] = false;
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+  _materials = std::move(m);
+  _own.assign(_materials.size(), false);
+}
+
+void Renderer::MakeOwn(size_t slot) {
+  if (_materials.size() <= slot) _materials.resize(slot + 1);
+  _own.resize(_materials.size(), false);
+  if (_own[slot] && _materials[slot]) return;
+  const std::shared_ptr<Material>& shared = _materials[slot];
+  auto own = shared ? std::make_shared<Material>(*shared) : std::make_shared<Material>();
+  own->SetName((shared ? shared->Name() : std::string("Default")) + " (Instance)");
+  _materials[slot] = std::move(own);
+  _own[slot] = true;
+}
+
+Material* Renderer::GetMaterial() { return GetMaterialShared().get(); }
+
+std::shared_ptr<Material> Renderer::GetMaterialShared() {
+  MakeOwn(0);
+  return _materials[0];
+}
+
+void Renderer::SetMaterial(std::shared_ptr<Material> m) {
+  if (!m) {
+    SetSharedMaterial(nullptr);
+    return;
+  }
+  if (_materials.empty()) _materials.resize(1);
+  _own.resize(_materials.size(), false);
+  _materials[0] = std::move(m);
+  _own[0] = true;
+}
+
+// ---- bounds and membership ----
+
+Bounds Renderer::LocalBounds() const { return {}; }
+
+Bounds Renderer::WorldBounds() const { return LocalBounds().Transformed(GetNode().LocalToWorld()); }
+
+void Renderer::OnEnable() {
+  if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Join(this);
+}
+
+void Renderer::OnDisable() {
+  if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Leave(this);
+}
+
+std::shared_ptr<Mesh> MeshRenderer::RenderMesh() const {
+  MeshFilter* f = GetNode().GetComponent<MeshFilter>();
+  return f ? f->SharedMesh() : nullptr;
+}
+
+Bounds MeshRenderer::LocalBounds() const {
+  auto m = RenderMesh();
+  return m ? m->GetBounds() : Bounds{};
+}
+
+// ---- mesh filter ----
+
+namespace {
+// One mesh per primitive name, shared by every filter that names it.
+std::shared_ptr<Mesh> SharedPrimitive(const std::string& name) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, std::shared_ptr<Mesh>> cache;
+  std::lock_guard<std::mutex> g(lock);
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  auto m = Primitives::ByName(name);
+  if (!m) Log::Error("MeshFilter: no primitive named \"", name, "\"");
+  cache[name] = m;  // unknown names are remembered as none
+  return m;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> MeshFilter::SharedMesh() const {
+  if (_mesh) return _mesh;
+  if (!_primitive.empty()) return SharedPrimitive(_primitive);
+  return nullptr;
+}
+
+void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> m) {
+  _mesh = std::move(m);
+  _own = false;
+}
+
+Mesh* MeshFilter::GetMesh() { return GetMeshShared().get(); }
+
+std::shared_ptr<Mesh> MeshFilter::GetMeshShared() {
+  if (!_own || !_mesh) {
+    std::shared_ptr<Mesh> shared = SharedMesh();
+    _mesh = shared ? std::make_shared<Mesh>(*shared) : std::make_shared<Mesh>();
+    _own = true;
+  }
+  return _mesh;
+}
+
+void MeshFilter::SetMesh(std::shared_ptr<Mesh> m) {
+  _mesh = std::move(m);
+  _own = _mesh != nullptr;
+}
+
+void MeshFilter::SetPrimitive(std::string name) {
+  _primitive = std::move(name);
+  _mesh.reset();
+  _own = false;
+}
+
+}  // namespace engine

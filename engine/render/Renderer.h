@@ -1,0 +1,86 @@
+#pragma once
+// Renderer: draws something at its node with one or more materials. Visibility is worked out by
+// the RenderSystem each frame for every enabled camera: when the renderer comes into or leaves
+// the view of all cameras, every component of its node gets OnBecameVisible / OnBecameInvisible.
+// A node scaled to 0 still counts as visible when its position is inside a view.
+//
+// Materials: SharedMaterial() is the material as assigned (shared with other renderers);
+// GetMaterial() gives this renderer its own copy on first access and returns that copy from then
+// on, so that changing it changes only this renderer. Assigning a shared material drops the copy.
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+class Renderer : public Component {
+ public:
+  static void Register(TypeRegistry& r);
+
+  std::shared_ptr<Material> SharedMaterial() const;
+  void SetSharedMaterial(std::shared_ptr<Material> m);
+  const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
+  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
+  // This renderer's own instance of the first material (made on first access; never null).
+  Material* GetMaterial();
+  std::shared_ptr<Material> GetMaterialShared();
+  // Uses `m` as this renderer's own material (no copy is made).
+  void SetMaterial(std::shared_ptr<Material> m);
+
+  bool IsVisible() const { return _visible; }
+  // What is drawn, in the node's space: the mesh and its bounds (none for the base class).
+  virtual std::shared_ptr<Mesh> RenderMesh() const { return nullptr; }
+  virtual Bounds LocalBounds() const;
+  Bounds WorldBounds() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderSystem;
+  void MakeOwn(size_t slot);
+  std::vector<std::shared_ptr<Material>> _materials;
+  std::vector<bool> _own;  // per slot: the material is this renderer's instance
+  bool _visible = false;
+};
+
+// Draws the mesh of the MeshFilter on the same node.
+class MeshRenderer : public Renderer {
+ public:
+  static void Register(TypeRegistry& r);
+  std::shared_ptr<Mesh> RenderMesh() const override;
+  Bounds LocalBounds() const override;
+};
+
+// Holds a node's mesh: a content mesh asset, or a generated primitive by name ("box", "sphere",
+// "capsule", "cylinder", "cone", "plane"). Primitives of one name share one mesh.
+class MeshFilter : public Component {
+ public:
+  static void Register(TypeRegistry& r);
+
+  // The mesh as assigned (shared); for a primitive, the shared primitive mesh. May be null.
+  std::shared_ptr<Mesh> SharedMesh() const;
+  void SetSharedMesh(std::shared_ptr<Mesh> m);
+  // This node's own copy of the mesh, made on first access (an empty mesh when there was none),
+  // so that editing its vertices changes no other node.
+  Mesh* GetMesh();
+  std::shared_ptr<Mesh> GetMeshShared();
+  // Uses `m` as this node's own mesh (no copy).
+  void SetMesh(std::shared_ptr<Mesh> m);
+  const std::string& Primitive() const { return _primitive; }
+  void SetPrimitive(std::string name);
+
+ private:
+  std::shared_ptr<Mesh> _mesh;
+  std::string _primitive;
+  bool _own = false;
+};
+
+}  // namespace engine

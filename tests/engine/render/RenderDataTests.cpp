@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+
+constexpr float DT = 1.0f / 60.0f;
+
+// A world with the render system and one scene.
+struct RenderWorld {
+  World world;
+  RenderSystem* system;
+  RenderWorld() {
+    world.CreateScene("Test");
+    system = InstallRender(world);
+  }
+  Node* MainCamera(Vector3 at = {0, 0, 0}) {
+    Node* n = world.CreateNode("Main Camera");
+    n->SetTag(ProjectSettings::Get().mainCameraTag);
+    n->SetPosition(at);
+    n->AddComponent<Camera>();
+    return n;
+  }
+  Node* Box(const char* name, Vector3 at, Vector3 scale = Vector3::One()) {
+    Node* n = world.CreateNode(name);
+    n->SetPosition(at);
+    n->SetLocalScale(scale);
+    n->AddComponent<MeshFilter>()->SetPrimitive("box");
+    n->AddComponent<MeshRenderer>();
+    return n;
+  }
+};
+
+// Counts the visibility hooks its node receives.
+class VisibilityProbe : public Component {
+ public:
+  int visible = 0, invisible = 0;
+  void OnBecameVisible() override { ++visible; }
+  void OnBecameInvisible() override { ++invisible; }
+};
+
+// ---- materials ----
+
+TEST(MaterialTest, OwnInstanceIsMadeOnFirstAccessAndLeavesTheSharedMaterialAlone) {
+  RenderWorld w;
+  auto shared = std::make_shared<Material>();
+  shared->SetMainColor({0, 1, 0, 1});
+  shared->SetFloat("_Lerp", 0.25f);
+  auto* a = w.Box("A", {0, 0, 5})->GetComponent<MeshRenderer>();
+  auto* b = w.Box("B", {1, 0, 5})->GetComponent<MeshRenderer>();
+  a->SetSharedMaterial(shared);
+  b->SetSharedMaterial(shared);
+
+  Material* own = a->GetMaterial();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, shared.get());
+  EXPECT_EQ(a->GetMaterial(), own) << "the second access returns the same instance";
+  EXPECT_EQ(a->SharedMaterial().get(), own) << "after instancing the renderer draws its instance";
+  EXPECT_FLOAT_EQ(own->GetFloat("_Lerp"), 0.25f) << "the instance starts as a copy";
+
+  own->SetMainColor({1, 0, 0, 0.5f});
+  own->SetFloat("_Lerp", 1.0f);
+  EXPECT_EQ(shared->MainColor(), (Color{0, 1, 0, 1}));
+  EXPECT_FLOAT_EQ(shared->GetFloat("_Lerp"), 0.25f);
+  EXPECT_EQ(b->SharedMaterial(), shared);
+  EXPECT_TRUE(own->IsTransparent());
+  EXPECT_FALSE(shared->IsTransparent());
+
+  // Changing the shared material reaches the renderers still using it, not the instance.
+  shared->SetFloat("_Scale", 3);
+  EXPECT_FLOAT_EQ(b->SharedMaterial()->GetFloat("_Scale"), 3);
+  EXPECT_FLOAT_EQ(a->GetMaterial()->GetFloat("_Scale"), 0);
+
+  // Assigning a shared material drops the instance; the next access copies the new one.
+  a->SetSharedMaterial(shared);
+  Material* again = a->GetMaterial();
+  EXPECT_NE(again, shared.get());
+  EXPECT_EQ(again->MainColor(), (Color{0, 1, 0, 1}));
+
+  // The draw list shows each renderer with the material it uses now.
+  w.MainCamera();
+  w.world.Frame(DT);
+  const auto& meshes = w.system->LastFrame().main.meshes;
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(meshes[0].material.get(), again);
+  EXPECT_EQ(meshes[1].material.get(), shared.get());
+}
+
+TEST(MaterialTest, RendererWithoutMaterialGetsAnInstanceOfTheDefault) {
+  RenderWorld w;
+  auto* r = w.Box("A", {0, 0, 5})->GetComponent<MeshRenderer>();
+  EXPECT_EQ(r->SharedMaterial(), nullptr);
+  Material* m = r->GetMaterial();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->MainColor(), Color::White());
+}
+
+TEST(MaterialTest, ParsesPropertiesAndRejectsMistakesWithTheLine) {
+  std::string error;
+  auto m = Material::Parse(R"({
+    // a comment
+    "shader": "Water", "color": [0.5, 0.5, 1, 0.75], "renderType": "Transparent",
+    "floats": { "_Scale": 0.1, "_Strength": 2 },
+    "vectors": { "_Wind": [1, 0, 0, 0.5] },
+    "colors": { "_Deep": [0, 0, 0.2] },
+  })", error);
+  ASSERT_NE(m, nullptr) << error;
+  EXPECT_EQ(m->Shader(), "Water");
+  EXPECT_EQ(m->MainColor(), (Color{0.5f, 0.5f, 1, 0.75f}));
+  EXPECT_FLOAT_EQ(m->GetFloat("_Strength"), 2);
+  EXPECT_EQ(m->GetVector("_Wind"), (Vector4{1, 0, 0, 0.5f}));
+  EXPECT_EQ(m->GetColor("_Deep"), (Color{0, 0, 0.2f, 1}));
+  EXPECT_EQ(m->GetTag("RenderType"), "Transparent");
+
+  struct Case {
+    const char* text;
+    const char* expect;
+  } cases[] = {
+      {"{\n \"colour\": [1, 1, 1] }", "line 2: unknown key \"colour\""},
+      {"{ \"floats\": {\n \"_Scale\": \"big\" } }", "line 2: float \"_Scale\" must be a number"},
+      {"{\n \"color\": [1, 1] }", "line 2"},
+      {"{ \"mainTexture\": \"no such texture\" }", "no such texture"},
+      {"[1, 2]", "holds an object"},
+  };
+  LogCapture quiet;
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_EQ(Material::Parse(c.text, error), nullptr) << c.text;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+TEST(ShaderGlobalsTest, ValuesReadBackAndUnsetOnesHaveDefaults) {
+  Shader::ClearGlobals();
+  Shader::SetGlobalVector("_PlayerPosition", {1, 2, 3, 0.5f});
+  Shader::SetGlobalColor("_GroundColor", {0.2f, 0.3f, 0.4f, 1});
+  Shader::SetGlobalFloat("_Wind", 2);
+  auto tex = std::make_shared<Texture>(4, 4, "height");
+  Shader::SetGlobalTexture("_GroundHeightMap", tex);
+  EXPECT_EQ(Shader::GetGlobalVector("_PlayerPosition"), (Vector4{1, 2, 3, 0.5f}));
+  EXPECT_EQ(Shader::GetGlobalColor("_GroundColor"), (Color{0.2f, 0.3f, 0.4f, 1}));
+  EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_Wind"), 2);
+  EXPECT_EQ(Shader::GetGlobalTexture("_GroundHeightMap"), tex);
+  EXPECT_EQ(Shader::GetGlobalVector("_Unset"), Vector4{});
+  EXPECT_EQ(Shader::GetGlobalTexture("_Unset"), nullptr);
+  EXPECT_FALSE(Shader::HasGlobal("_Unset"));
+  Shader::ClearGlobals();
+  EXPECT_FALSE(Shader::HasGlobal("_PlayerPosition"));
+}
+
+// ---- particles ----
+
+struct AliveCase {
+  const char* name;
+  bool loop;
+  bool emission;
+  float duration, lifetime;
+  float runFor;      // seconds of frames
+  bool stopAtStart;  // Stop() right after the first frame
+  bool alive;
+  bool emitting;
+};
+
+class ParticleAliveTest : public testing::TestWithParam<AliveCase> {};
+
+TEST_P(ParticleAliveTest, AliveMeansParticlesLeftOrStillEmitting) {
+  const AliveCase& c = GetParam();
+  RenderWorld w;
+  Node* n = w.world.CreateNode("Sparks");
+  n->SetActive(false);
+  auto* p = n->AddComponent<ParticleSystem>();
+  p->SetLoop(c.loop);
+  p->SetEmissionEnabled(c.emission);
+  p->SetDuration(c.duration);
+  p->SetStartLifetime(c.lifetime);
+  p->SetRate(120);  // two a frame
+  n->SetActive(true);  // activating the node plays it
+  EXPECT_TRUE(p->IsPlaying());
+  w.world.Frame(DT);
+  if (c.stopAtStart) p->Stop();
+  int frames = static_cast<int>(c.runFor / DT + 0.5f);
+  for (int i = 0; i < frames; ++i) w.world.Frame(DT);
+  EXPECT_EQ(p->IsAlive(), c.alive) << "particles: " << p->ParticleCount();
+  EXPECT_EQ(p->IsEmitting(), c.emitting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParticleAliveTest,
+    testing::Values(
+        // A looping system keeps emitting for ever.
+        AliveCase{"looping", true, true, 1.0f, 0.5f, 10.0f, false, true, true},
+        // A one-shot system is alive after its cycle while its last particles live...
+        AliveCase{"oneShotTail", false, true, 1.0f, 2.0f, 1.5f, false, true, false},
+        // ...and dead once they are gone.
+        AliveCase{"oneShotDone", false, true, 1.0f, 0.5f, 2.0f, false, false, false},
+        // Emission off and nothing out: not alive even though it plays.
+        AliveCase{"emissionOff", true, false, 1.0f, 0.5f, 1.0f, false, false, false},
+        // Stopped: alive until the particles out have died.
+        AliveCase{"stoppedTail", true, true, 1.0f, 1.0f, 0.5f, true, true, false},
+        AliveCase{"stoppedDone", true, true, 1.0f, 1.0f, 1.5f, true, false, false}),
+    [](const testing::TestParamInfo<AliveCase>& i) { return std::string(i.param.name); });
+
+TEST(ParticleSystemTest, TurningLoopOffEndsAtTheCycleEndAndDeactivationClears) {
+  RenderWorld w;
+  Node* n = w.world.CreateNode("Dust");
+  auto* p = n->AddComponent<ParticleSystem>();
+  p->SetDuration(1.0f);
+  p->SetStartLifetime(0.25f);
+  p->SetRate(40);
+  for (int i = 0; i < 90; ++i) w.world.Frame(DT);  // 1.5 s: mid second cycle
+  EXPECT_GT(p->ParticleCount(), 0);
+  p->SetLoop(false);
+  for (int i = 0; i < 12; ++i) w.world.Frame(DT);  // 1.7 s: still inside the cycle
+  EXPECT_TRUE(p->IsEmitting());
+  for (int i = 0; i < 60; ++i) w.world.Frame(DT);  // 2.7 s: cycle over, particles gone
+  EXPECT_FALSE(p->IsAlive());
+
+  p->SetLoop(true);
+  p->Simulate(0.5f);  // restart and jump ahead
+  EXPECT_NEAR(p->Time(), 0.5f, 1e-4f);
+  EXPECT_GT(p->ParticleCount(), 0);
+  n->SetActive(false);
+  EXPECT_EQ(p->ParticleCount(), 0);
+  EXPECT_FALSE(p->IsAlive());
+}
+
+TEST(ParticleSystemTest, SameSceneGivesSameParticles) {
+  auto run = [] {
+    RenderWorld w;
+    auto* p = w.world.CreateNode("Motes")->AddComponent<ParticleSystem>();
+    for (int i = 0; i < 30; ++i) w.world.Frame(DT);
+    std::vector<float> out;
+    for (const auto& q : p->Particles()) out.insert(out.end(), {q.position.x, q.position.y, q.position.z});
+    return out;
+  };
+  std::vector<float> a = run(), b = run();
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+
+// ---- cameras ----
+
+TEST(CameraTest, MainIsTheFirstEnabledCameraWithTheMainTag) {
+  RenderWorld w;
+  EXPECT_EQ(Camera::Main(), nullptr);
+  Node* untagged = w.world.CreateNode("Other");
+  untagged->AddComponent<Camera>();
+  Node* disabled = w.MainCamera();
+  disabled->GetComponent<Camera>()->SetEnabled(false);
+  Node* inactive = w.MainCamera();
+  inactive->SetActive(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+  Node* first = w.MainCamera();
+  Node* second = w.MainCamera();
+  EXPECT_EQ(Camera::Main(), first->GetComponent<Camera>());
+  first->GetComponent<Camera>()->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), second->GetComponent<Camera>());
+  disabled->GetComponent<Camera>()->SetEnabled(true);
+  EXPECT_EQ(Camera::Main(), second->GetComponent<Camera>()) << "first by order of enabling";
+  w.world.Destroy(second);
+  EXPECT_EQ(Camera::Main(), disabled->GetComponent<Camera>());
+
+  // The tag comes from the project settings.
+  std::string saved = ProjectSettings::Get().mainCameraTag;
+  ProjectSettings::Get().mainCameraTag = "Untagged";
+  EXPECT_EQ(Camera::Main(), untagged->GetComponent<Camera>());
+  ProjectSettings::Get().mainCameraTag = saved;
+}
+
+TEST(CameraTest, CopyFromTakesSettingsAndPoseAndReplacementRendersAreRecorded) {
+  RenderWorld w;
+  Node* main = w.MainCamera({1, 2, 3});
+  main->SetRotation(Quaternion::Euler(10, 20, 0));
+  auto* cam = main->GetComponent<Camera>();
+  cam->SetNearClipPlane(0.5f);
+  cam->SetLayerCullDistances({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 100});
+  Node* second = w.world.CreateNode("ScreenEffects Camera");
+  auto* copy = second->AddComponent<Camera>();
+  copy->SetEnabled(false);
+  copy->CopyFrom(*cam);
+  EXPECT_FLOAT_EQ(copy->NearClipPlane(), 0.5f);
+  EXPECT_FLOAT_EQ(copy->LayerCullDistances()[12], 100);
+  EXPECT_TRUE(Vector3::Approximately(second->Position(), {1, 2, 3}));
+
+  auto replacement = std::make_shared<Material>("Intermediate");
+  auto target = std::make_shared<RenderTexture>(640, 360, 16);
+  copy->SetTargetTexture(target);
+  copy->RenderWithReplacement(replacement, "RenderType");
+  w.Box("Opaque box", {1, 2, 10});
+  Node* glass = w.Box("Glass", {1, 2, 12});
+  auto glassMat = std::make_shared<Material>();
+  glassMat->SetRenderType("Transparent");
+  glass->GetComponent<MeshRenderer>()->SetSharedMaterial(glassMat);
+  w.world.Frame(DT);
+  const RenderList& list = w.system->LastFrame();
+  ASSERT_EQ(list.extraViews.size(), 1u);
+  const RenderView& v = list.extraViews[0];
+  EXPECT_EQ(v.replacement, replacement);
+  ASSERT_TRUE(v.target.has_value());
+  EXPECT_EQ(v.target->Id(), target->Id());
+  EXPECT_EQ(v.pixelWidth, 640);
+  ASSERT_EQ(v.meshes.size(), 1u) << "only objects whose RenderType matches the replacement's";
+  EXPECT_EQ(v.meshes[0].material->RenderType(), "Opaque");
+  w.world.Frame(DT);
+  EXPECT_TRUE(w.system->LastFrame().extraViews.empty()) << "a request renders once";
+}
+
+// ---- visibility ----
+
+TEST(VisibilityTest, NodeAtScaleZeroInsideTheViewCountsAsVisible) {
+  RenderWorld w;
+  w.MainCamera();
+  Node* flame = w.Box("Flame", {0, 0, 10}, Vector3::Zero());
+  auto* probe = flame->AddComponent<VisibilityProbe>();
+  Node* hidden = w.Box("Behind", {0, 0, -10}, Vector3::Zero());
+  auto* hiddenProbe = hidden->AddComponent<VisibilityProbe>();
+  w.world.Frame(DT);
+  EXPECT_EQ(probe->visible, 1);
+  EXPECT_TRUE(flame->GetComponent<MeshRenderer>()->IsVisible());
+  EXPECT_EQ(hiddenProbe->visible, 0);
+  w.world.Frame(DT);
+  EXPECT_EQ(probe->visible, 1) << "the hook fires on changes only";
+
+  flame->SetPosition({0, 0, -10});
+  w.world.Frame(DT);
+  EXPECT_EQ(probe->invisible, 1);
+  EXPECT_FALSE(flame->GetComponent<MeshRenderer>()->IsVisible());
+  flame->SetPosition({0, 0, 10});
+  flame->SetLocalScale({1, 1, 1});
+  w.world.Frame(DT);
+  EXPECT_EQ(probe->visible, 2);
+
+  // Switching the renderer off makes it invisible; on again and in view, visible.
+  flame->GetComponent<MeshRenderer>()->SetEnabled(false);
+  w.world.Frame(DT);
+  EXPECT_EQ(probe->invisible, 2);
+  flame->GetComponent<MeshRenderer>()->SetEnabled(true);
+  w.world.Frame(DT);
+  EXPECT_EQ(probe->visible, 3);
+}
+
+TEST(VisibilityTest, LayerCullDistancesLimitTheirLayersOnly) {
+  RenderWorld w;
+  auto* cam = w.MainCamera()->GetComponent<Camera>();
+  std::vector<float> d(32, 0.0f);
+  d[11] = 60;
+  cam->SetLayerCullDistances(d);
+  struct Case {
+    int layer;
+    float z;
+    bool visible;
+  } cases[] = {{11, 50, true}, {11, 80, false}, {12, 80, true}, {0, 900, true}, {0, 1100, false}};
+  std::vector<Renderer*> rs;
+  for (const Case& c : cases) {
+    Node* n = w.Box("B", {0, 0, c.z});
+    n->SetLayer(c.layer);
+    rs.push_back(n->GetComponent<MeshRenderer>());
+  }
+  w.world.Frame(DT);
+  for (size_t i = 0; i < rs.size(); ++i)
+    EXPECT_EQ(rs[i]->IsVisible(), cases[i].visible) << "layer " << cases[i].layer << " at " << cases[i].z;
+  size_t drawn = 0;
+  for (const Case& c : cases) drawn += c.visible;
+  EXPECT_EQ(w.system->LastFrame().main.meshes.size(), drawn);
+}
+
+// ---- meshes ----
+
+TEST(MeshTest, HeightfieldGridSizesNormalsAndBounds) {
+  std::vector<float> h(31 * 31, 0.0f);
+  h[5] = 2.0f;
+  auto m = Primitives::Heightfield(h, 30, 30, 1.0f, 1.0f);
+  EXPECT_EQ(m->VertexCount(), 961u);
+  EXPECT_EQ(m->TriangleCount(), 1800u);
+  EXPECT_FLOAT_EQ(m->GetBounds().Max().y, 2.0f);
+  EXPECT_FLOAT_EQ(m->GetBounds().Min().y, 0.0f);
+  // A flat corner far from the bump faces straight up.
+  EXPECT_TRUE(Vector3::Approximately(m->Normals()[960], Vector3::Up()));
+}
+
+TEST(MeshTest, PrimitivesFaceOutwards) {
+  for (const char* name : {"box", "sphere", "capsule", "cylinder", "cone", "plane"}) {
+    auto m = Primitives::ByName(name);
+    ASSERT_NE(m, nullptr) << name;
+    const auto& v = m->Vertices();
+    const auto& t = m->Triangles();
+    Vector3 c = m->GetBounds().center;
+    int inward = 0;
+    for (size_t k = 0; k < t.size(); k += 3) {
+      Vector3 face = Vector3::Cross(v[t[k + 1]] - v[t[k]], v[t[k + 2]] - v[t[k]]);
+      Vector3 mid = (v[t[k]] + v[t[k + 1]] + v[t[k + 2]]) / 3.0f;
+      if (Vector3::Dot(face, mid - c) < 0) ++inward;
+    }
+    EXPECT_EQ(inward, 0) << name;
+  }
+  EXPECT_EQ(Primitives::ByName("teapot"), nullptr);
+}
+
+TEST(MeshTest, BadTrianglesAreRefusedAndTheMeshKept) {
+  Mesh m;
+  m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+  m.SetTriangles({0, 2, 1});
+  LogCapture log;
+  m.SetTriangles({0, 1, 3});
+  m.SetTriangles({0, 1});
+  EXPECT_EQ(m.Triangles(), (std::vector<uint32_t>{0, 2, 1}));
+  EXPECT_EQ(log.Count("Mesh"), 2);
+  m.RecalculateNormals();
+  EXPECT_TRUE(Vector3::Approximately(m.Normals()[0], Vector3::Up()));
+}
+
+}  // namespace
+}  // namespace engine

@@ -27,7 +27,11 @@ class AudioListener;
 struct VoiceParams;
 
 struct AudioSettings {
-  int sampleRate = 48000;
+  // Mixer rate. Clips at this rate advance exactly one clip frame per rendered frame; other rates
+  // go through OpenAL's fixed-point resampler, whose step is rounded, so such a clip can end up
+  // to a few samples (one 60 Hz frame at most) later than its length says. The null backend
+  // always advances by the exact ratio.
+  int sampleRate = 44100;
   bool nullBackend = false;  // skip OpenAL (silent runs); positions still advance
 };
 
@@ -71,7 +75,7 @@ class AudioSystem : public WorldSystem {
 
   std::unique_ptr<AudioBackend> _backend;
   bool _hasMixer = false;
-  int _sampleRate = 48000;
+  int _sampleRate = 44100;
   bool _deviceDriven = false;
   double _carry = 0;  // fraction of a frame left over from the last headless render
   std::vector<AudioSource*> _sources;

@@ -224,3 +224,21 @@ TEST_P(AudioSourceTest, ADeviceThreadCanRenderWhileTheGameChangesSources) {
   EXPECT_TRUE(keeper->IsPlaying());
   EXPECT_GT(keeper->Time(), 0.0f);
 }
+
+// The mixer's default rate is the usual clip rate, so such clips end on the frame their length
+// says, on both backends.
+TEST_P(AudioSourceTest, AClipAtTheDefaultMixerRateEndsOnItsLastFrame) {
+  World world;
+  world.CreateScene("Default rate");
+  AudioSettings settings;
+  settings.nullBackend = GetParam();
+  AudioSystem* audio = InstallAudio(world, settings);
+  ASSERT_EQ(audio->SampleRate(), 44100);
+  auto* s = world.CreateNode("S")->AddComponent<AudioSource>();
+  s->SetClip(Tone(1.0, 441, 0.25, 44100));
+  s->Play();
+  for (int i = 0; i < 59; ++i) world.Frame(1.0f / 60.0f);
+  EXPECT_TRUE(s->IsPlaying());
+  world.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(s->IsPlaying());
+}

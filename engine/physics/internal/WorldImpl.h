@@ -1,0 +1,196 @@
+#pragma once
+// Internal to engine/physics (and the physics benchmark): the Bullet world behind a
+// PhysicsSystem and the records it keeps per collider and per body. Nothing outside
+// engine/physics includes this header except bench/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class Rigidbody;
+class CharacterController;
+class Node;
+
+namespace physics_detail {
+
+inline btVector3 ToBt(Vector3 v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 ToVec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion ToQuat(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+btTransform NodePose(const Node& n);
+
+enum class EntryKind { STATIC, BODY, TRIGGER, CONTROLLER };
+struct BodySlot;
+struct ColliderSlot;
+
+// One collision object in the Bullet world; its user pointer points here.
+struct Entry {
+  EntryKind kind = EntryKind::STATIC;
+  ColliderSlot* collider = nullptr;  // of a STATIC, TRIGGER or CONTROLLER entry
+  BodySlot* body = nullptr;          // of a BODY entry, or the body a TRIGGER follows
+  btCollisionObject* object = nullptr;
+  int layer = 0;
+  bool inWorld = false;
+};
+
+struct ColliderSlot {
+  Collider* owner = nullptr;
+  ShapeDesc::Kind kind = ShapeDesc::Kind::NONE;
+  bool trigger = false;
+  BodySlot* body = nullptr;  // the body it moves with
+  int part = -1;             // child index in the body's compound (solid parts only)
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::vector<float> heights;                      // terrain samples; must outlive the shape
+  btTransform local = btTransform::getIdentity();  // shape pose in the collider node's frame
+  Vector3 builtScale{1, 1, 1};
+  std::unique_ptr<btCollisionObject> object;  // own object when not a solid body part
+  Entry entry;
+};
+
+struct BodySlot {
+  Rigidbody* owner = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> body;
+  Entry entry;
+  std::vector<ColliderSlot*> parts;     // solid parts in compound child order
+  std::vector<ColliderSlot*> triggers;  // trigger colliders that follow the body
+  btVector3 preStepVelocity{0, 0, 0};
+};
+
+struct ControllerMoveHit {
+  Collider* collider = nullptr;
+  Vector3 point;
+  Vector3 normal;
+};
+
+class WorldImpl {
+ public:
+  WorldImpl();
+  ~WorldImpl();
+
+  // Membership.
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void ColliderChanged(Collider* c);  // shape, trigger flag or material
+  void ColliderMoved(Collider* c);
+  void ForgetCollider(uint64_t uid);  // destroyed: drop its ignored pairs
+  void AddBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb);
+  void BodyChanged(Rigidbody* rb);  // mass, kinematic, constraints, detect, continuous
+  void BodyMoved(Rigidbody* rb);
+  void ApplyGravity(BodySlot& b);
+  void AdoptExisting(const std::vector<Component*>& components);
+
+  // The step.
+  void Step(float h);
+  void Dispatch();
+
+  // Queries.
+  bool LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask);
+  std::vector<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 dir, float maxDistance,
+                                     uint32_t mask, const Collider* ignore, bool all);
+  std::vector<Collider*> OverlapSphere(Vector3 centre, float radius, uint32_t mask);
+  void IgnoreCollision(Collider* a, Collider* b, bool ignore);
+  bool IsIgnored(uint64_t a, uint64_t b) const;
+  Bounds GetBounds(const ColliderSlot& s) const;
+  btTransform ShapeWorldPose(const ColliderSlot& s) const;
+
+  // The controller's sweep-and-slide; returns the flags and the hits.
+  int MoveController(CharacterController& cc, Vector3 motion, std::vector<ControllerMoveHit>& hits,
+                     bool& grounded);
+
+  Vector3 Gravity() const { return _gravity; }
+  void SetGravity(Vector3 g);
+
+  // Rules used by the broadphase filter.
+  bool PairWanted(const Entry& a, const Entry& b) const;
+  ColliderSlot* Resolve(const Entry* e, int index) const;
+
+  btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
+
+ private:
+  struct PairKey {
+    uint64_t a, b;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+  };
+  struct RawContact {
+    Vector3 pointOnA, pointOnB;
+    Vector3 normalOnA;  // points away from B
+    float distance;
+  };
+  struct PairData {
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    bool trigger = false;
+    std::vector<RawContact> contacts;
+  };
+  enum class Phase { ENTER, STAY, EXIT };
+  struct Event {
+    Phase phase;
+    bool trigger;
+    PairKey key;
+    Ref<Collider> a, b;
+    Vector3 velocityA, velocityB;
+    std::vector<RawContact> contacts;
+  };
+
+  void BuildShape(ColliderSlot& s);
+  void Attach(ColliderSlot& s);
+  void Detach(ColliderSlot& s);
+  BodySlot* FindBody(const Collider& c) const;
+  void RebuildBody(BodySlot& b);
+  void ApplyBodyProps(BodySlot& b);
+  void AddEntry(Entry& e);
+  void RemoveEntry(Entry& e);
+  void Readd(Entry& e);
+  void ReattachAll();
+  btTransform PartTransform(const ColliderSlot& s, const BodySlot& b) const;
+  void PlaceOwnObject(ColliderSlot& s);
+  void DropPairsOf(uint64_t uid);
+  int CurrentLayer(const Entry& e) const;
+  Vector3 VelocityOf(const ColliderSlot& s) const;
+  bool Contains(const ColliderSlot& s, Vector3 p) const;
+  bool OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radius);
+  void Deliver(Collider* self, Collider* other, const Event& ev, bool sideA);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> _config;
+  std::unique_ptr<btCollisionDispatcher> _dispatcher;
+  std::unique_ptr<btDbvtBroadphase> _broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  std::unique_ptr<btOverlapFilterCallback> _filter;
+  std::map<uint64_t, std::unique_ptr<ColliderSlot>> _colliders;  // by uid: the fixed order
+  std::vector<std::unique_ptr<BodySlot>> _bodies;
+  std::set<std::pair<uint64_t, uint64_t>> _ignored;
+  std::map<PairKey, PairData> _touching;
+  std::vector<Event> _pending;
+  Vector3 _gravity;
+  float _lastStep = 0.02f;
+};
+
+}  // namespace physics_detail
+}  // namespace engine

@@ -1,5 +1,11 @@
 #include "app/runner/GameSetup.h"
 
+#include "engine/animation/AnimationClipTable.h"
+#include "engine/animation/RegisterAnimation.h"
+#include "engine/audio/RegisterAudio.h"
+#include "engine/audio/SoundFiles.h"
+#include "engine/gui/FontLibrary.h"
+#include "engine/gui/GuiSystem.h"
 #include "engine/scene/Motion.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -12,8 +18,21 @@ void RegisterAllTypes() {
   done = true;
   engine::TypeRegistry& r = engine::TypeRegistry::Get();
   engine::ConstantMotion::Register(r);
+  engine::RegisterAnimationTypes(r);
+  engine::RegisterAudioTypes(r);
 }
 
-void InstallEngineSystems(engine::World& world) { (void)world; }
+void RegisterAssets(const std::filesystem::path& contentFolder) {
+  engine::RegisterAnimationAssets(contentFolder);
+  engine::SoundFiles::SetFolder(contentFolder / "sounds");
+  engine::SoundFiles::RegisterLoader();
+  engine::FontLibrary::Load(contentFolder);
+}
+
+void InstallEngineSystems(engine::World& world) {
+  engine::InstallAnimation(world);
+  engine::InstallAudio(world);
+  engine::InstallGui(world);
+}
 
 }  // namespace app

@@ -76,6 +76,7 @@ bool Session::Begin(const RunOptions& options) {
   _content = std::make_unique<engine::ContentLibrary>(contentDir);
   _content->MakeCurrent();
   RegisterAllTypes();
+  RegisterAssets(contentDir);
   std::string error;
   if (!_content->LoadProject(error)) {
     _err << "brannok: " << error << '\n';

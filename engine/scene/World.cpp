@@ -535,7 +535,10 @@ void World::Frame(float realDelta) {
 
 void World::GuiPass() {
   for (auto& s : _systems) s->BeginGui();
-  Dispatch([](Component* c) { c->OnGui(); });
+  Dispatch([this](Component* c) {
+    for (auto& s : _systems) s->BeforeComponentGui(*c);
+    c->OnGui();
+  });
   for (auto& s : _systems) s->EndGui();
 }
 

@@ -43,6 +43,7 @@ class WorldSystem {
   virtual void AfterLateFrame(float /*unscaledDt*/) {}
   virtual void Render() {}
   virtual void BeginGui() {}
+  virtual void BeforeComponentGui(Component& /*c*/) {}
   virtual void EndGui() {}
   virtual void EndOfFrame() {}
 };

@@ -7,7 +7,8 @@
 // on a child node it becomes one part of that body's compound shape and moves with the body
 // (GetComponent on the collider's own node still finds that node's components). Without a body
 // above it, it is static. Triggers are separate volumes that follow their body. Terrain and mesh
-// colliders are always static.
+// colliders are always static. Queries filter each collider by its own node's layer; contacts
+// and the layer collision matrix use the body's node layer for all parts of a body.
 
 #include <cstdint>
 #include <vector>

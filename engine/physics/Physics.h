@@ -42,7 +42,9 @@ class Physics {
   static std::vector<Collider*> OverlapSphere(Vector3 centre, float radius,
                                               uint32_t mask = Layers::ALL);
 
-  // Persistent per pair of colliders (not per body); a collider made later is not covered.
+  // Persistent per pair of colliders, until undone or one of them is destroyed; a collider made
+  // later is not covered. Bullet keeps a whole body apart from the other collider when any of
+  // its parts is ignored against it (bodies with one solid collider are unaffected).
   static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
   static bool IsCollisionIgnored(const Collider* a, const Collider* b);
 

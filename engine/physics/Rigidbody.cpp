@@ -65,7 +65,6 @@ void Rigidbody::SetKinematic(bool on) {
   }
   _isKinematic = on;
   if (_slot && _system) {
-    Vector3 v = Velocity();
     _system->Impl().BodyMoved(this);
     Apply();
     if (!on) {
@@ -73,7 +72,6 @@ void Rigidbody::SetKinematic(bool on) {
       _slot->body->setLinearVelocity(btVector3(0, 0, 0));
       _slot->body->setAngularVelocity(btVector3(0, 0, 0));
     }
-    (void)v;
   }
   WakeUp();
 }

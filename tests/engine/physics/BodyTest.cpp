@@ -19,6 +19,7 @@ TEST_F(BodyTest, DefaultBodyFallsUnderGravity) {
   EXPECT_TRUE(rb->UseGravity());
   EXPECT_FALSE(rb->IsKinematic());
   EXPECT_TRUE(rb->DetectCollisions());
+  EXPECT_EQ(Physics::Gravity(), (Vector3{0, -9.81f, 0}));
   Steps(50);
   // Semi-implicit Euler: y = 10 - g h^2 n (n + 1) / 2.
   EXPECT_NEAR(rb->GetNode().Position().y, 10.0f - 9.81f * 0.0004f * 1275.0f, 1e-3f);

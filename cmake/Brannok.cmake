@@ -2,6 +2,11 @@
 
 # Exact float behaviour: no fast-math, no FMA contraction, denormals kept.
 set(BRANNOK_WARNINGS -Wall -Wextra)
+# GCC 12 reports false -Wrestrict overlaps inside std::string's own code when optimising
+# ("literal" + std::string), GCC bug 105651; it is fixed in GCC 13.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND BRANNOK_WARNINGS -Wno-restrict)
+endif()
 set(BRANNOK_FLOAT_FLAGS -ffp-contract=off -fno-fast-math)
 
 if(BRANNOK_SANITIZE)

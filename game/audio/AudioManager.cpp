@@ -40,7 +40,9 @@ engine::Ref<AudioManager>& AudioManager::Singleton() {
   return manager;
 }
 
-engine::Ref<AudioManager> AudioManager::Get() { return Singleton(); }
+engine::Ref<AudioManager> AudioManager::Get() {
+  return Singleton();
+}
 
 float AudioManager::GlobalVolume() {
   const AudioManager* m = Singleton().Get();
@@ -189,8 +191,9 @@ void AudioManager::OnFrame() {
     AudioObject* ao = t._ao.Get();
     if (!ao || !ao->Source()) continue;
     const float target = t._playing ? 1.0f : 0.0f;
-    ao->SetVolume(t._fadeIn > 0.0f ? engine::Mathf::MoveTowards(ao->Volume(), target, dt / t._fadeIn)
-                                   : target);
+    ao->SetVolume(t._fadeIn > 0.0f
+                      ? engine::Mathf::MoveTowards(ao->Volume(), target, dt / t._fadeIn)
+                      : target);
   }
 }
 

@@ -36,7 +36,9 @@ void AudioObject::SetVolume(float v) {
   if (engine::AudioSource* s = _source.Get()) s->SetVolume(ModelVolume(_volume));
 }
 
-void AudioObject::SetParent(engine::Node* t) { _parent = t; }
+void AudioObject::SetParent(engine::Node* t) {
+  _parent = t;
+}
 
 void AudioObject::OnStart() {
   if (!_source) _source = GetComponent<engine::AudioSource>();
@@ -47,10 +49,10 @@ void AudioObject::OnFrame() {
   engine::AudioSource* source = _source.Get();
 
   if (_fadeOutTime >= 0.0f && open) {
-    const float v = _fadeOutTime == 0.0f
-                        ? 0.0f
-                        : engine::Mathf::MoveTowards(_volume, 0.0f,
-                                                     engine::Time::DeltaTime() / _fadeOutTime);
+    const float v =
+        _fadeOutTime == 0.0f
+            ? 0.0f
+            : engine::Mathf::MoveTowards(_volume, 0.0f, engine::Time::DeltaTime() / _fadeOutTime);
     SetVolume(v);
     if (_volume == 0.0f && source) source->Stop();
   }

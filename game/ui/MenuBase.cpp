@@ -32,6 +32,7 @@ void MenuBase::RemovePause() {
   if (engine::Ref<AudioManager> m = AudioManager::Get()) m->SetAllPlay(true);
   engine::Time::SetTimeScale(1.0f);
   DELAY_UNPAUSE = true;
+  DELAY_FRAME = engine::Time::FrameCount();
 }
 
 void MenuBase::SetEnabled(bool a) {
@@ -47,7 +48,7 @@ void MenuBase::SetEnabled(bool a) {
 }
 
 void MenuBase::OnFrame() {
-  DELAY_UNPAUSE = false;
+  if (engine::Time::FrameCount() != DELAY_FRAME) DELAY_UNPAUSE = false;
   const float now = engine::Time::RealtimeSinceStartup();
   if (_firstFrame) {
     _firstFrame = false;

@@ -48,8 +48,8 @@ class MenuBase : public engine::Component {
   bool Active() const { return _enabled && _visible && _alpha > ALPHA_LIMIT; }
   float Alpha() const { return _alpha; }
 
-  // Clears the delayed unpause first; then fades the menu by real time (one second for a full
-  // fade, also while the game is paused). Derived menus call it first.
+  // Clears a delayed unpause of an earlier frame first; then fades the menu by real time (one
+  // second for a full fade, also while the game is paused). Derived menus call it first.
   void OnFrame() override;
 
   // Content fields.
@@ -68,6 +68,9 @@ class MenuBase : public engine::Component {
 
   static inline int PAUSE_MENUS = 0;
   static inline bool DELAY_UNPAUSE = false;
+  // The frame in which DELAY_UNPAUSE was set: only a menu frame hook of another frame clears it,
+  // so a menu whose hook runs after the closing one in the same frame keeps the gate closed.
+  static inline int DELAY_FRAME = 0;
 };
 
 }  // namespace game

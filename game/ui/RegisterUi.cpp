@@ -4,6 +4,8 @@
 
 namespace game {
 
-void RegisterUiTypes(engine::TypeRegistry& r) { MenuBase::Register(r); }
+void RegisterUiTypes(engine::TypeRegistry& r) {
+  MenuBase::Register(r);
+}
 
 }  // namespace game

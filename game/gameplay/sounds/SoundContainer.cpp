@@ -44,7 +44,8 @@ void SoundContainer::PlaySound(engine::Node& node) {
   }
   const auto& clip = _clips[index];
   if (!clip) {
-    engine::Log::Error("SoundContainer: clip ", index, " of the container is missing; nothing plays");
+    engine::Log::Error("SoundContainer: clip ", index,
+                       " of the container is missing; nothing plays");
     return;
   }
   engine::Ref<AudioManager> manager = AudioManager::Get();

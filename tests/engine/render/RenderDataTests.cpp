@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DragMarker.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -423,6 +425,34 @@ TEST(MeshTest, BadTrianglesAreRefusedAndTheMeshKept) {
   EXPECT_EQ(log.Count("Mesh"), 2);
   m.RecalculateNormals();
   EXPECT_TRUE(Vector3::Approximately(m.Normals()[0], Vector3::Up()));
+}
+
+// ---- the input-driven marker ----
+
+TEST(DragMarkerTest, FollowsTheSteeringFingerOnlyWhileItIsDragged) {
+  RenderWorld w;
+  Node* marker = w.world.CreateNode("Marker");
+  marker->SetPosition({1, 0.5f, 2});
+  marker->AddComponent<DragMarker>();
+  std::string error;
+  auto script = ParseInputScript(
+      "0.05 touch 1 began 900 100\n"   // the camera finger moves nothing
+      "0.1 touch 1 moved 1000 300\n"
+      "0.2 touch 0 began 100 100\n"
+      "0.3 touch 0 moved 160 120\n"
+      "0.4 touch 0 moved 200 150\n"
+      "0.5 touch 0 ended 200 150\n"
+      "0.6 touch 0 began 500 500\n"    // a new drag starts where its finger lands
+      "0.7 touch 0 ended 500 500\n",
+      error);
+  ASSERT_TRUE(script) << error;
+  ScriptInputSource source(std::move(*script));
+  w.world.SetInputSource(&source);
+  for (int i = 0; i < 60; ++i) w.world.Frame(DT);
+  // 100 by 50 pixels at 0.01 m a pixel: screen x to world x, screen y to world z.
+  EXPECT_TRUE(Vector3::Approximately(marker->Position(), {2, 0.5f, 2.5f}))
+      << marker->Position().x << ", " << marker->Position().z;
+  EXPECT_EQ(marker->GetComponent<DragMarker>()->Moves(), 2);
 }
 
 }  // namespace

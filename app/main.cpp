@@ -7,9 +7,24 @@
 
 #include "app/runner/RunOptions.h"
 #include "app/runner/Session.h"
+#include "engine/core/Files.h"
+#include "game/persistence/SaveCommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // Player and support commands: brannok save ..., brannok json ...
+  if (!args.empty() && (args[0] == "save" || args[0] == "json")) {
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    // --data-dir DIR may come anywhere after the command word.
+    for (size_t i = 0; i + 1 < rest.size(); ++i)
+      if (rest[i] == "--data-dir") {
+        engine::Files::SetDataRoot(rest[i + 1]);
+        rest.erase(rest.begin() + i, rest.begin() + i + 2);
+        break;
+      }
+    if (args[0] == "save") return game::RunSaveCommand(rest, std::cin, std::cout, std::cerr);
+    return game::RunJsonCommand(rest, std::cout, std::cerr);
+  }
   std::string error;
   auto options = app::ParseRunOptions(args, error);
   if (!options) {

@@ -30,21 +30,30 @@ fs::path Files::DataRoot() {
 
 fs::path Files::GameFolder() { return DataRoot() / "Tollmere" / "Brannok"; }
 
+namespace {
+// Reads a whole regular file; nothing for folders, devices and unreadable files (reading a
+// folder through a stream buffer throws, so it is never attempted).
+template <class Container>
+std::optional<Container> ReadWhole(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Container data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+}  // namespace
+
 std::optional<std::vector<uint8_t>> Files::ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  return ReadWhole<std::vector<uint8_t>>(path);
 }
 
-std::optional<std::string> Files::ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
+std::optional<std::string> Files::ReadText(const fs::path& path) { return ReadWhole<std::string>(path); }
 
 namespace {
 bool Fail(std::string* error, const std::string& what) {

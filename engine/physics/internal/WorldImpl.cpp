@@ -343,8 +343,9 @@ BodySlot* WorldImpl::FindBody(const Collider& c) const {
 
 void WorldImpl::Attach(ColliderSlot& s) {
   s.trigger = s.owner->IsTrigger();
-  s.body = FindBody(*s.owner);
+  s.body = nullptr;
   if (!s.shape) return;  // nothing to collide with (logged where it was built)
+  s.body = FindBody(*s.owner);
   if (s.body && !s.trigger) {
     s.body->parts.push_back(&s);
     RebuildBody(*s.body);

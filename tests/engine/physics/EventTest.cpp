@@ -99,6 +99,26 @@ TEST_F(EventTest, OneShotTriggerFiresOnceEvenWithTwoEntriesInOneStep) {
   EXPECT_TRUE(rb->log.empty());
 }
 
+TEST_F(EventTest, TriggerOnAChildFollowsItsBodyAndReportsToTheBodyNode) {
+  Rigidbody* rb = MakeBall("Creature", {0, 2, 6}, 0.3f);
+  rb->SetKinematic(true);
+  Node* sense = world.CreateNode("Sense", &rb->GetNode());
+  auto* s = sense->AddComponent<SphereCollider>();
+  s->SetRadius(1.0f);
+  s->SetTrigger(true);
+  EXPECT_EQ(s->AttachedRigidbody(), rb);
+  BoxCollider* food = MakeBox("Food", {0, 2, 9}, {0.5f, 0.5f, 0.5f});
+  auto* onBody = rb->GetNode().AddComponent<Recorder>();
+  Steps(2);
+  EXPECT_TRUE(onBody->log.empty());  // 2.75 m apart: the sense sphere does not reach
+  rb->GetNode().SetPosition({0, 2, 8.0f});
+  ASSERT_EQ(Physics::OverlapSphere({0, 2, 8.0f}, 0.1f, Layers::ALL).size(), 2u);  // moved at once
+  Steps(1);
+  ASSERT_FALSE(onBody->log.empty());
+  EXPECT_EQ(onBody->log.front(), "enter Food");
+  (void)food;
+}
+
 TEST_F(EventTest, CollisionStayAgainstAWallHasOtherMinusOwnVelocity) {
   Rigidbody* ball = MakeBall("Ball", {8.9f, 1, 0}, 0.5f);
   ball->SetUseGravity(false);

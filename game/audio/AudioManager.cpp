@@ -156,7 +156,10 @@ void AudioManager::PlayMusic(std::vector<Track> tracks) {
 }
 
 void AudioManager::StopMusic() {
-  _oldTracks = std::move(_currentTracks);
+  // Layers still fading from an earlier change keep fading (they are not stopped) and are
+  // removed when silent, instead of being forgotten while they loop on.
+  std::erase_if(_oldTracks, [](const Track& t) { return !t._ao; });
+  for (Track& t : _currentTracks) _oldTracks.push_back(std::move(t));
   _currentTracks.clear();
 }
 

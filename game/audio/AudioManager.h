@@ -65,7 +65,8 @@ class AudioManager : public engine::Component {
   // the layers replaced now fade out. An empty array acts as StopMusic; layers without a clip
   // are skipped.
   void PlayMusic(std::vector<Track> tracks);
-  // The current layers fade out by their `_fadeOut`.
+  // The current layers fade out by their `_fadeOut`; layers still fading from an earlier change
+  // go on fading.
   void StopMusic();
   // Switches current layer `i` on or off (it fades by its `_fadeIn`); out of range: ignored.
   void SetMusicLayerActive(int i, bool a);

@@ -11,6 +11,7 @@
 #include "engine/audio/SoundFiles.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/settings/SettingsStore.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/RegisterAudio.h"
 #include "game/audio/Track.h"
@@ -73,6 +74,42 @@ TEST_F(AudioContentTest, TracksReadFromContent) {
   EXPECT_EQ(holder->_tracks[0]._fadeOut, 3.0f);
   EXPECT_FALSE(holder->_tracks[0]._playing);
   EXPECT_TRUE(holder->_tracks[1]._playing);
+}
+
+// The player's volumes come from the settings store; missing keys give 1, and a stored value
+// outside 0..1 is clamped. The store is changed in memory only and put back.
+TEST(AudioVolumes, UpdateVolumesReadsTheSettings) {
+  auto& store = engine::SettingsStore::Get();
+  const bool hadMusic = store.HasKey("MusicVolume"), hadSound = store.HasKey("SoundVolume");
+  const float music = store.GetFloat("MusicVolume", 1.0f),
+              sound = store.GetFloat("SoundVolume", 1.0f);
+  struct Case {
+    bool setMusic;
+    float musicValue;
+    bool setSound;
+    float soundValue;
+    float expectedMusic, expectedSound;
+  };
+  const Case cases[] = {
+      {false, 0, false, 0, 1.0f, 1.0f},
+      {true, 0.25f, true, 0.75f, 0.25f, 0.75f},
+      {true, 7.0f, true, -2.0f, 1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    store.DeleteKey("MusicVolume");
+    store.DeleteKey("SoundVolume");
+    if (c.setMusic) store.SetFloat("MusicVolume", c.musicValue);
+    if (c.setSound) store.SetFloat("SoundVolume", c.soundValue);
+    AudioManager::UpdateVolumes();
+    EXPECT_EQ(AudioManager::MUSIC_VOLUME, c.expectedMusic);
+    EXPECT_EQ(AudioManager::SOUND_VOLUME, c.expectedSound);
+  }
+  store.DeleteKey("MusicVolume");
+  store.DeleteKey("SoundVolume");
+  if (hadMusic) store.SetFloat("MusicVolume", music);
+  if (hadSound) store.SetFloat("SoundVolume", sound);
+  AudioManager::MUSIC_VOLUME = 1.0f;
+  AudioManager::SOUND_VOLUME = 1.0f;
 }
 
 // The placeholder sounds the game's sound sets and music use all generate.

@@ -106,6 +106,27 @@ TEST_F(MusicTest, StopMusicFadesTheCurrentLayersOut) {
   EXPECT_FALSE(slow);
 }
 
+// Stopping the music while replaced layers still fade: those fade on and go too, rather than
+// looping on unreferenced until the scene ends.
+TEST_F(MusicTest, StopMusicWhileOldLayersFadeRemovesThemAll) {
+  manager->PlayMusic({Layer("a", 0, 2)});
+  t.Frame(FRAME);
+  engine::Ref<AudioObject> a = manager->CurrentTracks()[0]._ao;
+  manager->PlayMusic({Layer("b", 0, 1)});
+  t.Frame(FRAME);
+  engine::Ref<AudioObject> b = manager->CurrentTracks()[0]._ao;
+  manager->StopMusic();
+  t.Frame(FRAME);
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->Source()->IsPlaying());  // not stopped: still fading
+  t.RunSeconds(1.1, FRAME);
+  EXPECT_FALSE(b);
+  ASSERT_TRUE(a);
+  t.RunSeconds(1.0, FRAME);
+  EXPECT_FALSE(a);
+  EXPECT_EQ(CountNodes("Music"), 0);
+}
+
 // An empty array acts as StopMusic; layers without a clip are skipped; a layer index out of
 // range is ignored.
 TEST_F(MusicTest, BrokenTrackArraysPlayWhatTheyCan) {

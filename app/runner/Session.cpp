@@ -1,6 +1,7 @@
 #include "app/runner/Session.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ostream>
 
@@ -103,6 +104,11 @@ bool Session::Begin(const RunOptions& options) {
   _world = std::make_unique<engine::World>();
   _world->SetSceneSource(_content.get());
   _world->GetInput().SetScreenSize(_options.width, _options.height);
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(var); v && *v) {
+      _world->GetInput().SetSystemLanguage(engine::LanguageFromLocale(v));
+      break;
+    }
   InstallEngineSystems(*_world);
   if (_script) _world->SetInputSource(_script.get());
   if (!_options.trace.empty()) {

@@ -42,4 +42,24 @@ int KeyFromName(std::string_view name) {
   return -1;
 }
 
+std::string LanguageFromLocale(std::string_view locale) {
+  static const std::pair<const char*, const char*> LANGUAGES[] = {
+      {"en", "English"}, {"de", "German"},  {"fr", "French"},   {"es", "Spanish"},
+      {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"ko", "Korean"},
+      {"ja", "Japanese"}, {"nl", "Dutch"},  {"pl", "Polish"},   {"sv", "Swedish"},
+      {"da", "Danish"},  {"fi", "Finnish"}, {"no", "Norwegian"}, {"nb", "Norwegian"},
+      {"tr", "Turkish"}, {"cs", "Czech"},   {"uk", "Ukrainian"},
+  };
+  std::string_view lang = locale.substr(0, locale.find_first_of("_.@"));
+  if (lang == "zh") {
+    // Traditional script for Taiwan and Hong Kong, simplified elsewhere.
+    bool traditional = locale.find("TW") != std::string_view::npos || locale.find("HK") != std::string_view::npos ||
+                       locale.find("Hant") != std::string_view::npos;
+    return traditional ? "ChineseTraditional" : "ChineseSimplified";
+  }
+  for (const auto& [code, name] : LANGUAGES)
+    if (lang == code) return name;
+  return "English";
+}
+
 }  // namespace engine

@@ -32,4 +32,8 @@ std::string KeyName(int code);
 int KeyFromName(std::string_view name);
 inline bool IsKnownKey(int code) { return !KeyName(code).empty(); }
 
+// The language named by a POSIX locale string ("de_DE.UTF-8" gives "German"); "English" when the
+// locale is empty, "C"/"POSIX" or not one the game knows.
+std::string LanguageFromLocale(std::string_view locale);
+
 }  // namespace engine

@@ -93,3 +93,12 @@ TEST(InputScript, FormattedEventsParseBack) {
     EXPECT_EQ(back->events[i].x, s->events[i].x);
   }
 }
+
+TEST(Input, SystemLanguageFromLocale) {
+  struct Case {
+    const char* locale;
+    const char* language;
+  } cases[] = {{"de_DE.UTF-8", "German"}, {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_CN", "ChineseSimplified"},
+               {"ko_KR.UTF-8", "Korean"}, {"C", "English"}, {"", "English"}, {"xx_YY", "English"}};
+  for (const Case& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
+}

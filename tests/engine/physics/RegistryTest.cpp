@@ -91,7 +91,16 @@ TEST_F(PhysicsCopyTest, CapsuleMeshAndBrokenContent) {
   Node* t = world.CreateNode("Broken");
   auto* broken = t->AddComponent<TerrainCollider>();
   broken->SetHeights(3, 3, 10, 10, {0, 1, 2});
+  EXPECT_TRUE(capture.Contains("left out of physics"));
   EXPECT_EQ(broken->GetBounds().Size(), Vector3::Zero());
+  // A mass that is not positive would make Bullet divide by zero: it is refused and logged.
+  Rigidbody* rb = MakeBall("Ball", {0, 3, 0});
+  rb->SetMass(0);
+  rb->SetMass(std::nanf(""));
+  EXPECT_EQ(rb->Mass(), 1.0f);
+  EXPECT_EQ(capture.Count("is not positive"), 2);
+  Steps(5);
+  EXPECT_LT(rb->GetNode().Position().y, 3.0f);  // still a falling dynamic body
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/audio/SoundFiles.h"
 #include "engine/gui/FontLibrary.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/physics/RegisterPhysics.h"
 #include "engine/scene/Motion.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -18,6 +19,7 @@ void RegisterAllTypes() {
   done = true;
   engine::TypeRegistry& r = engine::TypeRegistry::Get();
   engine::ConstantMotion::Register(r);
+  engine::RegisterPhysicsTypes(r);
   engine::RegisterAnimationTypes(r);
   engine::RegisterAudioTypes(r);
 }
@@ -30,6 +32,7 @@ void RegisterAssets(const std::filesystem::path& contentFolder) {
 }
 
 void InstallEngineSystems(engine::World& world) {
+  engine::InstallPhysics(world);
   engine::InstallAnimation(world);
   engine::InstallAudio(world);
   engine::InstallGui(world);

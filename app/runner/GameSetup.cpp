@@ -10,6 +10,12 @@
 #include "engine/scene/Motion.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "game/ExecutionOrder.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/RegisterAudio.h"
+#include "game/gameplay/sounds/RegisterSounds.h"
+#include "game/ui/RegisterUi.h"
+#include "game/world/RegisterWorld.h"
 
 namespace app {
 
@@ -22,6 +28,12 @@ void RegisterAllTypes() {
   engine::RegisterPhysicsTypes(r);
   engine::RegisterAnimationTypes(r);
   engine::RegisterAudioTypes(r);
+  // The game's rooms, bases before the types built on them.
+  game::RegisterWorldTypes(r);
+  game::RegisterAudioTypes(r);
+  game::RegisterUiTypes(r);
+  game::RegisterSoundTypes(r);
+  game::ApplyExecutionOrder(r);
 }
 
 void RegisterAssets(const std::filesystem::path& contentFolder) {
@@ -29,6 +41,7 @@ void RegisterAssets(const std::filesystem::path& contentFolder) {
   engine::SoundFiles::SetFolder(contentFolder / "sounds");
   engine::SoundFiles::RegisterLoader();
   engine::FontLibrary::Load(contentFolder);
+  game::AudioManager::UpdateVolumes();
 }
 
 void InstallEngineSystems(engine::World& world) {

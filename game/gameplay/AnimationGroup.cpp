@@ -1,0 +1,54 @@
+#include "game/gameplay/AnimationGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Mathf.h"
+
+namespace game {
+
+AnimationGroup::AnimationGroup(engine::Animation* anim, std::string c,
+                               const engine::AnimationState* clip, std::string a1, std::string a2,
+                               std::string a3, engine::AnimationClip::WrapMode wm)
+    : _animation(anim),
+      _controlAnim(std::move(c)),
+      _anim1(std::move(a1)),
+      _anim2(std::move(a2)),
+      _anim3(std::move(a3)) {
+  if (!anim) return;
+  if (clip) anim->AddClip(*clip, _controlAnim);
+  for (const std::string* n : {&_controlAnim, &_anim1, &_anim2, &_anim3})
+    if (engine::AnimationState* s = anim->GetState(*n)) s->SetWrapMode(wm);
+  for (const std::string* n : {&_anim1, &_anim2, &_anim3})
+    if (engine::AnimationState* s = anim->GetState(*n)) s->SetSpeed(0);
+}
+
+void AnimationGroup::UpdateSpeed(float s) {
+  engine::Animation* anim = _animation.Get();
+  if (!anim) return;
+  if (engine::AnimationState* c = anim->GetState(_controlAnim)) c->SetSpeed(s);
+}
+
+void AnimationGroup::UpdateState(float w, bool e) {
+  engine::Animation* anim = _animation.Get();
+  if (!anim) return;
+  if (e) {
+    const engine::AnimationState* control = anim->GetState(_controlAnim);
+    const float t = control ? control->Time() : 0.0f;
+    for (const std::string* n : {&_anim1, &_anim2, &_anim3})
+      if (engine::AnimationState* s = anim->GetState(*n)) s->SetTime(t);
+    anim->Blend(_anim1, 1.0f - std::fabs(w), BLEND_TIME);
+    anim->Blend(_anim2, engine::Mathf::Clamp(w, 0.0f, 1.0f), BLEND_TIME);
+    anim->Blend(_anim3, engine::Mathf::Clamp(-w, 0.0f, 1.0f), BLEND_TIME);
+  } else {
+    for (const std::string* n : {&_anim1, &_anim2, &_anim3}) {
+      if (engine::AnimationState* s = anim->GetState(*n)) {
+        s->SetEnabled(false);
+        s->SetWeight(0);
+      }
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,166 @@
+#pragma once
+// ZiraMovement: the ground locomotion shared by every walking creature (the mother, the cubs and
+// the path-walking prey). Once per physics step the owning creature computes a desired
+// acceleration direction and calls Movement(force, dt); this class turns it into a velocity with
+// acceleration, braking, a speed limit chosen by the movement type, extra gravity while airborne,
+// decaying pushes and a burning flight, writes it into the rigid body, keeps the creature glued
+// to the ground and tracks the ground normal. Each frame it tilts the "_graphics" child to the
+// ground. It also owns the footstep sound families, the ground effects at the feet and the
+// look-around timer.
+//
+// The process-wide layer masks are 0 until computed; `ComputeLayerMasks` fills each one that is
+// still 0 from the project's layer names (creation hooks call it), so they are computed once per
+// process and kept across scene loads. A layer name missing from the project adds no bit, and is
+// logged once.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Vector.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/gameplay/sounds/SoundFamily.h"
+
+namespace engine {
+class Rigidbody;
+class SphereCollider;
+class TypeRegistry;
+}  // namespace engine
+
+namespace game {
+
+class GroundTheme;
+
+class ZiraMovement : public engine::Component {
+ public:
+  enum class MovementType : int32_t { WALKING = 0, SPRINTING = 1, SNEAKING = 2 };
+
+  static constexpr float MAX_VELOCITY = 2.8f;
+  static constexpr float MAX_VELOCITY_SPRINT = 7.5f;
+  static constexpr float MAX_VELOCITY_SNEAK = 1.0f;
+  static constexpr float ACCELERATION = 50.0f;
+  static constexpr float ACCELERATION_AIR_MOD = 0.2f;
+  static constexpr float DRAG = 40.0f;
+  static constexpr float VELOCITY_SHIFT_CHANGE = 250.0f;
+  static constexpr float TURN_SPEED_RUN = 5.0f;
+  static constexpr float TURN_SPEED_WALK = 2.5f;
+  static constexpr float TURN_SPEED_SNEAK = 1.0f;
+  static constexpr float AIR_MOVEMENT_LIMITATION = 0.3f;
+  static constexpr float TALL_GRASS_MOD = 0.75f;
+  static constexpr float FALLING_DELAY = 0.15f;
+  static constexpr float MIN_LOOK_DELAY = 1.0f;
+  static constexpr float MAX_LOOK_DELAY = 12.0f;
+  // Contacts whose normal has |x| + |z| at least this count as walls.
+  static constexpr float WALL_THRESHOLD = 0.75f;
+  // Pushes decay by this many units per second.
+  static constexpr float PUSH_DECAY = 15.0f;
+
+  static const std::array<std::string, 10> LOOK_ANIMATIONS;
+
+  // Every layer except "Ignore Raycast", "Foliage", "Safe", "Hide" and "HideSlow".
+  static uint32_t RAY_MASKS;
+  // "Hide" and "HideSlow": hiding cover above a creature.
+  static uint32_t RAY_FOR_HIDING;
+  // "Safe": safe places.
+  static uint32_t RAY_FOR_SAFETY;
+  // The layer NUMBER of "HideSlow" (tall grass), not a mask; -1 when the project has no such
+  // layer, so that no cover ever counts as tall grass.
+  static int SLOW_MASK;
+  // "Ignore Raycast" and "NoPlayerCollision": overlap queries for food items.
+  static uint32_t FOOD_MASKS;
+  // The layer number of "Terrain" (ground hits there select the ground theme); -1 when missing.
+  static int TERRAIN_LAYER;
+
+  static void ComputeLayerMasks();
+  // Back to "not computed" (tests that change the layer table).
+  static void ResetLayerMasks();
+  // The mask of every layer except the five that never block a creature's sight or ground
+  // casts, from the current layer table (the authoring tools use it before any creature exists).
+  static uint32_t SightMaskFromNames();
+
+  static void Register(engine::TypeRegistry& r);
+
+  // Queries.
+  engine::Vector3 GetDirection() const { return _direction; }
+  engine::Vector3 Velocity() const { return _velocity; }
+  MovementType CurrentType() const { return _moveType; }
+  bool IsSneaking() const { return _moveType == MovementType::SNEAKING; }
+  bool IsSprinting() const { return _moveType == MovementType::SPRINTING; }
+  // On the ground until 0.3 s after the last ground contact.
+  bool OnGround() const;
+  bool IsFalling() const { return _fallingTimer > 0; }
+  engine::Vector3 GroundNormal() const { return _groundNormal; }
+  float MaxVelocity() const { return _maxVelocity; }
+  engine::Vector3 PushVelocity() const { return _push; }
+  engine::Vector3 GravityVelocity() const { return _gravity; }
+  float RandomLookTimer() const { return _randomLookTimer; }
+  GroundTheme* ActiveTheme() const { return _activeTheme.Get(); }
+  engine::Rigidbody* Body() const { return _rigidbody.Get(); }
+
+  // Commands.
+  void SetMovementType(MovementType type) { _moveType = type; }
+  void SetMovementMod(float m) { _movementMod = m; }
+  void SetDirection(engine::Vector3 dir) { _direction = dir; }
+  void SetVelocity(engine::Vector3 v) { _velocity = v; }
+  void TurnTowards(engine::Vector3 dir, float s = 1.0f);
+  void Push(engine::Vector3 force) { _push += force; }
+  void SetOnGround(bool b, float dt);
+  void SetInAir();
+  void RayToGround();
+  void Movement(engine::Vector3 force, float dt);
+  void RandomizeLookDelay(float b);
+  void PlayFootEffect(int foot);
+  void PlaySound(SoundFamily::FamilyType type);
+  void StopSound(SoundFamily::FamilyType type);
+
+  // Virtual operations, in slot order.
+  virtual float GetRadius() const;
+  virtual void SetSprintMod(float f) { _sprintMod = f; }
+  void OnCreate() override;
+  void OnStart() override;
+  void OnFrame() override;
+  virtual float RayMod() const { return 1.0f; }
+  virtual float RadiusAmount() const { return 0.5f; }
+  virtual void SetBurning(engine::Vector3 dir, bool burn);
+  virtual void PlayRandomLook() {}
+  virtual void PickUpCurrentFood() {}
+  virtual void BashTree() {}
+
+  // Wall contact.
+  void OnCollisionStay(const engine::Collision& c) override;
+
+  // Content fields.
+  MovementType _moveType = MovementType::WALKING;
+  std::vector<SoundFamily> _soundFamilies;
+  float _pitch = 1.0f;
+  float _volume = 1.0f;
+  std::vector<engine::Ref<engine::Node>> _feetTransforms;
+  bool _footstepsActive = true;
+
+ protected:
+  float GetCurrentLock() const;
+  void CheckGround(float dt);
+
+  engine::Ref<engine::Rigidbody> _rigidbody;
+  engine::Ref<engine::SphereCollider> _collider;
+  engine::Ref<engine::Node> _graphics;
+  float _lastGroundedTimestamp = 0;
+  engine::Vector3 _groundNormal;
+  engine::Vector3 _direction;
+  engine::Vector3 _velocity;
+  engine::Vector3 _gravity;
+  engine::Vector3 _push;
+  float _maxVelocity = MAX_VELOCITY;
+  float _turnSpeed = TURN_SPEED_WALK;
+  float _burningTimer = 0;
+  engine::Vector3 _burnDir;
+  float _sprintMod = 1.0f;
+  float _movementMod = 1.0f;
+  engine::Ref<GroundTheme> _activeTheme;
+  float _fallingTimer = 0;
+  float _randomLookTimer = 0;
+};
+
+}  // namespace game

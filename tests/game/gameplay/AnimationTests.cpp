@@ -1,0 +1,129 @@
+// The mother's animation: gait choice by speed, turn weights, and the directional groups.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClipTable.h"
+#include "game/gameplay/AnimationGroup.h"
+#include "game/gameplay/PlayerPhysics.h"
+#include "tests/game/gameplay/GameplayWorld.h"
+
+namespace gameplay_test {
+namespace {
+
+using game::PlayerPhysics;
+
+TEST(MotherAnimation, GaitClipFollowsTheSpeed) {
+  struct Case {
+    float speed;
+    bool sneaking, limping;
+    const char* clip;
+  } cases[] = {
+      {0.24f, false, false, "idle_04"},
+      {0.24f, true, false, "sneak_idle"},
+      {0.25f, false, false, "sneak_control"},
+      {1.24f, false, false, "sneak_control"},
+      {1.25f, false, false, "walk_control"},
+      {2.99f, false, false, "walk_control"},
+      {3.0f, false, false, "run_control"},
+      {7.5f, true, false, "run_control"},
+      {0.24f, false, true, "idle_04"},
+      {0.25f, false, true, "limp"},
+      {3.0f, false, true, "limp"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlayerPhysics::ChooseGaitClip(c.speed, c.sneaking, c.limping, "idle_04"), c.clip)
+        << c.speed << (c.sneaking ? " sneaking" : "") << (c.limping ? " limping" : "");
+}
+
+TEST(MotherAnimation, TurnWeightIsFourTimesTheSidewaysPartCappedAtOne) {
+  struct Case {
+    float x, w;
+  } cases[] = {{0, 0}, {0.1f, 0.4f}, {-0.1f, -0.4f}, {0.25f, 1}, {-0.25f, -1}, {0.9f, 1}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(PlayerPhysics::TurnWeight(c.x), c.w) << c.x;
+}
+
+class Groups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    auto table = engine::AnimationClipTable::Parse(R"({ "clips": [
+        { "name": "walk", "length": 1, "wrapMode": "LOOP" },
+        { "name": "walk_right", "length": 1, "wrapMode": "LOOP" },
+        { "name": "walk_left", "length": 1, "wrapMode": "LOOP" } ] })",
+                                                   "Group.clips", error);
+    ASSERT_TRUE(table) << error;
+    anim = w.world.CreateNode("Model")->AddComponent<engine::Animation>();
+    anim->SetClips(table);
+    group = std::make_unique<game::AnimationGroup>(anim, "walk_control", anim->GetState("walk"),
+                                                   "walk", "walk_right", "walk_left",
+                                                   engine::AnimationClip::WrapMode::LOOP);
+    anim->CrossFade("walk_control", 0);
+  }
+  // Runs frames of 0.02 s with the group updated in each.
+  void Run(float w8, bool active, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      group->UpdateState(w8, active);
+      w.Step();
+    }
+  }
+  float Weight(const char* n) { return anim->GetState(n)->Weight(); }
+
+  GameplayWorld w;
+  engine::Animation* anim = nullptr;
+  std::unique_ptr<game::AnimationGroup> group;
+};
+
+TEST_F(Groups, TurnWeightBlendsTheVariantsTowardsTheirShares) {
+  struct Case {
+    float w, straight, right, left;
+  } cases[] = {{0, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {-1, 0, 0, 1}, {0.25f, 0.75f, 0.25f, 0}};
+  for (const Case& c : cases) {
+    // Each update blends over 0.1 s from where the weight is, so the weights ease in.
+    Run(c.w, true, 1);
+    EXPECT_LT(std::fabs(Weight("walk_left") - c.left), 0.9f) << c.w;
+    Run(c.w, true, 60);
+    EXPECT_NEAR(Weight("walk"), c.straight, 1e-3f) << c.w;
+    EXPECT_NEAR(Weight("walk_right"), c.right, 1e-3f) << c.w;
+    EXPECT_NEAR(Weight("walk_left"), c.left, 1e-3f) << c.w;
+  }
+}
+
+TEST_F(Groups, VariantsKeepTheControlClocksTimeAndSpeed) {
+  group->UpdateSpeed(2.0f);
+  Run(0.3f, true, 10);
+  group->UpdateState(0.3f, true);
+  const float t = anim->GetState("walk_control")->Time();
+  EXPECT_NEAR(t, 0.4f, 0.05f);  // speed 2 for about 0.2 s
+  for (const char* n : {"walk", "walk_right", "walk_left"})
+    EXPECT_EQ(anim->GetState(n)->Time(), t) << n;
+}
+
+TEST_F(Groups, AnInactiveGroupSilencesItsVariantsAtOnce) {
+  Run(0.5f, true, 8);
+  group->UpdateState(0.5f, false);
+  for (const char* n : {"walk", "walk_right", "walk_left"}) {
+    EXPECT_FALSE(anim->GetState(n)->Enabled()) << n;
+    EXPECT_EQ(anim->GetState(n)->Weight(), 0.0f) << n;
+  }
+  EXPECT_TRUE(anim->GetState("walk_control")->Enabled());  // the control clip is left alone
+}
+
+TEST_F(Groups, AGroupWithoutItsClipsDoesNothing) {
+  game::AnimationGroup missing(anim, "run_control", anim->GetState("run"), "run", "run_right",
+                               "run_left", engine::AnimationClip::WrapMode::LOOP);
+  missing.UpdateSpeed(3);
+  missing.UpdateState(1, true);
+  missing.UpdateState(1, false);
+  EXPECT_EQ(anim->GetState("run_control"), nullptr);
+  game::AnimationGroup none(nullptr, "x", nullptr, "a", "b", "c",
+                            engine::AnimationClip::WrapMode::LOOP);
+  none.UpdateState(0, true);
+}
+
+}  // namespace
+}  // namespace gameplay_test

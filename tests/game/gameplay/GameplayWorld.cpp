@@ -1,0 +1,121 @@
+#include "tests/game/gameplay/GameplayWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/RegisterAnimation.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/ExecutionOrder.h"
+#include "game/audio/RegisterAudio.h"
+#include "game/camera/RegisterCamera.h"
+#include "game/gameplay/PlayerPhysics.h"
+#include "game/gameplay/RegisterGameplay.h"
+#include "game/gameplay/ZiraMovement.h"
+#include "game/ui/RegisterUi.h"
+#include "game/world/RegisterWorld.h"
+
+namespace gameplay_test {
+
+using engine::Vector3;
+
+void UseGameLayers() {
+  engine::ProjectSettings::Get() = engine::ProjectSettings();
+  engine::ContentLibrary library(testing_support::ContentFolder());
+  std::string error;
+  EXPECT_TRUE(library.LoadProject(error)) << error;
+  game::ZiraMovement::ResetLayerMasks();
+}
+
+void RegisterTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::TypeRegistry& r = engine::TypeRegistry::Get();
+  engine::RegisterPhysicsTypes(r);
+  engine::RegisterAnimationTypes(r);
+  game::RegisterAudioTypes(r);
+  game::RegisterUiTypes(r);
+  game::RegisterWorldTypes(r);
+  game::RegisterGameplayTypes(r);
+  game::RegisterCameraTypes(r);
+  game::ApplyExecutionOrder(r);
+}
+
+GameplayWorld::GameplayWorld() {
+  UseGameLayers();
+  RegisterTypes();
+  engine::InstallPhysics(world);
+  engine::InstallAnimation(world);
+}
+
+GameplayWorld::~GameplayWorld() = default;
+
+void GameplayWorld::Step(int n) {
+  for (int i = 0; i < n; ++i) world.Frame(STEP);
+}
+
+engine::BoxCollider* GameplayWorld::Box(const char* name, Vector3 centre, Vector3 size,
+                                        const char* layer, bool trigger) {
+  engine::Node* n = world.CreateNode(name);
+  n->SetPosition(centre);
+  n->SetLayer(engine::Layers::NameToLayer(layer));
+  auto* b = n->AddComponent<engine::BoxCollider>();
+  b->SetSize(size);
+  b->SetTrigger(trigger);
+  return b;
+}
+
+engine::BoxCollider* GameplayWorld::Floor() {
+  return Box("Floor", {0, -0.5f, 0}, {200, 1, 200}, "Terrain");
+}
+
+game::PlayerPhysics* GameplayWorld::Mother(Vector3 at,
+                                           std::shared_ptr<engine::AnimationClipTable> clips) {
+  engine::Node* m = world.CreateNode("Mother");
+  m->SetPosition(at);
+  m->SetTag("Player");
+  m->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
+  engine::Node* g = world.CreateNode("_graphics", m);
+  engine::Node* a = world.CreateNode("_animation", g);
+  if (clips) {
+    auto* anim = a->AddComponent<engine::Animation>();
+    anim->SetClips(clips);
+  }
+  m->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
+  return m->AddComponent<game::PlayerPhysics>();
+}
+
+std::shared_ptr<engine::AnimationClipTable> GameplayWorld::MotherClips() {
+  std::string error;
+  auto table = engine::AnimationClipTable::Parse(R"({
+    "defaultClip": "idle_01",
+    "clips": [
+      { "name": "idle_01", "length": 2, "wrapMode": "LOOP" },
+      { "name": "sneak_idle", "length": 2, "wrapMode": "LOOP" },
+      { "name": "walk", "length": 0.8, "wrapMode": "LOOP" },
+      { "name": "walk_right", "length": 0.8, "wrapMode": "LOOP" },
+      { "name": "walk_left", "length": 0.8, "wrapMode": "LOOP" },
+      { "name": "run", "length": 0.5, "wrapMode": "LOOP" },
+      { "name": "run_right", "length": 0.5, "wrapMode": "LOOP" },
+      { "name": "run_left", "length": 0.5, "wrapMode": "LOOP" },
+      { "name": "sneak", "length": 1.2, "wrapMode": "LOOP" },
+      { "name": "sneak_right", "length": 1.2, "wrapMode": "LOOP" },
+      { "name": "sneak_left", "length": 1.2, "wrapMode": "LOOP" },
+      { "name": "limp", "length": 1.0, "wrapMode": "LOOP" },
+      { "name": "water_shake", "length": 1.0 },
+      { "name": "water_shake_head", "length": 0.8 },
+      { "name": "knocked_down", "length": 1.5 },
+      { "name": "bash", "length": 0.9 },
+      { "name": "bark", "length": 0.6 }
+    ] })",
+                                                 "MotherTest.clips", error);
+  EXPECT_TRUE(table) << error;
+  return table;
+}
+
+}  // namespace gameplay_test

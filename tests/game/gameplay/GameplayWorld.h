@@ -1,0 +1,53 @@
+#pragma once
+// A gameplay test world: the game's layer table, every engine and game type registered, physics,
+// animation and rendering installed, stepped in frames of exactly one 0.02 s physics step.
+// Helpers build flat ground, boxes and a bare mother (no model) in code.
+
+#include <memory>
+#include <string>
+
+#include "engine/animation/AnimationClipTable.h"
+#include "engine/core/Vector.h"
+#include "engine/scene/Node.h"
+#include "tests/support/TestWorld.h"
+
+namespace engine {
+class BoxCollider;
+}
+
+namespace game {
+class PlayerPhysics;
+}
+
+namespace gameplay_test {
+
+constexpr float STEP = 0.02f;
+
+// The project settings of content/project.json (layers, tags, collision matrix).
+void UseGameLayers();
+// Registers every type the gameplay content uses (once per process).
+void RegisterTypes();
+
+class GameplayWorld {
+ public:
+  GameplayWorld();
+  ~GameplayWorld();
+
+  testing_support::TestWorld t;
+  engine::World& world = t.world;
+
+  // One frame holding exactly one physics step.
+  void Step(int n = 1);
+  engine::BoxCollider* Box(const char* name, engine::Vector3 centre, engine::Vector3 size,
+                           const char* layer = "Default", bool trigger = false);
+  // A wide flat floor on "Terrain" with its top at y = 0.
+  engine::BoxCollider* Floor();
+  // A mother node: sphere of radius 0.35 on "Ignore Raycast", tag "Player", an Animation with
+  // `clips` under "_graphics/_animation" (none when null).
+  game::PlayerPhysics* Mother(engine::Vector3 at,
+                              std::shared_ptr<engine::AnimationClipTable> clips = nullptr);
+  // A clip table with the clips the mother's state timers wait on.
+  static std::shared_ptr<engine::AnimationClipTable> MotherClips();
+};
+
+}  // namespace gameplay_test

@@ -1,0 +1,40 @@
+#pragma once
+// The fewest-links path search over the navigation graph, on plain node indices.
+//
+// The game's path rule is a breadth-first expansion over simple paths in which a path's first
+// unvisited neighbour extends the path in place and every further neighbour becomes a new path at
+// the end of the list; the first path to reach the goal wins. Ties between equally short paths are
+// therefore decided by link order, and every caller relies on that exact choice.
+//
+// `LiteralFewestLinks` runs that expansion as it stands (the reference; it costs exponential time
+// on dense graphs). `FewestLinks` returns the same path in polynomial time for ordinary levels: it
+// first measures every node's hop distance to the goal (giving up at once when the goal cannot be
+// reached) and then runs the same expansion, dropping every path that can no longer reach the
+// goal within the shortest distance. Dropped paths never change the order of the others.
+//
+// A path lists node indices from start to goal. An empty path means "no path".
+
+#include <cstddef>
+#include <vector>
+
+namespace game {
+
+using NavAdjacency = std::vector<std::vector<int>>;  // links of node i, in link order
+
+struct NavLiteralResult {
+  std::vector<int> path;  // empty: no path (or gave up)
+  bool gaveUp = false;    // stopped at `maxPaths` before finding or ruling out a path
+};
+
+// The literal expansion. It ends when the goal is found, when a pass extends no path (the goal is
+// unreachable) or when more than `maxPaths` paths were made.
+NavLiteralResult LiteralFewestLinks(const NavAdjacency& links, int start, int goal,
+                                    size_t maxPaths);
+
+// The same path as the literal expansion, without its growth. Out-of-range indices give no path.
+std::vector<int> FewestLinks(const NavAdjacency& links, int start, int goal);
+
+// Hop distance of every node to `goal` along the links (-1: cannot reach it).
+std::vector<int> HopsToGoal(const NavAdjacency& links, int goal);
+
+}  // namespace game

@@ -1,17 +1,17 @@
-#include "engine/render/Bounds.h"
+#include "engine/render/BoundingBox.h"
 
 #include <cmath>
 
 namespace engine {
 
-bool Bounds::Contains(Vector3 p) const {
+bool BoundingBox::Contains(Vector3 p) const {
   Vector3 d = p - center;
   return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y && std::fabs(d.z) <= extents.z;
 }
 
-void Bounds::Encapsulate(Vector3 p) { *this = FromMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p)); }
+void BoundingBox::Encapsulate(Vector3 p) { *this = FromMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p)); }
 
-Bounds Bounds::Transformed(const Matrix4& m) const {
+BoundingBox BoundingBox::Transformed(const Matrix4& m) const {
   Vector3 c = m.MultiplyPoint3x4(center);
   // The extents of the rotated and scaled box: the absolute matrix applied to the extents.
   Vector3 e;

@@ -6,13 +6,13 @@
 
 namespace engine {
 
-struct Bounds {
+struct BoundingBox {
   Vector3 center;
   Vector3 extents;  // half the size along each axis
 
-  constexpr Bounds() = default;
-  constexpr Bounds(Vector3 c, Vector3 e) : center(c), extents(e) {}
-  static Bounds FromMinMax(Vector3 min, Vector3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+  constexpr BoundingBox() = default;
+  constexpr BoundingBox(Vector3 c, Vector3 e) : center(c), extents(e) {}
+  static BoundingBox FromMinMax(Vector3 min, Vector3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
 
   Vector3 Min() const { return center - extents; }
   Vector3 Max() const { return center + extents; }
@@ -21,8 +21,8 @@ struct Bounds {
   // Grows the box to hold `p`.
   void Encapsulate(Vector3 p);
   // The box around this box after transforming it by `m` (rotation, scale and translation).
-  Bounds Transformed(const Matrix4& m) const;
-  constexpr bool operator==(const Bounds&) const = default;
+  BoundingBox Transformed(const Matrix4& m) const;
+  constexpr bool operator==(const BoundingBox&) const = default;
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ Frustum Frustum::FromMatrix(const Matrix4& m) {
   return f;
 }
 
-bool Frustum::Intersects(const Bounds& b) const {
+bool Frustum::Intersects(const BoundingBox& b) const {
   // A little slack so that points exactly on a plane are inside despite rounding.
   constexpr float SLACK = 1e-5f;
   for (const Vector4& p : planes) {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Matrix4.h"
 #include "engine/core/Vector.h"
-#include "engine/render/Bounds.h"
+#include "engine/render/BoundingBox.h"
 
 namespace engine {
 
@@ -16,8 +16,8 @@ struct Frustum {
   static Frustum FromMatrix(const Matrix4& viewProjection);
   // A box touching the inside or the boundary counts; a box of zero size (a node at scale 0)
   // counts when its centre does.
-  bool Intersects(const Bounds& b) const;
-  bool Contains(Vector3 p) const { return Intersects(Bounds{p, {}}); }
+  bool Intersects(const BoundingBox& b) const;
+  bool Contains(Vector3 p) const { return Intersects(BoundingBox{p, {}}); }
 };
 
 }  // namespace engine

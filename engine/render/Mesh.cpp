@@ -102,7 +102,7 @@ void Mesh::RecalculateBounds() {
     lo = Vector3::Min(lo, v);
     hi = Vector3::Max(hi, v);
   }
-  _bounds = Bounds::FromMinMax(lo, hi);
+  _bounds = BoundingBox::FromMinMax(lo, hi);
 }
 
 std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {

@@ -18,7 +18,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
-#include "engine/render/Bounds.h"
+#include "engine/render/BoundingBox.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -50,8 +50,8 @@ class Mesh : public Asset {
   // Per-vertex normals: the area-weighted sum of the faces around each vertex, normalised.
   void RecalculateNormals();
   void RecalculateBounds();
-  const Bounds& GetBounds() const { return _bounds; }
-  void SetBounds(const Bounds& b) { _bounds = b; }
+  const BoundingBox& GetBounds() const { return _bounds; }
+  void SetBounds(const BoundingBox& b) { _bounds = b; }
 
   uint64_t Version() const { return _version; }
   uint64_t Id() const { return _id; }
@@ -66,7 +66,7 @@ class Mesh : public Asset {
   std::vector<Vector2> _uv;
   std::vector<Color> _colors;
   std::vector<uint32_t> _triangles;
-  Bounds _bounds;
+  BoundingBox _bounds;
   uint64_t _version = 1;
   uint64_t _id = 0;
 };

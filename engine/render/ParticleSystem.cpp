@@ -154,7 +154,7 @@ void ParticleSystem::Emit(int count) {
   }
 }
 
-Bounds ParticleSystem::WorldBounds() const {
+BoundingBox ParticleSystem::WorldBounds() const {
   if (_particles.empty()) return {GetNode().Position(), {}};
   Vector3 lo = _particles[0].position, hi = lo;
   float s = 0;
@@ -164,7 +164,7 @@ Bounds ParticleSystem::WorldBounds() const {
     s = std::max(s, p.size);
   }
   Vector3 pad{s * 0.5f, s * 0.5f, s * 0.5f};
-  return Bounds::FromMinMax(lo - pad, hi + pad);
+  return BoundingBox::FromMinMax(lo - pad, hi + pad);
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Random.h"
 #include "engine/core/Vector.h"
-#include "engine/render/Bounds.h"
+#include "engine/render/BoundingBox.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 
@@ -75,7 +75,7 @@ class ParticleSystem : public Component {
   const std::vector<Particle>& Particles() const { return _particles; }
   int ParticleCount() const { return static_cast<int>(_particles.size()); }
   // The box around the particles (the node's position when there are none).
-  Bounds WorldBounds() const;
+  BoundingBox WorldBounds() const;
 
   void OnCreate() override;
   void OnEnable() override;

@@ -59,7 +59,7 @@ struct CameraCull {
   Vector3 position;
 };
 
-bool Sees(const CameraCull& cc, const Renderer& r, const Bounds& wb) {
+bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
   int layer = r.GetNode().Layer();
   if (!(cc.camera->CullingMask() & (1u << static_cast<unsigned>(layer & 31)))) return false;
   if (!cc.frustum.Intersects(wb)) return false;
@@ -147,7 +147,7 @@ void RenderSystem::UpdateVisibility() {
   std::vector<std::pair<Ref<Renderer>, bool>> changes;
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
-    Bounds wb = r->WorldBounds();
+    BoundingBox wb = r->WorldBounds();
     bool seen = false;
     for (const CameraCull& cc : culls)
       if (Sees(cc, *r, wb)) {
@@ -192,7 +192,7 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles) co
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();
     if (!mesh || mesh->Triangles().empty()) continue;
-    Bounds wb = mesh->GetBounds().Transformed(r->GetNode().LocalToWorld());
+    BoundingBox wb = mesh->GetBounds().Transformed(r->GetNode().LocalToWorld());
     if (!Sees(cc, *r, wb)) continue;
     MeshInstance mi;
     mi.mesh = mesh;

@@ -70,9 +70,9 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
 
 // ---- bounds and membership ----
 
-Bounds Renderer::LocalBounds() const { return {}; }
+BoundingBox Renderer::LocalBounds() const { return {}; }
 
-Bounds Renderer::WorldBounds() const { return LocalBounds().Transformed(GetNode().LocalToWorld()); }
+BoundingBox Renderer::WorldBounds() const { return LocalBounds().Transformed(GetNode().LocalToWorld()); }
 
 void Renderer::OnEnable() {
   if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Join(this);
@@ -87,9 +87,9 @@ std::shared_ptr<Mesh> MeshRenderer::RenderMesh() const {
   return f ? f->SharedMesh() : nullptr;
 }
 
-Bounds MeshRenderer::LocalBounds() const {
+BoundingBox MeshRenderer::LocalBounds() const {
   auto m = RenderMesh();
-  return m ? m->GetBounds() : Bounds{};
+  return m ? m->GetBounds() : BoundingBox{};
 }
 
 // ---- mesh filter ----

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/Bounds.h"
+#include "engine/render/BoundingBox.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
@@ -37,8 +37,8 @@ class Renderer : public Component {
   bool IsVisible() const { return _visible; }
   // What is drawn, in the node's space: the mesh and its bounds (none for the base class).
   virtual std::shared_ptr<Mesh> RenderMesh() const { return nullptr; }
-  virtual Bounds LocalBounds() const;
-  Bounds WorldBounds() const;
+  virtual BoundingBox LocalBounds() const;
+  BoundingBox WorldBounds() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -56,7 +56,7 @@ class MeshRenderer : public Renderer {
  public:
   static void Register(TypeRegistry& r);
   std::shared_ptr<Mesh> RenderMesh() const override;
-  Bounds LocalBounds() const override;
+  BoundingBox LocalBounds() const override;
 };
 
 // Holds a node's mesh: a content mesh asset, or a generated primitive by name ("box", "sphere",

@@ -29,6 +29,14 @@ TEST_F(NavFixture, ManagerRegistersBeforeItsNodesAndUnlinkedNodesStayOut) {
   EXPECT_EQ(lonely->ConnectedNodes().size(), 0u);
 }
 
+TEST_F(NavFixture, NodesOfALevelWithoutManagerStayOutOfTheGraph) {
+  Link(Node("A", {0, 0, 0}), Node("B", {10, 0, 0}));
+  engine::LogCapture log;
+  holder->SetActive(true);  // no manager anywhere
+  EXPECT_EQ(log.Count("no NavManager"), 2);
+  EXPECT_FALSE(NavManager::Get());
+}
+
 TEST_F(NavFixture, ContentLinksLoadAndTheSingletonGoesWithItsScene) {
   const char* scene = R"({ "nodes": [
     { "name": "Nav", "children": [

@@ -7,6 +7,9 @@
 
 #include "app/runner/RunOptions.h"
 #include "app/runner/Session.h"
+#ifdef BRANNOK_HAS_FRONTEND
+#include "app/frontend/FrontEnd.h"
+#endif
 #include "engine/core/Files.h"
 #include "game/persistence/SaveCommands.h"
 
@@ -39,8 +42,24 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasDisplay = (display && *display) || (wayland && *wayland);
-    options->headless = true;
+    options->headless = !hasDisplay;
     if (!hasDisplay) std::cerr << "brannok: no display found, running headless\n";
   }
+#ifdef BRANNOK_HAS_FRONTEND
+  if (!options->headless) {
+    if (auto code = app::RunWindow(*options, std::cout, std::cerr)) return *code;
+    std::cerr << "brannok: no window could be opened, running headless\n";
+    options->headless = true;
+  }
+  // A headless picture renders offscreen (SDL's EGL driver, no display needed).
+  if (!options->screenshot.empty()) return app::RunOffscreenScreenshot(*options, std::cout, std::cerr);
+#else
+  if (!options->headless) std::cerr << "brannok: built without the front-end, running headless\n";
+  options->headless = true;
+  if (!options->screenshot.empty()) {
+    std::cerr << "brannok: --screenshot needs the front-end, which this build does not have\n";
+    return 2;
+  }
+#endif
   return app::RunHeadless(*options, std::cout, std::cerr);
 }

@@ -7,6 +7,8 @@
 #include "engine/gui/FontLibrary.h"
 #include "engine/gui/GuiSystem.h"
 #include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/TextureAsset.h"
 #include "engine/scene/Motion.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -28,6 +30,7 @@ void RegisterAllTypes() {
   engine::RegisterPhysicsTypes(r);
   engine::RegisterAnimationTypes(r);
   engine::RegisterAudioTypes(r);
+  engine::RegisterRenderTypes(r);
   // The game's rooms, bases before the types built on them.
   game::RegisterWorldTypes(r);
   game::RegisterAudioTypes(r);
@@ -38,6 +41,7 @@ void RegisterAllTypes() {
 
 void RegisterAssets(const std::filesystem::path& contentFolder) {
   engine::RegisterAnimationAssets(contentFolder);
+  engine::RegisterRenderAssets(contentFolder);
   engine::SoundFiles::SetFolder(contentFolder / "sounds");
   engine::SoundFiles::RegisterLoader();
   engine::FontLibrary::Load(contentFolder);
@@ -49,6 +53,7 @@ void InstallEngineSystems(engine::World& world) {
   engine::InstallAnimation(world);
   engine::InstallAudio(world);
   engine::InstallGui(world);
+  engine::InstallRender(world);
 }
 
 }  // namespace app

@@ -1,0 +1,72 @@
+#include "app/frontend/AudioDevice.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "engine/audio/AudioSystem.h"
+
+namespace app {
+
+AudioDevice::~AudioDevice() { Close(); }
+
+void AudioDevice::Callback(void* self, uint8_t* stream, int bytes) {
+  auto* d = static_cast<AudioDevice*>(self);
+  int frames = bytes / static_cast<int>(sizeof(float) * engine::AudioSystem::CHANNELS);
+  if (d->_mixer) d->_mixer->Render(reinterpret_cast<float*>(stream), frames);
+  else std::memset(stream, 0, static_cast<size_t>(bytes));
+}
+
+bool AudioDevice::Open(engine::AudioSystem* mixer, std::string& info) {
+  Close();
+  if (!mixer) {
+    info = "no audio mixer in this world";
+    return false;
+  }
+  _mixer = mixer;
+  SDL_AudioSpec want{}, have{};
+  want.freq = mixer->SampleRate();
+  want.format = AUDIO_F32SYS;
+  want.channels = engine::AudioSystem::CHANNELS;
+  want.samples = 1024;
+  want.callback = &AudioDevice::Callback;
+  want.userdata = this;
+  std::string why;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // The second try uses SDL's dummy driver, which pulls in real time without a sound card.
+    if (attempt == 1) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+      continue;
+    }
+    _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (_device) {
+      _subsystem = true;
+      const char* name = SDL_GetCurrentAudioDriver();
+      info = name ? name : "?";
+      mixer->SetDeviceDriven(true);
+      SDL_PauseAudioDevice(_device, 0);
+      return true;
+    }
+    why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  info = "no sound device (" + why + ")";
+  _mixer = nullptr;
+  return false;
+}
+
+void AudioDevice::Close() {
+  if (_device) {
+    SDL_CloseAudioDevice(_device);
+    _device = 0;
+    if (_mixer) _mixer->SetDeviceDriven(false);
+  }
+  _mixer = nullptr;
+  if (_subsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    _subsystem = false;
+  }
+}
+
+}  // namespace app

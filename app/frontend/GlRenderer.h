@@ -1,0 +1,96 @@
+#pragma once
+// GlRenderer: draws a frame's RenderList (the 3D picture from the main camera, one-off renders
+// into render textures, image-effect blits) and then the GUI draw list on top, with OpenGL 3.3
+// core (or ES 3.0). Meshes, textures and render textures are uploaded on first use and again
+// when their Version() changes; GPU copies unused for a few seconds are freed.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frontend/GlShaders.h"
+#include "engine/gui/DrawList.h"
+#include "engine/render/RenderList.h"
+
+namespace app {
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs a current GL context; false with `error` when the shaders do not build.
+  bool Init(std::string& error);
+  // Draws into the default framebuffer of `width` x `height` pixels.
+  void DrawFrame(const engine::RenderList& list, const engine::DrawList* gui, int width, int height);
+  // The GUI's coordinate space when it differs from the framebuffer (a high-density display);
+  // 0 x 0 means the framebuffer's size.
+  void SetGuiSpace(int width, int height) {
+    _guiWidth = width;
+    _guiHeight = height;
+  }
+  // The default framebuffer's pixels as RGBA, top row first.
+  std::vector<uint8_t> ReadPixels(int width, int height) const;
+
+  struct Stats {
+    int drawCalls = 0;
+    size_t triangles = 0;
+    int particles = 0;
+    int guiQuads = 0;
+  };
+  const Stats& LastStats() const { return _stats; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+    int64_t lastUsed = 0;
+  };
+  struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    int64_t lastUsed = 0;
+  };
+  struct GpuTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    int64_t lastUsed = 0;
+  };
+
+  GpuMesh* Mesh(const engine::Mesh& m);
+  GLuint Texture(const engine::Texture* t);
+  GpuTarget* Target(const engine::RenderTexture& rt);
+  GpuTarget* FrameTarget(int width, int height);
+  void DrawView(const engine::RenderView& v, const engine::RenderList& list, int width, int height);
+  void DrawMeshes(const engine::RenderView& v, const engine::RenderList& list, bool transparent);
+  void DrawParticles(const engine::RenderView& v, const engine::RenderList& list);
+  void RunBlits(const engine::RenderList& list, int width, int height);
+  void DrawGui(const engine::DrawList& gui, int width, int height);
+  void SetNamedUniforms(const GlProgram& p, const engine::Material* m, int& unit);
+  void Evict();
+
+  bool _gles = false;
+  GlProgram _lit, _particle, _gui, _blit;
+  GLuint _white = 0;
+  GLuint _quadVao = 0, _quadVbo = 0;           // full-screen quad for blits
+  GLuint _dynVao = 0, _dynVbo = 0, _dynEbo = 0;  // particles and GUI
+  GLuint _guiVao = 0;
+  std::map<uint64_t, GpuMesh> _meshes;
+  std::map<uint64_t, GpuTexture> _textures;
+  std::map<uint64_t, GpuTarget> _targets;
+  GpuTarget _frame;
+  int64_t _frameNo = 0;
+  int _guiWidth = 0, _guiHeight = 0;
+  Stats _stats;
+  std::vector<float> _scratch;
+  std::vector<uint32_t> _indices;
+};
+
+}  // namespace app

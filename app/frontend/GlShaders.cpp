@@ -1,0 +1,244 @@
+#include "app/frontend/GlShaders.h"
+
+namespace app {
+
+namespace {
+
+const char* LIT_VS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 w = uModel * vec4(aPosition, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * w;
+}
+)";
+
+const char* LIT_FS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform int uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosRange[4];
+uniform vec3 uPointColor[4];
+uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uProjectorCount;
+uniform mat4 uProjectors[4];
+uniform vec4 uProjectorColor[4];
+// Material properties (and global values) by the names the game uses.
+uniform float _Lerp;
+uniform float _OffsetX;
+uniform float _OffsetY;
+void main() {
+  vec2 uv = vUv + vec2(_OffsetX, _OffsetY);
+  vec4 base = texture(uMainTex, uv) * uColor * vColor;
+  vec3 c = base.rgb;
+  if (uLit != 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+    for (int i = 0; i < 4; ++i) {
+      if (i >= uPointCount) break;
+      vec3 l = uPointPosRange[i].xyz - vWorld;
+      float dist = length(l);
+      float fall = clamp(1.0 - dist / max(uPointPosRange[i].w, 0.0001), 0.0, 1.0);
+      light += uPointColor[i] * max(dot(n, l / max(dist, 0.0001)), 0.0) * fall * fall;
+    }
+    c *= light;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uProjectorCount) break;
+    vec4 p = uProjectors[i] * vec4(vWorld, 1.0);
+    if (p.w > 0.0) {
+      vec3 q = p.xyz / p.w;
+      if (abs(q.x) < 1.0 && abs(q.y) < 1.0 && q.z > -1.0 && q.z < 1.0) {
+        float blob = 1.0 - smoothstep(0.35, 1.0, length(q.xy));
+        c = mix(c, c * uProjectorColor[i].rgb, blob * uProjectorColor[i].a);
+      }
+    }
+  }
+  if (_Lerp > 0.0) c = mix(c, vec3(dot(c, vec3(0.299, 0.587, 0.114))), clamp(_Lerp, 0.0, 1.0));
+  if (uFog != 0) {
+    float d = length(vWorld - uCameraPosition);
+    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    c = mix(uFogColor, c, f);
+  }
+  fragColor = vec4(c, base.a);
+}
+)";
+
+const char* PARTICLE_VS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPosition;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* PARTICLE_FS = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform int uRound;
+uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+void main() {
+  vec4 c = texture(uMainTex, vUv) * vColor * uColor;
+  if (uRound != 0) c.a *= 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+  if (uFog != 0) {
+    float d = length(vWorld - uCameraPosition);
+    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    c.rgb = mix(uFogColor, c.rgb, f);
+  }
+  if (c.a <= 0.002) discard;
+  fragColor = c;
+}
+)";
+
+const char* GUI_VS = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* GUI_FS = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+const char* BLIT_VS = R"(
+layout(location = 0) in vec2 aPosition;
+uniform int uFlipY;
+out vec2 vUv;
+void main() {
+  vUv = aPosition * 0.5 + 0.5;
+  if (uFlipY != 0) vUv.y = 1.0 - vUv.y;
+  gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* BLIT_FS = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+void main() { fragColor = texture(uTex, vUv) * uColor; }
+)";
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error) {
+  const char* vs = nullptr;
+  const char* fs = nullptr;
+  switch (kind) {
+    case ShaderKind::LIT: vs = LIT_VS, fs = LIT_FS; break;
+    case ShaderKind::PARTICLE: vs = PARTICLE_VS, fs = PARTICLE_FS; break;
+    case ShaderKind::GUI: vs = GUI_VS, fs = GUI_FS; break;
+    case ShaderKind::BLIT: vs = BLIT_VS, fs = BLIT_FS; break;
+  }
+  std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  GLuint v = Compile(GL_VERTEX_SHADER, head + vs, error);
+  if (!v) return false;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, head + fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(p);
+    return false;
+  }
+  out.id = p;
+  GLint count = 0;
+  glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    char name[256];
+    GLsizei len = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(p, static_cast<GLuint>(i), sizeof name, &len, &size, &type, name);
+    std::string n(name, static_cast<size_t>(len));
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+    GLint loc = glGetUniformLocation(p, n.c_str());
+    out.uniforms[n] = loc;
+    if (!n.empty() && n[0] == '_') out.named.push_back({n, loc, type});
+  }
+  return true;
+}
+
+}  // namespace app

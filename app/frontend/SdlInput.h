@@ -1,0 +1,33 @@
+#pragma once
+// SdlInput: the window's input source. It turns SDL events into raw engine input events (y from
+// the bottom, SDL key codes to engine key codes) and hands them through DesktopInput, which makes
+// the touches and pointer the game reads.
+
+#include <vector>
+
+#include "engine/input/DesktopInput.h"
+#include "engine/input/Input.h"
+
+union SDL_Event;
+
+namespace app {
+
+class SdlInput : public engine::InputSource {
+ public:
+  SdlInput(int width, int height);
+  void Poll(double frameStartTime, std::vector<engine::InputEvent>& out) override;
+  // One SDL event as raw engine events (public for tests of the mapping).
+  void Convert(const SDL_Event& e, double time, std::vector<engine::InputEvent>& raw);
+  bool Resized() const { return _resized; }
+
+ private:
+  engine::DesktopInput _desktop;
+  int _width, _height;
+  bool _resized = false;
+  bool _focusLost = false;
+};
+
+// The engine key code of an SDL key code, or -1.
+int EngineKeyCode(int sdlKey);
+
+}  // namespace app

@@ -11,7 +11,13 @@
 #include "app/frontend/FrontEnd.h"
 #endif
 #include "engine/core/Files.h"
+#include "app/runner/GameSetup.h"
 #include "game/persistence/SaveCommands.h"
+#include "tools/navbake/NavBake.h"
+
+#ifndef BRANNOK_CONTENT_DIR
+#define BRANNOK_CONTENT_DIR "content"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,6 +33,16 @@ int main(int argc, char** argv) {
       }
     if (args[0] == "save") return game::RunSaveCommand(rest, std::cin, std::cout, std::cerr);
     return game::RunJsonCommand(rest, std::cout, std::cerr);
+  }
+  // Content tools: brannok nav bake <scene file> [--content DIR] [--check]
+  if (args.size() >= 2 && args[0] == "nav" && args[1] == "bake") {
+    std::vector<std::string> rest(args.begin() + 2, args.end());
+    std::string content = BRANNOK_CONTENT_DIR;
+    for (size_t i = 0; i + 1 < rest.size(); ++i)
+      if (rest[i] == "--content") content = rest[i + 1];
+    app::RegisterAllTypes();
+    app::RegisterAssets(content);
+    return game::RunNavBakeCommand(rest, std::cout, std::cerr);
   }
   std::string error;
   auto options = app::ParseRunOptions(args, error);

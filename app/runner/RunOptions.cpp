@@ -34,7 +34,8 @@ std::string RunUsage() {
          "               [--size WxH] [--input FILE] [--data-dir DIR] [--content DIR]\n"
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
-         "       brannok json check FILE\n";
+         "       brannok json check FILE\n"
+         "       brannok nav bake SCENE_FILE [--content DIR] [--check]\n";
 }
 
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error) {

@@ -158,6 +158,11 @@ std::string FormatInputEvent(const InputEvent& e) {
   return buf;
 }
 
+ScriptInputSource::ScriptInputSource(InputScript script) : _script(std::move(script)) {
+  for (const InputEvent& e : _script.events)
+    if (e.type == InputEvent::Type::FRAME_DELTA) _deltas.emplace_back(e.time, e.x);
+}
+
 void ScriptInputSource::Poll(double frameStartTime, std::vector<InputEvent>& out) {
   while (_next < _script.events.size() && _script.events[_next].time <= frameStartTime + TIME_EPS)
     out.push_back(_script.events[_next++]);
@@ -165,12 +170,10 @@ void ScriptInputSource::Poll(double frameStartTime, std::vector<InputEvent>& out
 
 std::optional<float> ScriptInputSource::FrameDeltaAt(double frameStartTime) const {
   // The last dt line at or before this frame's start.
-  std::optional<float> dt;
-  for (const InputEvent& e : _script.events) {
-    if (e.time > frameStartTime + TIME_EPS) break;
-    if (e.type == InputEvent::Type::FRAME_DELTA) dt = e.x;
-  }
-  return dt;
+  auto it = std::upper_bound(_deltas.begin(), _deltas.end(), frameStartTime + TIME_EPS,
+                             [](double t, const std::pair<double, float>& d) { return t < d.first; });
+  if (it == _deltas.begin()) return std::nullopt;
+  return std::prev(it)->second;
 }
 
 }  // namespace engine

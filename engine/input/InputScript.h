@@ -37,7 +37,7 @@ std::string FormatInputEvent(const InputEvent& e);
 // Replays a script's events frame by frame.
 class ScriptInputSource : public InputSource {
  public:
-  explicit ScriptInputSource(InputScript script) : _script(std::move(script)) {}
+  explicit ScriptInputSource(InputScript script);
   void Poll(double frameStartTime, std::vector<InputEvent>& out) override;
   // The frame delta a journal recorded for the frame starting at `frameStartTime`, if any.
   std::optional<float> FrameDeltaAt(double frameStartTime) const;
@@ -46,6 +46,7 @@ class ScriptInputSource : public InputSource {
  private:
   InputScript _script;
   size_t _next = 0;
+  std::vector<std::pair<double, float>> _deltas;  // (time, frame delta) of the dt lines, in order
 };
 
 }  // namespace engine

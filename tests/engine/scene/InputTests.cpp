@@ -102,3 +102,16 @@ TEST(Input, SystemLanguageFromLocale) {
                {"ko_KR.UTF-8", "Korean"}, {"C", "English"}, {"", "English"}, {"xx_YY", "English"}};
   for (const Case& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
 }
+
+TEST(InputScript, JournalFrameDeltasApplyFromTheirTimeOn) {
+  std::string error;
+  auto s = ParseInputScript("0 dt 0.02\n0.02 dt 0.03\n0.05 dt 0.01\n", error);
+  ASSERT_TRUE(s) << error;
+  ScriptInputSource src(std::move(*s));
+  EXPECT_EQ(src.FrameDeltaAt(0.0), 0.02f);
+  EXPECT_EQ(src.FrameDeltaAt(0.02), 0.03f);
+  EXPECT_EQ(src.FrameDeltaAt(0.049), 0.03f);
+  EXPECT_EQ(src.FrameDeltaAt(0.05), 0.01f);
+  ScriptInputSource none(InputScript{});
+  EXPECT_FALSE(none.FrameDeltaAt(1.0));
+}

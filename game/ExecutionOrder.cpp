@@ -18,6 +18,10 @@ constexpr OrderEntry ORDERS[] = {
     {"NavNode", -90},
     // The mother registers before any cub starts (cubs register with her in their start hooks).
     {"PlayerPhysics", -50},
+    // The cameras start after the mother (they take her and her heading in their start hooks)
+    // and step after her.
+    {"MouseCamera", 10},
+    {"FollowCamera", 10},
 };
 
 }  // namespace

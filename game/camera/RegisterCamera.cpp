@@ -1,0 +1,27 @@
+#include "game/camera/RegisterCamera.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "game/camera/BaseCamera.h"
+#include "game/camera/FollowCamera.h"
+#include "game/camera/ShakeTrigger.h"
+#include "game/gameplay/MouseCamera.h"
+#include "game/gameplay/Shake.h"
+
+namespace game {
+
+void RegisterCameraTypes(engine::TypeRegistry& r) {
+  using ST = Shake::ShakeType;
+  r.AddEnum<ST>("ShakeType", {{"TREE", ST::TREE},
+                              {"ATTACKED_SMALL", ST::ATTACKED_SMALL},
+                              {"ATTACKED_LARGE", ST::ATTACKED_LARGE},
+                              {"WAVE", ST::WAVE},
+                              {"BIRD", ST::BIRD},
+                              {"LOG_FALL", ST::LOG_FALL},
+                              {"LOG_SHAKE", ST::LOG_SHAKE}});
+  BaseCamera::Register(r);
+  MouseCamera::Register(r);
+  FollowCamera::Register(r);
+  ShakeTrigger::Register(r);
+}
+
+}  // namespace game

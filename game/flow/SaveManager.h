@@ -1,0 +1,30 @@
+#pragma once
+// SaveManager: the level loader of the running scene, reached through Get(). Only the immediate
+// load exists so far (the fades, saving and restoring of progress are still to be written): it
+// replaces the loaded scenes with the named one at the end of the frame.
+
+#include <string_view>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/World.h"
+
+namespace game {
+
+class SaveManager : public engine::Component {
+ public:
+  // The live instance, or null.
+  static SaveManager* Get() { return Instance().Get(); }
+
+  void LoadImmediate(std::string_view scene) { GetWorld().LoadScene(scene); }
+
+  void OnCreate() override { Instance() = this; }
+
+ private:
+  static engine::Ref<SaveManager>& Instance() {
+    static engine::Ref<SaveManager> instance;
+    return instance;
+  }
+};
+
+}  // namespace game

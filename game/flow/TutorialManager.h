@@ -1,0 +1,35 @@
+#pragma once
+// TutorialManager: draws the tutorial pictures and the screen fades; one per scene, reached
+// through Get(). Only the fade request the camera makes exists so far (the fades themselves are
+// still to be written): FadeToWhite records the duration asked for.
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace game {
+
+class TutorialManager : public engine::Component {
+ public:
+  // The live instance, or null.
+  static TutorialManager* Get() { return Instance().Get(); }
+
+  // Starts (or keeps) a fade of the screen to white lasting `seconds`.
+  void FadeToWhite(float seconds) {
+    _whiteFadeSeconds = seconds;
+    ++_whiteFadeRequests;
+  }
+  float WhiteFadeSeconds() const { return _whiteFadeSeconds; }
+  int WhiteFadeRequests() const { return _whiteFadeRequests; }
+
+  void OnCreate() override { Instance() = this; }
+
+ private:
+  static engine::Ref<TutorialManager>& Instance() {
+    static engine::Ref<TutorialManager> instance;
+    return instance;
+  }
+  float _whiteFadeSeconds = 0;
+  int _whiteFadeRequests = 0;
+};
+
+}  // namespace game

@@ -7,6 +7,7 @@
 #include "game/gameplay/Food.h"
 #include "game/gameplay/GroundTheme.h"
 #include "game/gameplay/HomeTrigger.h"
+#include "game/gameplay/MusicTrigger.h"
 #include "game/gameplay/ParticleDestroyer.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -78,6 +79,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
   SafeTrigger::Register(r);
   PortalTrigger::Register(r);
   ParticleDestroyer::Register(r);
+  MusicTrigger::Register(r);
   RegisterStandIns(r);
 }
 

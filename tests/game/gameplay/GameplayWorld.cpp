@@ -4,10 +4,14 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/RegisterAnimation.h"
+#include "engine/audio/RegisterAudio.h"
+#include "engine/audio/SoundFiles.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/TextureAsset.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/ExecutionOrder.h"
@@ -38,12 +42,33 @@ void RegisterTypes() {
   engine::TypeRegistry& r = engine::TypeRegistry::Get();
   engine::RegisterPhysicsTypes(r);
   engine::RegisterAnimationTypes(r);
+  engine::RegisterRenderTypes(r);
+  engine::RegisterAudioTypes(r);
   game::RegisterAudioTypes(r);
   game::RegisterUiTypes(r);
   game::RegisterWorldTypes(r);
   game::RegisterGameplayTypes(r);
   game::RegisterCameraTypes(r);
   game::ApplyExecutionOrder(r);
+}
+
+void UseContentAssets() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::string content = testing_support::ContentFolder();
+  engine::RegisterAnimationAssets(content);
+  engine::RegisterRenderAssets(content);
+  engine::SoundFiles::SetFolder(content + "/sounds");
+  engine::SoundFiles::RegisterLoader();
+}
+
+void GameplayWorld::InstallAll() {
+  UseContentAssets();
+  engine::InstallRender(world);
+  engine::AudioSettings audio;
+  audio.nullBackend = true;
+  engine::InstallAudio(world, audio);
 }
 
 GameplayWorld::GameplayWorld() {

@@ -27,6 +27,8 @@ constexpr float STEP = 0.02f;
 void UseGameLayers();
 // Registers every type the gameplay content uses (once per process).
 void RegisterTypes();
+// Asset loaders for the real content folder (clips, materials, textures, sounds).
+void UseContentAssets();
 
 class GameplayWorld {
  public:
@@ -36,6 +38,8 @@ class GameplayWorld {
   testing_support::TestWorld t;
   engine::World& world = t.world;
 
+  // Adds rendering and (silent) audio and the content's asset loaders, for scenes from content.
+  void InstallAll();
   // One frame holding exactly one physics step.
   void Step(int n = 1);
   engine::BoxCollider* Box(const char* name, engine::Vector3 centre, engine::Vector3 size,

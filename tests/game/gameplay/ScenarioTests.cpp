@@ -1,0 +1,103 @@
+// The Sandbox scene loaded headless from content, steered by scripted drags: she walks up the
+// 20-degree slope onto the plateau on the ground all the way, and each drag length gives its
+// gait's speed limit.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "game/gameplay/PlayerPhysics.h"
+#include "tests/game/gameplay/GameplayWorld.h"
+
+namespace gameplay_test {
+namespace {
+
+using game::PlayerPhysics;
+using MT = game::ZiraMovement::MovementType;
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+// The height of the Sandbox ground under the mother's line of travel (x = 0).
+float GroundHeight(float z) {
+  const float slope = std::tan(20.0f * engine::Mathf::DEG2RAD);
+  if (z < 8.0f) return 0.0f;
+  return std::min((z - 8.0f) * slope, 4.1042f);
+}
+
+std::string Drag(float pixels) {
+  return "0.5 touch 1 began 300 200\n0.6 touch 1 moved 300 " + std::to_string(200 + pixels) + "\n";
+}
+
+class Sandbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.InstallAll();
+    ASSERT_NE(w.t.LoadScene("Sandbox"), nullptr);
+    mother = PlayerPhysics::Get();
+    ASSERT_NE(mother, nullptr);
+    ASSERT_EQ(mother->GetNode().Name(), "Mother");
+    ASSERT_NE(w.world.FindByPath("04_Camera/FollowCamera"), nullptr);
+  }
+  engine::LogCapture log;
+  GameplayWorld w;
+  PlayerPhysics* mother = nullptr;
+};
+
+TEST_F(Sandbox, SheWalksUpTheSlopeOntoThePlateauAndStaysOnTheGround) {
+  w.t.Input(Drag(60));  // 0.083 screen heights: walking
+  float top = 0;
+  for (int i = 0; i < static_cast<int>(10.0f / FRAME); ++i) {
+    w.t.Frame(FRAME);
+    if (i < 60) continue;  // the drag begins at 0.5 s
+    const engine::Vector3 p = mother->GetNode().Position();
+    ASSERT_TRUE(mother->OnGround()) << "t " << i * FRAME << " z " << p.z;
+    ASSERT_LE(mother->Velocity().Magnitude(), 2.8f + 1e-4f);
+    // The sphere rests on the ground: 0.35 above it on the flat, 0.37 on the slope.
+    EXPECT_NEAR(p.y - GroundHeight(p.z), 0.36f, 0.06f) << "z " << p.z;
+    EXPECT_NEAR(p.x, 0.0f, 0.2f);
+    top = std::max(top, p.y);
+  }
+  EXPECT_EQ(mother->CurrentType(), MT::WALKING);
+  EXPECT_GT(mother->GetNode().Position().z, 20.0f);  // on the plateau
+  EXPECT_NEAR(top, 4.1042f + 0.35f, 0.06f);
+  EXPECT_TRUE(mother->GetAnimation()->IsPlaying("walk_control"));
+  for (const engine::LogEntry& e : log.Entries())
+    EXPECT_NE(e.level, engine::LogLevel::ERROR) << e.text;
+}
+
+TEST(SandboxDrags, DragLengthGivesSneakWalkAndSprintSpeeds) {
+  engine::LogCapture quiet;
+  struct Case {
+    float pixels;
+    MT type;
+    float limit;
+    const char* clip;
+  } cases[] = {{10, MT::SNEAKING, 1.0f, "sneak_control"},
+               {50, MT::WALKING, 2.8f, "walk_control"},
+               {150, MT::SPRINTING, 7.5f, "run_control"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    GameplayWorld fresh;
+    fresh.InstallAll();
+    ASSERT_NE(fresh.t.LoadScene("Sandbox"), nullptr);
+    PlayerPhysics* m = PlayerPhysics::Get();
+    ASSERT_NE(m, nullptr);
+    fresh.t.Input(Drag(c.pixels));
+    float fastest = 0;
+    for (int i = 0; i < static_cast<int>(1.5f / FRAME); ++i) {
+      fresh.t.Frame(FRAME);
+      fastest = std::max(fastest, m->Velocity().Magnitude());
+    }
+    EXPECT_EQ(m->CurrentType(), c.type);
+    EXPECT_NEAR(fastest, c.limit, 1e-3f);
+    EXPECT_TRUE(m->GetAnimation()->IsPlaying(c.clip));
+  }
+}
+
+}  // namespace
+}  // namespace gameplay_test

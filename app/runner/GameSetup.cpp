@@ -15,6 +15,7 @@
 #include "game/ExecutionOrder.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/RegisterAudio.h"
+#include "game/camera/RegisterCamera.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
 #include "game/ui/RegisterUi.h"
 #include "game/world/RegisterWorld.h"
@@ -36,6 +37,7 @@ void RegisterAllTypes() {
   game::RegisterAudioTypes(r);
   game::RegisterUiTypes(r);
   game::RegisterSoundTypes(r);
+  game::RegisterCameraTypes(r);
   game::ApplyExecutionOrder(r);
 }
 

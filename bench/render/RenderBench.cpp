@@ -1,0 +1,189 @@
+// The renderer on a level-sized scene offscreen at 1280x720: a heightfield terrain, trees and
+// rocks (about 50k triangles drawn), 20 creatures made of primitives walking in circles with
+// blob shadows, and a few hundred particles. Each iteration is one game frame: the world's frame
+// (visibility, draw list) and the GL frame, finished. Reports the average and the worst frame.
+//
+//   bench_render --benchmark_counters_tabular=true
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/frontend/FrontEnd.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Projector.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int WIDTH = 1280, HEIGHT = 720;
+
+std::shared_ptr<Material> Mat(float r, float g, float b, float a = 1) {
+  auto m = std::make_shared<Material>("Standard");
+  m->SetMainColor({r, g, b, a});
+  return m;
+}
+
+Node* Part(World& w, Node* parent, const char* primitive, Vector3 pos, Vector3 scale, std::shared_ptr<Material> m) {
+  Node* n = w.CreateNode(primitive, parent);
+  n->SetLocalPosition(pos);
+  n->SetLocalScale(scale);
+  n->AddComponent<MeshFilter>()->SetPrimitive(primitive);
+  n->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(m));
+  return n;
+}
+
+// Walks its node in a circle.
+class Walker : public Component {
+ public:
+  Vector3 centre;
+  float radius = 5, speed = 0.5f, phase = 0;
+  void OnFrame() override {
+    phase += speed * 0.0166f;
+    GetNode().SetPosition(centre + Vector3{std::cos(phase) * radius, 0, std::sin(phase) * radius});
+    GetNode().SetRotation(Quaternion::Euler(0, -phase * Mathf::RAD2DEG, 0));
+  }
+};
+
+struct Level {
+  World world;
+  RenderSystem* render = nullptr;
+  size_t triangles = 0;
+
+  Level() {
+    world.CreateScene("Bench");
+    world.GetInput().SetScreenSize(WIDTH, HEIGHT);
+    render = InstallRender(world);
+    Rng rng(42);
+
+    Node* cam = world.CreateNode("Camera");
+    cam->SetTag(ProjectSettings::Get().mainCameraTag);
+    cam->SetPosition({0, 18, -45});
+    cam->SetRotation(Quaternion::Euler(22, 0, 0));
+    auto* c = cam->AddComponent<Camera>();
+    c->SetFarClipPlane(300);
+    c->SetClearFlags(Camera::ClearFlags::SOLID_COLOR);
+    Node* sun = world.CreateNode("Sun");
+    sun->SetRotation(Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<Light>();
+
+    // Terrain: 100 x 100 cells of rolling hills (20000 triangles), 200 m across.
+    const int cells = 100;
+    std::vector<float> h(static_cast<size_t>((cells + 1) * (cells + 1)));
+    for (int i = 0; i <= cells; ++i)
+      for (int j = 0; j <= cells; ++j)
+        h[static_cast<size_t>(i * (cells + 1) + j)] = 4.0f * Mathf::PerlinNoise(i * 0.05f, j * 0.05f);
+    Node* ground = world.CreateNode("Terrain");
+    ground->SetPosition({-100, -2, -60});
+    auto* f = ground->AddComponent<MeshFilter>();
+    f->SetMesh(Primitives::Heightfield(h, cells, cells, 200, 200));
+    ground->AddComponent<MeshRenderer>()->SetSharedMaterial(Mat(0.3f, 0.5f, 0.25f));
+
+    // Trees and rocks scattered in front of the camera.
+    auto bark = Mat(0.45f, 0.3f, 0.18f), leaves = Mat(0.2f, 0.45f, 0.18f), stone = Mat(0.5f, 0.5f, 0.52f);
+    for (int i = 0; i < 30; ++i) {
+      Node* tree = world.CreateNode("Tree");
+      tree->SetPosition({rng.Range(-60.0f, 60.0f), 0, rng.Range(-20.0f, 90.0f)});
+      Part(world, tree, "cylinder", {0, 1.5f, 0}, {0.6f, 1.5f, 0.6f}, bark);
+      Part(world, tree, i % 2 ? "cone" : "sphere", {0, 4.5f, 0}, {3, 3.5f, 3}, leaves);
+    }
+    for (int i = 0; i < 12; ++i)
+      Part(world, nullptr, "box", {rng.Range(-50.0f, 50.0f), 0.3f, rng.Range(-20.0f, 80.0f)},
+           {rng.Range(0.8f, 2.0f), rng.Range(0.5f, 1.2f), rng.Range(0.8f, 2.0f)}, stone);
+
+    // 20 creatures: body, head, four legs, a blob shadow each.
+    auto fur = Mat(0.35f, 0.33f, 0.3f), face = Mat(0.9f, 0.9f, 0.88f);
+    auto shadow = std::make_shared<Material>("Projector");
+    shadow->SetMainColor({0, 0, 0, 0.6f});
+    for (int i = 0; i < 20; ++i) {
+      Node* cr = world.CreateNode("Creature");
+      auto* wk = cr->AddComponent<Walker>();
+      wk->centre = {rng.Range(-20.0f, 20.0f), 0, rng.Range(-5.0f, 35.0f)};
+      wk->radius = rng.Range(2.0f, 6.0f);
+      wk->phase = rng.Range(0.0f, 6.0f);
+      Part(world, cr, "capsule", {0, 0.7f, 0}, {0.7f, 0.45f, 0.7f}, fur)->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+      Part(world, cr, "sphere", {0, 0.9f, 0.8f}, {0.5f, 0.45f, 0.55f}, face);
+      for (int k = 0; k < 4; ++k)
+        Part(world, cr, "cylinder", {k % 2 ? 0.25f : -0.25f, 0.25f, k < 2 ? 0.4f : -0.4f}, {0.15f, 0.25f, 0.15f}, fur);
+      Node* blob = world.CreateNode("Shadow", cr);
+      blob->SetLocalPosition({0, 3, 0});
+      blob->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+      auto* p = blob->AddComponent<Projector>();
+      p->SetFieldOfView(30);
+      p->SetFarClipPlane(6);
+      p->SetMaterial(shadow);
+    }
+
+    // Particles: four emitters of about a hundred live particles each.
+    auto spark = std::make_shared<Material>("Particles");
+    spark->SetMainColor({1, 0.8f, 0.4f, 1});
+    for (int i = 0; i < 4; ++i) {
+      Node* n = world.CreateNode("Sparks");
+      n->SetPosition({-15.0f + 10.0f * i, 0.5f, 10});
+      auto* ps = n->AddComponent<ParticleSystem>();
+      ps->SetRate(70);
+      ps->SetStartLifetime(1.5f);
+      ps->SetStartSpeed(3);
+      ps->SetStartSize(0.4f);
+      ps->SetMaterial(spark);
+    }
+    for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);  // particles fill up
+  }
+};
+
+std::unique_ptr<app::OffscreenView>& View() {
+  static std::unique_ptr<app::OffscreenView> v;
+  return v;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+  std::string error;
+  if (!View()) {
+    View() = std::make_unique<app::OffscreenView>();
+    if (!View()->Open(WIDTH, HEIGHT, error)) {
+      View().reset();
+      state.SkipWithError(("no offscreen OpenGL: " + error).c_str());
+      return;
+    }
+  }
+  Level level;
+  bool drawGl = state.range(0) != 0;
+  double worst = 0, total = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    level.world.Frame(1.0f / 60.0f);
+    if (drawGl) View()->Draw(level.render->LastFrame(), nullptr, true);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    worst = std::max(worst, ms);
+    total += ms;
+    ++frames;
+  }
+  const RenderList& list = level.render->LastFrame();
+  state.counters["avg_ms"] = total / static_cast<double>(std::max<int64_t>(frames, 1));
+  state.counters["worst_ms"] = worst;
+  state.counters["triangles"] = static_cast<double>(list.TriangleCount());
+  int particles = 0;
+  for (const auto& b : list.main.particles) particles += static_cast<int>(b.quads.size());
+  state.counters["particles"] = particles;
+  state.counters["instances"] = static_cast<double>(list.main.meshes.size());
+  if (drawGl) state.SetLabel(View()->Description());
+}
+// Argument 1: the whole frame with GL; 0: the engine side alone (visibility and draw list).
+BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

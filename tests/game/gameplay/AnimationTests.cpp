@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClipTable.h"
+#include "engine/core/Log.h"
 #include "game/gameplay/AnimationGroup.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "tests/game/gameplay/GameplayWorld.h"
@@ -45,6 +47,71 @@ TEST(MotherAnimation, TurnWeightIsFourTimesTheSidewaysPartCappedAtOne) {
     float x, w;
   } cases[] = {{0, 0}, {0.1f, 0.4f}, {-0.1f, -0.4f}, {0.25f, 1}, {-0.25f, -1}, {0.9f, 1}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(PlayerPhysics::TurnWeight(c.x), c.w) << c.x;
+}
+
+TEST(MotherAnimation, WetFurSoaksInThenDriesOff) {
+  const engine::Color wet(0.5f, 0.5f, 0.5f, 1);
+  struct Case {
+    bool playing;
+    float t, grey;
+  } cases[] = {{false, 0.5f, 1.0f}, {true, 0.0f, 1.0f}, {true, 0.025f, 0.75f}, {true, 0.05f, 0.5f},
+               {true, 0.5f, 0.75f}, {true, 1.0f, 1.0f}, {true, 3.0f, 1.0f}};
+  for (const Case& c : cases) {
+    const engine::Color col = PlayerPhysics::WetFurColor(c.playing, c.t, wet);
+    EXPECT_NEAR(col.r, c.grey, 1e-5f) << c.t;
+    EXPECT_EQ(col.a, 1.0f);
+  }
+}
+
+class MotherClipsWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.Floor();
+    mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
+    w.Step();
+  }
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  PlayerPhysics* mother = nullptr;
+};
+
+TEST_F(MotherClipsWorld, SprintingHoldsTheLookTimerWalkingRunsItDownAndLooksAround) {
+  w.t.Input("0.05 touch 1 began 100 100\n0.1 touch 1 moved 100 400\n");
+  w.Step(10);
+  ASSERT_TRUE(mother->IsSprinting());
+  const float held = mother->RandomLookTimer();
+  w.Step(200);  // 4 s of sprinting
+  EXPECT_EQ(mother->RandomLookTimer(), held);
+
+  w.t.Input("4.4 touch 1 ended 100 400\n");
+  bool looked = false;
+  float previous = mother->RandomLookTimer();
+  for (int i = 0; i < 700 && !looked; ++i) {  // at most 14 s
+    w.Step();
+    const float now = mother->RandomLookTimer();
+    looked = now > previous;  // a look-around started and drew a new delay
+    previous = now;
+  }
+  EXPECT_TRUE(looked);
+  EXPECT_GE(previous, 1.0f);
+}
+
+TEST_F(MotherClipsWorld, EachStopPicksOneOfTheEightIdles) {
+  std::set<std::string> idles;
+  for (int i = 0; i < 12; ++i) {
+    const double t = 0.1 + i * 1.0;
+    w.t.Input(std::to_string(t) + " touch 1 began 100 100\n" + std::to_string(t + 0.05) +
+              " touch 1 moved 100 150\n" + std::to_string(t + 0.5) + " touch 1 ended 100 150\n");
+    w.Step(50);
+    idles.insert(mother->CurrentIdle());
+  }
+  EXPECT_GE(idles.size(), 3u);
+  for (const std::string& n : idles) {
+    ASSERT_EQ(n.size(), 7u) << n;
+    EXPECT_EQ(n.substr(0, 6), "idle_0");
+    EXPECT_GE(n[6], '1');
+    EXPECT_LE(n[6], '8');
+  }
 }
 
 class Groups : public ::testing::Test {

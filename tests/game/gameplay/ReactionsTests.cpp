@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/gameplay/HomeTrigger.h"
+#include "game/gameplay/ParticleDestroyer.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/PushTrigger.h"
 #include "tests/game/gameplay/GameplayWorld.h"
@@ -115,6 +117,40 @@ TEST_F(MotherReactions, InsideAHomeAreaSheCannotSprint) {
   home->GetNode().SetPosition({50, 0.5f, 0});
   w.Step(3);
   EXPECT_TRUE(mother->CanSprint());
+}
+
+TEST(MotherWithoutClips, StateTimersEndAtOnceWhenTheirClipIsMissing) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.Floor();
+  PlayerPhysics* m = w.Mother({0, 0.35f, 0});  // no Animation at all
+  w.Step();
+  m->HitByWave({0, 0, 1});
+  EXPECT_EQ(m->State(), PS::HIT);
+  w.Step();
+  EXPECT_EQ(m->State(), PS::NORMAL);
+  m->HitByBird({0, 0, 1});
+  w.Step();
+  EXPECT_EQ(m->State(), PS::NORMAL);
+}
+
+TEST(ParticleDestroyer, RemovesASpentEffectButNeverOneThatKeepsEmitting) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  struct Case {
+    bool loop;
+    bool removed;
+  } cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    engine::Node* n = w.world.CreateNode("Effect");
+    auto* ps = n->AddComponent<engine::ParticleSystem>();
+    ps->SetLoop(c.loop);
+    n->AddComponent<game::ParticleDestroyer>();
+    engine::Ref<engine::Node> ref(n);
+    w.t.RunSeconds(12.0, 0.02f);  // one cycle of 5 s and particles living 5 s
+    EXPECT_EQ(static_cast<bool>(ref), !c.removed) << (c.loop ? "looping" : "once");
+  }
 }
 
 }  // namespace

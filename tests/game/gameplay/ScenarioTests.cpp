@@ -11,6 +11,11 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Shader.h"
+#include "game/gameplay/MouseCamera.h"
+#include "game/gameplay/ParticleDestroyer.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "tests/game/gameplay/GameplayWorld.h"
 
@@ -68,6 +73,75 @@ TEST_F(Sandbox, SheWalksUpTheSlopeOntoThePlateauAndStaysOnTheGround) {
   EXPECT_TRUE(mother->GetAnimation()->IsPlaying("walk_control"));
   for (const engine::LogEntry& e : log.Entries())
     EXPECT_NE(e.level, engine::LogLevel::ERROR) << e.text;
+}
+
+TEST_F(Sandbox, CoverProbesFindTallGrassBushAndSafeSpot) {
+  struct Case {
+    const char* name;
+    engine::Vector3 at;
+    bool hiding, tallGrass, safe;
+  } cases[] = {{"open meadow", {0, 0.35f, 4}, false, false, false},
+               {"tall grass", {7, 0.35f, 4}, true, true, false},
+               {"bush", {-5, 0.35f, 3}, true, false, false},
+               {"under the log", {6, 0.35f, -6}, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mother->GetNode().SetPosition(c.at);
+    w.t.Frames(3);
+    EXPECT_EQ(mother->Hiding(), c.hiding);
+    EXPECT_EQ(mother->InTallGrass(), c.tallGrass);
+    EXPECT_EQ(mother->Safe(), c.safe);
+  }
+}
+
+TEST_F(Sandbox, InTallGrassSheWalksAtThreeQuartersSpeedWithTheRustleLooping) {
+  mother->GetNode().SetPosition({7, 0.35f, 2});
+  w.t.Input(Drag(60));
+  float fastest = 0;
+  bool rustling = false;
+  for (int i = 0; i < 90; ++i) {
+    w.t.Frame(FRAME);
+    if (!mother->InTallGrass()) continue;
+    fastest = std::max(fastest, mother->Velocity().Magnitude());
+    const game::PlayerSoundContainer* grass =
+        mother->GetPlayerSound(PlayerPhysics::SoundType::TALL_GRASS);
+    ASSERT_NE(grass, nullptr);
+    if (mother->CurrentMagnitude() > 0.25f) rustling = rustling || grass->LastAudio();
+  }
+  EXPECT_NEAR(fastest, 2.8f * 0.75f, 1e-3f);
+  EXPECT_TRUE(rustling);
+}
+
+TEST_F(Sandbox, RunningFeetRaiseDustThatClearsItselfAway) {
+  w.t.Input(Drag(150) + "1.8 touch 1 ended 300 350\n");
+  size_t most = 0;
+  for (int i = 0; i < static_cast<int>(1.8f / FRAME); ++i) {
+    w.t.Frame(FRAME);
+    most = std::max(most, w.world.FindAll<game::ParticleDestroyer>().size());
+  }
+  EXPECT_GT(most, 0u);
+  w.t.RunSeconds(3.0, FRAME);
+  EXPECT_TRUE(w.world.FindAll<game::ParticleDestroyer>().empty());
+}
+
+TEST_F(Sandbox, PinnedSheIsCarriedAndTheCameraOnlyLooksAtHer) {
+  w.t.Frames(5);
+  mother->SetState(PlayerPhysics::PlayerState::PINNED);
+  game::MouseCamera* cam = mother->Cam();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->FollowOverride(), &mother->GetNode());
+  EXPECT_FALSE(mother->GetNode().GetComponent<engine::SphereCollider>()->Enabled());
+  EXPECT_FALSE(mother->Body()->DetectCollisions());
+  w.t.Frames(30);
+  EXPECT_TRUE(mother->GetAnimation()->IsPlaying("birdy_nam_nam"));
+}
+
+TEST_F(Sandbox, HerPositionAndSizeReachTheShaders) {
+  w.t.Frames(2);
+  const engine::Vector4 v = engine::Shader::GetGlobalVector("_PlayerPosition");
+  const engine::Vector3 p = mother->GetNode().Position();
+  EXPECT_EQ(engine::Vector3(v.x, v.y, v.z), p);
+  EXPECT_NEAR(v.w, 1.0f / (3.0f * 0.35f), 1e-5f);
 }
 
 TEST(SandboxDrags, DragLengthGivesSneakWalkAndSprintSpeeds) {

@@ -1,24 +1,34 @@
 #pragma once
-// CameraParticles: the ambient motes drifting around the camera. Stand-in until the render
-// helpers are built: the per-scene singleton and its on/off switch, which only records the state.
+// CameraParticles: the ambient motes drifting around the camera; one per scene, reached through
+// Get() (a second one removes its own node at creation). SetActive switches the emission of
+// every particle system on its node and below; home areas switch it off while the mother is
+// inside.
+
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+
+namespace engine {
+class ParticleSystem;
+class TypeRegistry;
+}  // namespace engine
 
 namespace game {
 
 class CameraParticles : public engine::Component {
  public:
-  // The live instance of this scene, or null.
+  static void Register(engine::TypeRegistry& r);
+  // The live instance, or null.
   static CameraParticles* Get() { return _instance.Get(); }
-  void SetActive(bool a) { _active = a; }
-  bool Active() const { return _active; }
+  void SetActive(bool a);
 
   void OnCreate() override;
+  void OnStart() override;
 
  private:
   static engine::Ref<CameraParticles> _instance;
-  bool _active = true;
+  std::vector<engine::Ref<engine::ParticleSystem>> _particles;
 };
 
 }  // namespace game

@@ -62,7 +62,6 @@ void RegisterStandIns(engine::TypeRegistry& r) {
   r.AddComponent<PlayerChild, engine::Component>("PlayerChild");
   r.AddComponent<Food, engine::Component>("Food");
   r.AddComponent<TreeHangingFruit, engine::Component>("TreeHangingFruit");
-  r.AddComponent<CameraParticles, engine::Component>("CameraParticles");
 }
 
 }  // namespace
@@ -80,6 +79,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
   PortalTrigger::Register(r);
   ParticleDestroyer::Register(r);
   MusicTrigger::Register(r);
+  CameraParticles::Register(r);
   RegisterStandIns(r);
 }
 

@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/gameplay/CameraParticles.h"
 #include "game/gameplay/HomeTrigger.h"
 #include "game/gameplay/ParticleDestroyer.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -109,14 +111,33 @@ TEST_F(MotherReactions, APushZoneDrivesHerAlongItsForwardAxis) {
   EXPECT_GT(mother->GetNode().Position().x, 0.5f);
 }
 
-TEST_F(MotherReactions, InsideAHomeAreaSheCannotSprint) {
+TEST_F(MotherReactions, InsideAHomeAreaSheCannotSprintAndTheMotesStop) {
+  w.InstallAll();
+  engine::Node* cam = w.world.CreateNode("Motes");
+  auto* motes = cam->AddComponent<engine::ParticleSystem>();
+  cam->AddComponent<game::CameraParticles>();
+  engine::Node* second = w.world.CreateNode("More motes");
+  second->AddComponent<game::CameraParticles>();
+  EXPECT_FALSE(second->IsAlive());  // one per scene
+  w.Step();
+
   engine::BoxCollider* home = w.Box("Home", {0, 0.5f, 0}, {4, 2, 4}, "Ignore Raycast", true);
   home->GetNode().AddComponent<game::HomeTrigger>();
   w.Step(2);
   EXPECT_FALSE(mother->CanSprint());
+  EXPECT_FALSE(motes->EmissionEnabled());
   home->GetNode().SetPosition({50, 0.5f, 0});
   w.Step(3);
   EXPECT_TRUE(mother->CanSprint());
+  EXPECT_TRUE(motes->EmissionEnabled());
+}
+
+TEST_F(MotherReactions, ASecondMotherRemovesHerselfAtCreation) {
+  engine::Node* n = w.world.CreateNode("Mother 2");
+  n->AddComponent<engine::SphereCollider>();
+  n->AddComponent<PlayerPhysics>();
+  EXPECT_FALSE(n->IsAlive());
+  EXPECT_EQ(PlayerPhysics::Get(), mother);
 }
 
 TEST(MotherWithoutClips, StateTimersEndAtOnceWhenTheirClipIsMissing) {

@@ -16,6 +16,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/RegisterAudio.h"
 #include "game/camera/RegisterCamera.h"
+#include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
 #include "game/ui/RegisterUi.h"
 #include "game/world/RegisterWorld.h"
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
   game::RegisterAudioTypes(r);
   game::RegisterUiTypes(r);
   game::RegisterSoundTypes(r);
+  game::RegisterGameplayTypes(r);
   game::RegisterCameraTypes(r);
   game::ApplyExecutionOrder(r);
 }

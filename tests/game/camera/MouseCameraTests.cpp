@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/camera/ShakeTrigger.h"
 #include "tests/game/camera/CameraFixture.h"
 
 namespace game::testing {
@@ -203,6 +205,23 @@ TEST_F(MouseCameraTest, ASecondCameraBehaviourIsReported) {
   engine::LogCapture log;
   camNode->AddComponent<MouseCamera>();
   EXPECT_EQ(log.Count("There are 2 camera scripts enabled. Only one is allowed."), 1);
+}
+
+TEST_F(MouseCameraTest, AShakeTriggerFiresOnceForTheMotherAndIgnoresOthers) {
+  engine::Node* volume = tw->world.CreateNode("ShakeVolume");
+  auto* trigger = volume->AddComponent<ShakeTrigger>();
+  trigger->_shakeType = Shake::ShakeType::LOG_SHAKE;
+  engine::Node* cub = tw->world.CreateNode("Cub");
+  trigger->OnTriggerEnter(*cub->AddComponent<engine::SphereCollider>());
+  EXPECT_TRUE(volume->IsAlive()) << "a cub leaves the trigger in place";
+  // A collider tagged "Player" without the mother's component does nothing either.
+  engine::Node* tagged = tw->world.CreateNode("Tagged");
+  tagged->SetTag("Player");
+  trigger->OnTriggerEnter(*tagged->AddComponent<engine::SphereCollider>());
+  EXPECT_TRUE(volume->IsAlive());
+  motherNode->SetTag("Player");
+  trigger->OnTriggerEnter(*motherNode->AddComponent<engine::SphereCollider>());
+  EXPECT_FALSE(volume->IsAlive()) << "the mother's entry uses it up";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 
 #include "engine/input/InputScript.h"
@@ -13,22 +12,14 @@ namespace app {
 namespace {
 constexpr const char* PREFIX = "journal-";
 constexpr const char* SUFFIX = ".input";
-
-// The shortest text that reads back as exactly this double: frame start times must match the
-// replay's own sums bit for bit, or an event would slip into the next frame.
-std::string ExactTime(double t) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, t);
-  return std::string(buf, r.ptr);
-}
 }  // namespace
 
 Journal::~Journal() { Close(); }
 
 std::string Journal::Line(const engine::InputEvent& e, double time) {
-  std::string s = engine::FormatInputEvent(e);
-  size_t space = s.find(' ');
-  return ExactTime(time) + (space == std::string::npos ? std::string() : s.substr(space));
+  engine::InputEvent stamped = e;
+  stamped.time = time;
+  return engine::FormatInputEvent(stamped);
 }
 
 std::vector<std::filesystem::path> Journal::List(const std::filesystem::path& folder) {

@@ -131,31 +131,32 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
 }
 
 std::string FormatInputEvent(const InputEvent& e) {
+  // The time is written as the shortest text that reads back as exactly the same double, so a
+  // replayed event lands in the same frame; positions are floats, exact with 9 digits.
+  char t[64];
+  auto r = std::to_chars(t, t + sizeof t, e.time);
+  std::string out(t, r.ptr);
   char buf[160];
   switch (e.type) {
     case InputEvent::Type::TOUCH:
-      std::snprintf(buf, sizeof buf, "%.9g touch %d %s %.9g %.9g", e.time, e.id, TouchPhaseName(e.phase), e.x, e.y);
+      std::snprintf(buf, sizeof buf, " touch %d %s %.9g %.9g", e.id, TouchPhaseName(e.phase), e.x, e.y);
       break;
-    case InputEvent::Type::KEY:
-      std::snprintf(buf, sizeof buf, "%.9g key %d %s", e.time, e.id, e.down ? "down" : "up");
-      break;
-    case InputEvent::Type::MOUSE_MOVE:
-      std::snprintf(buf, sizeof buf, "%.9g mouse %.9g %.9g", e.time, e.x, e.y);
-      break;
+    case InputEvent::Type::KEY: std::snprintf(buf, sizeof buf, " key %d %s", e.id, e.down ? "down" : "up"); break;
+    case InputEvent::Type::MOUSE_MOVE: std::snprintf(buf, sizeof buf, " mouse %.9g %.9g", e.x, e.y); break;
     case InputEvent::Type::BUTTON:
-      std::snprintf(buf, sizeof buf, "%.9g button %d %s", e.time, e.id, e.down ? "down" : "up");
+      std::snprintf(buf, sizeof buf, " button %d %s", e.id, e.down ? "down" : "up");
       break;
-    case InputEvent::Type::SCROLL: std::snprintf(buf, sizeof buf, "%.9g scroll %.9g", e.time, e.y); break;
+    case InputEvent::Type::SCROLL: std::snprintf(buf, sizeof buf, " scroll %.9g", e.y); break;
     case InputEvent::Type::SIZE:
-      std::snprintf(buf, sizeof buf, "%.9g size %d %d", e.time, static_cast<int>(e.x), static_cast<int>(e.y));
+      std::snprintf(buf, sizeof buf, " size %d %d", static_cast<int>(e.x), static_cast<int>(e.y));
       break;
-    case InputEvent::Type::QUIT: std::snprintf(buf, sizeof buf, "%.9g quit", e.time); break;
+    case InputEvent::Type::QUIT: std::snprintf(buf, sizeof buf, " quit"); break;
     case InputEvent::Type::SEED:
-      std::snprintf(buf, sizeof buf, "%.9g seed %llu", e.time, static_cast<unsigned long long>(e.seed));
+      std::snprintf(buf, sizeof buf, " seed %llu", static_cast<unsigned long long>(e.seed));
       break;
-    case InputEvent::Type::FRAME_DELTA: std::snprintf(buf, sizeof buf, "%.9g dt %.9g", e.time, e.x); break;
+    case InputEvent::Type::FRAME_DELTA: std::snprintf(buf, sizeof buf, " dt %.9g", e.x); break;
   }
-  return buf;
+  return out + buf;
 }
 
 ScriptInputSource::ScriptInputSource(InputScript script) : _script(std::move(script)) {

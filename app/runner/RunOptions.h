@@ -4,7 +4,8 @@
 //
 //   --headless            no window, fixed frame time (the default when there is no display)
 //   --scene NAME          the scene to start in
-//   --seconds S | --frames N   how long to run (headless default: 10 seconds)
+//   --seconds S | --frames N   how long to run (headless default: 10 seconds, or until the
+//                         input's quit line when it has one)
 //   --fps F               frames per second of the fixed frame time (default 60)
 //   --seed N              the random seed (default 1)
 //   --size WxH            screen size in pixels (default 1280x720)

@@ -97,6 +97,7 @@ bool Session::Begin(const RunOptions& options) {
       return false;
     }
     if (script->seed && !_options.seedGiven) _options.seed = *script->seed;
+    for (const auto& e : script->events) _scriptQuits |= e.type == engine::InputEvent::Type::QUIT;
     _script = std::make_unique<engine::ScriptInputSource>(std::move(*script));
   }
   engine::Random::Seed(_options.seed);
@@ -123,6 +124,7 @@ bool Session::Begin(const RunOptions& options) {
   }
   if (_options.frames) _frameLimit = *_options.frames;
   else if (_options.seconds) _frameLimit = static_cast<long long>(std::llround(*_options.seconds * _options.fps));
+  else if (_scriptQuits) _frameLimit = -1;  // a journal ends itself with its quit line
   else _frameLimit = options.headless ? static_cast<long long>(std::llround(10.0 * _options.fps)) : -1;
   return true;
 }

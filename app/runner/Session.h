@@ -50,6 +50,7 @@ class Session {
   std::unique_ptr<engine::ScriptInputSource> _script;
   long long _frames = 0;
   long long _frameLimit = 0;
+  bool _scriptQuits = false;
   std::string _startScene;
 };
 

@@ -66,6 +66,14 @@ TEST(Runner, SameSeedAndScriptGiveTheSameTrace) {
   EXPECT_EQ(a.out, b.out);
 }
 
+TEST(Runner, AnInputWithAQuitLineRunsUntilItAndNoLonger) {
+  fs::path script = Folder("quit") / "quit.txt";
+  std::ofstream(script) << "0 touch 0 began 10 10\n12.5 quit\n";
+  RunResult r = RunWith({"--scene", "TestScene", "--input", script.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("# summary: frames=751 "), std::string::npos) << r.out;
+}
+
 TEST(Runner, BrokenScenesExitNonZeroNamingFileNodeAndEntry) {
   fs::path c = ContentWith("broken", {{"Unknown", R"({"nodes": [{"name": "Rock", "components": [{"type": "Boulder"}]}]})"},
                                        {"Truncated", R"({"nodes": [{"name": "Rock",)"}});

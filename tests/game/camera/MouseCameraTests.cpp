@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/camera/FollowCamera.h"
 #include "game/camera/ShakeTrigger.h"
 #include "tests/game/camera/CameraFixture.h"
 
@@ -222,6 +223,21 @@ TEST_F(MouseCameraTest, AShakeTriggerFiresOnceForTheMotherAndIgnoresOthers) {
   motherNode->SetTag("Player");
   trigger->OnTriggerEnter(*motherNode->AddComponent<engine::SphereCollider>());
   EXPECT_FALSE(volume->IsAlive()) << "the mother's entry uses it up";
+}
+
+TEST_F(MouseCameraTest, TheFollowCameraKeepsItsLeash) {
+  engine::Node* other = tw->world.CreateNode("Leash");
+  auto* follow = other->AddComponent<FollowCamera>();
+  Steps(1);
+  EXPECT_LT(Vector3::Distance(other->Position(), {0, 2.5f, -6}), 1e-5f) << "starts behind her";
+  motherNode->SetPosition({0, 1.5f, 10});
+  Steps(1);
+  const Vector3 p = other->Position();
+  EXPECT_NEAR(Vector2(p.x, p.z - 10).Magnitude(), follow->_distance, 1e-4f);
+  EXPECT_NEAR(p.y, 1.5f + follow->_height, 1e-5f);
+  motherNode->SetPosition({0, 1.5f, 7});  // closer than the leash: the camera stays put
+  Steps(1);
+  EXPECT_LT(Vector3::Distance(other->Position(), p), 1e-5f);
 }
 
 }  // namespace

@@ -66,10 +66,14 @@ void MouseCamera::SetEnabled(bool b) {
 void MouseCamera::AddScene(std::shared_ptr<CameraScene> cs) {
   if (!cs) return;
   _currentScenes.push_back(std::move(cs));
-  if (_currentScenes.size() != 1) return;
-  DisableMenus();
-  _currentScene = 0;
-  _currentScenes[0]->StartScene(GetNode());
+  const int index = static_cast<int>(_currentScenes.size()) - 1;
+  if (index == 0) {
+    DisableMenus();
+    _currentScene = 0;
+  }
+  // A scene that becomes current at once starts at once: the first one, or one queued after
+  // the others have all played (it would otherwise be updated without ever being started).
+  if (index == _currentScene) _currentScenes[index]->StartScene(GetNode());
 }
 
 // The menus stop at engine level (no more hooks): switching a closed pausing menu's input off

@@ -64,8 +64,9 @@ class MouseCamera : public BaseCamera {
   void AddShake(Shake::ShakeType type) { _currentShakes.emplace_back(type); }
   const std::vector<Shake>& Shakes() const { return _currentShakes; }
 
-  // Queues a camera scene; the first one disables the menus on this node for good and starts
-  // at once.
+  // Queues a camera scene; the first one disables the menus on this node for good. A scene
+  // that becomes the current one at once (the first, or one queued after all others played)
+  // starts at once.
   void AddScene(std::shared_ptr<CameraScene> cs);
   const std::vector<std::shared_ptr<CameraScene>>& Scenes() const { return _currentScenes; }
   int CurrentScene() const { return _currentScene; }

@@ -69,6 +69,10 @@ TEST_F(SceneQueueTest, AFinishedSceneHandsOverToTheNext) {
   Steps(10);
   EXPECT_EQ(cam->CurrentScene(), 2);
   EXPECT_NE(camNode->Position(), before);
+  // A scene queued now is current at once, so it starts at once.
+  auto late = MakeScene();
+  cam->AddScene(late);
+  EXPECT_TRUE(late->Started());
 }
 
 TEST_F(SceneQueueTest, TheEndGameSceneFadesForEightSecondsThenLeaves) {

@@ -43,7 +43,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
           if (it != _fingers.end()) break;  // already down: ignore a second began
           Finger f;
           f.id = e.id;
-          f.position = f.framePosition = p;
+          f.position = f.framePosition = f.stepPosition = p;
           f.down = true;
           f.changes.push_back(TouchPhase::BEGAN);
           _fingers.push_back(f);
@@ -80,17 +80,17 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
   }
   _downStep.insert(_downFrame.begin(), _downFrame.end());
   _upStep.insert(_upFrame.begin(), _upFrame.end());
-  _frameView = StepView();
+  _frameView = View(false);
 }
 
-std::vector<Touch> InputState::StepView() const {
+std::vector<Touch> InputState::View(bool step) const {
   std::vector<Touch> out;
   out.reserve(_fingers.size());
   for (const Finger& f : _fingers) {
     Touch t;
     t.fingerId = f.id;
     t.position = f.position;
-    t.deltaPosition = f.position - f.framePosition;
+    t.deltaPosition = f.position - (step ? f.stepPosition : f.framePosition);
     if (!f.changes.empty()) t.phase = f.changes.front();
     else t.phase = f.moved ? TouchPhase::MOVED : TouchPhase::STATIONARY;
     out.push_back(t);
@@ -99,8 +99,10 @@ std::vector<Touch> InputState::StepView() const {
 }
 
 void InputState::EndPhysicsStep() {
-  for (Finger& f : _fingers)
+  for (Finger& f : _fingers) {
     if (!f.changes.empty()) f.changes.pop_front();
+    f.stepPosition = f.position;
+  }
   _fingers.erase(std::remove_if(_fingers.begin(), _fingers.end(),
                                 [](const Finger& f) { return !f.down && f.changes.empty(); }),
                  _fingers.end());
@@ -114,7 +116,7 @@ void InputState::EndFrame(bool ranAnyStep) {
 }
 
 std::vector<Touch> InputState::Touches() const {
-  return Time::InPhysicsStep() ? StepView() : _frameView;
+  return Time::InPhysicsStep() ? View(true) : _frameView;
 }
 
 bool InputState::GetKeyDown(int code) const {

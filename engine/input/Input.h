@@ -9,7 +9,9 @@
 //   that went down this frame reads as down in every step of the frame, and in the next step if
 //   the frame ran none.
 // - Elsewhere (frame hooks, GUI): the state as it was at the start of the frame.
-// Touch positions are pixels with y from the bottom; delta is the movement since the previous frame.
+// Touch positions are pixels with y from the bottom. Delta is the movement since the previous frame
+// for frame readers, and since the previous physics step for physics-step readers, so that a
+// drag is neither lost in a frame that runs no step nor counted twice in a frame that runs two.
 
 #include <deque>
 #include <set>
@@ -79,12 +81,12 @@ class InputState {
  private:
   struct Finger {
     int id = 0;
-    Vector2 position, framePosition;
+    Vector2 position, framePosition, stepPosition;
     std::deque<TouchPhase> changes;
     bool down = false;
     bool moved = false;
   };
-  std::vector<Touch> StepView() const;
+  std::vector<Touch> View(bool step) const;
   std::vector<Finger> _fingers;
   std::vector<Touch> _frameView;
   std::set<int> _held, _downFrame, _upFrame, _downStep, _upStep;

@@ -40,6 +40,30 @@ TEST(Input, BeganAndEndedInOneFrameReachTwoSteps) {
   EXPECT_EQ(p->seen.size(), 2u);  // gone after its ended phase
 }
 
+namespace {
+class DeltaProbe : public Component {
+ public:
+  float stepSum = 0;
+  void OnPhysicsStep() override {
+    for (const Touch& tch : Input::Touches()) stepSum += tch.deltaPosition.x;
+  }
+};
+}  // namespace
+
+TEST(Input, StepDeltasAddUpToTheDragWhateverTheFrameRate) {
+  // 100 pixels of drag: frames with no step or several steps must neither lose nor repeat any.
+  for (float dt : {1.0f / 144.0f, 1.0f / 60.0f, 0.05f}) {
+    TestWorld t;
+    auto* p = t.world.CreateNode("P")->AddComponent<DeltaProbe>();
+    std::string script = "0 touch 0 began 0 0\n";
+    for (int i = 1; i <= 10; ++i) script += std::to_string(i * 0.05) + " touch 0 moved " + std::to_string(i * 10) + " 0\n";
+    script += "2 touch 0 ended 100 0\n";
+    t.Input(script);
+    t.RunSeconds(3.0, dt);
+    EXPECT_FLOAT_EQ(p->stepSum, 100.0f) << dt;
+  }
+}
+
 TEST(Input, KeyDownSeenByEveryStepOfItsFrameAndCarriedOverAFrameWithoutSteps) {
   TestWorld t;
   auto* p = t.world.CreateNode("P")->AddComponent<TouchProbe>();

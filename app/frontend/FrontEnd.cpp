@@ -161,8 +161,10 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   float dt = static_cast<float>(s.FixedDelta());
+  double lastFrameStart = 0;
   while (!s.Finished()) {
-    if (live) journal.FrameDelta(world.GetTime().realtimeSinceStartup, dt);
+    lastFrameStart = world.GetTime().realtimeSinceStartup;
+    if (live) journal.FrameDelta(lastFrameStart, dt);
     s.Frame(live ? dt : s.NextDelta());
 
     // Window state the game asked for.
@@ -198,6 +200,7 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
     dt = static_cast<float>(std::clamp(real, 1e-4, static_cast<double>(MAX_REAL_DELTA)));
   }
   audio.Close();
+  journal.Finish(lastFrameStart);
   journal.Close();
   s.End();
   return 0;

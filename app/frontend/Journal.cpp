@@ -37,6 +37,7 @@ std::vector<std::filesystem::path> Journal::List(const std::filesystem::path& fo
 
 bool Journal::Open(const std::filesystem::path& folder, uint64_t seed, int width, int height, std::string& error) {
   Close();
+  _quitWritten = false;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::time_t now = std::time(nullptr);
@@ -71,7 +72,17 @@ void Journal::Events(double frameStart, const std::vector<engine::InputEvent>& e
   for (const engine::InputEvent& e : events) {
     if (e.type == engine::InputEvent::Type::SEED || e.type == engine::InputEvent::Type::FRAME_DELTA) continue;
     std::fprintf(_file, "%s\n", Line(e, frameStart).c_str());
+    _quitWritten |= e.type == engine::InputEvent::Type::QUIT;
   }
+  std::fflush(_file);
+}
+
+void Journal::Finish(double lastFrameStart) {
+  if (!_file || _quitWritten) return;
+  engine::InputEvent quit;
+  quit.type = engine::InputEvent::Type::QUIT;
+  std::fprintf(_file, "%s\n", Line(quit, lastFrameStart).c_str());
+  _quitWritten = true;
   std::fflush(_file);
 }
 

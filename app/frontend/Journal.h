@@ -27,6 +27,9 @@ class Journal {
   bool Open(const std::filesystem::path& folder, uint64_t seed, int width, int height, std::string& error);
   void FrameDelta(double frameStart, float dt);
   void Events(double frameStart, const std::vector<engine::InputEvent>& events);
+  // Ends the journal with a quit stamped at the last frame's start (unless the run's own quit was
+  // recorded), so a replay stops after the same number of frames.
+  void Finish(double lastFrameStart);
   void Close();
   const std::filesystem::path& Path() const { return _path; }
 
@@ -37,6 +40,7 @@ class Journal {
 
  private:
   std::FILE* _file = nullptr;
+  bool _quitWritten = false;
   std::filesystem::path _path;
 };
 

@@ -241,6 +241,19 @@ TEST(Locomotion, LookDelayLiesOneToTwelveSecondsAfterTheBase) {
   EXPECT_GT(hi, 13.9f);
 }
 
+TEST(Locomotion, FacingSurvivesZeroTargetsAndAVerticalFall) {
+  GameplayWorld w;
+  Walker* z = MakeWalker(w, {0, 30, 0}, false);
+  z->SetDirection({0, 0, 1});
+  z->TurnTowards({0, 0, 0}, 4);
+  EXPECT_EQ(z->GetDirection(), Vector3(0, 0, 1));
+  w.Step(120);  // falls straight down for 2 s
+  ASSERT_LT(z->Body()->Velocity().y, -5.0f);
+  EXPECT_TRUE(z->GetDirection().IsFinite());
+  z->OnFrame();
+  EXPECT_TRUE(z->Graphics()->Rotation().IsFinite());
+}
+
 TEST(Locomotion, GraphicsNeverTurnUpsideDown) {
   GameplayWorld w;
   Walker* z = MakeWalker(w, {0, 0.35f, 0});

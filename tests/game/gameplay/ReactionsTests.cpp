@@ -91,6 +91,10 @@ TEST_F(MotherReactions, FireAndPushZonesDriveHerAtSprintSpeedButNotWhilePinned) 
   w.Step(10);
   EXPECT_NEAR(mother->Velocity().Magnitude(), 7.5f, 1e-4f);
   EXPECT_EQ(mother->CurrentType(), MT::WALKING);
+  // Catching fire without a fire effect in content still drives her along.
+  mother->SetBurning({1, 0, 0}, true);
+  w.Step(10);
+  EXPECT_GT(mother->Velocity().x, 7.0f);
 
   w.Step(50);
   mother->SetState(PS::PINNED);

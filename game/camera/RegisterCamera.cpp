@@ -4,8 +4,8 @@
 #include "game/camera/BaseCamera.h"
 #include "game/camera/FollowCamera.h"
 #include "game/camera/ShakeTrigger.h"
-#include "game/gameplay/MouseCamera.h"
-#include "game/gameplay/Shake.h"
+#include "game/camera/MouseCamera.h"
+#include "game/camera/Shake.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/Shake.h"
+#include "game/camera/Shake.h"
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"

@@ -4,7 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "game/gameplay/MouseCamera.h"
+#include "game/camera/MouseCamera.h"
 #include "game/gameplay/PlayerPhysics.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 // destroys its whole node. Anything else entering (a cub, prey) leaves it in place.
 
 #include "engine/scene/Component.h"
-#include "game/gameplay/Shake.h"
+#include "game/camera/Shake.h"
 
 namespace engine {
 class Collider;

@@ -17,7 +17,7 @@
 #include "engine/scene/World.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/MainCamera.h"
-#include "game/gameplay/MouseCamera.h"
+#include "game/camera/MouseCamera.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/ui/MenuBase.h"
 #include "game/world/NavManager.h"

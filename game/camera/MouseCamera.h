@@ -19,7 +19,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Task.h"
 #include "game/camera/BaseCamera.h"
-#include "game/gameplay/Shake.h"
+#include "game/camera/Shake.h"
 
 namespace engine {
 class Node;

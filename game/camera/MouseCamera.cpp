@@ -1,4 +1,4 @@
-#include "game/gameplay/MouseCamera.h"
+#include "game/camera/MouseCamera.h"
 
 #include <cmath>
 

@@ -15,7 +15,7 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
-#include "game/gameplay/MouseCamera.h"
+#include "game/camera/MouseCamera.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "tests/support/TestWorld.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/gameplay/Shake.h"
+#include "game/camera/Shake.h"
 
 namespace game::testing {
 namespace {

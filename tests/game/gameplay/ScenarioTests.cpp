@@ -14,7 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Shader.h"
-#include "game/gameplay/MouseCamera.h"
+#include "game/camera/MouseCamera.h"
 #include "game/gameplay/ParticleDestroyer.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "tests/game/gameplay/GameplayWorld.h"

@@ -13,7 +13,8 @@
 //   --data-dir DIR        folder for the save, settings and journals (instead of the per-user one)
 //   --content DIR         the content folder (default: the one the build was made from)
 //   --trace PATH[,PATH]   print a CSV row per frame for each node path (frame,time,path,x,y,z)
-//   --dump PATH           at the end, print the node's components and their fields as JSON
+//   --dump PATH           at the end, print the node's components (and those of the nodes below
+//                         it) with their fields and run-time state as JSON
 //   --quiet               no per-frame log echo
 
 #include <optional>

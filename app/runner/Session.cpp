@@ -54,6 +54,29 @@ class TraceSystem : public engine::WorldSystem {
   std::ostream& _out;
 };
 
+// The node and every node below it that has components: path (relative to the dumped node),
+// active flag, world position and the components with their fields and run-time state.
+void DumpTree(const engine::Node& n, const std::string& path, engine::Data& out) {
+  if (n.ComponentCount() > 0 || path.empty()) {
+    engine::Data d = engine::Data::Object();
+    d.Set("path", engine::Data::String(path));
+    d.Set("active", engine::Data::Bool(n.ActiveInHierarchy()));
+    engine::Vector3 p = n.Position();
+    engine::Data pos = engine::Data::Array();
+    for (float v : {p.x, p.y, p.z}) pos.Push(engine::Data::Number(v));
+    d.Set("position", std::move(pos));
+    engine::Data comps = engine::Data::Array();
+    for (size_t i = 0; i < n.ComponentCount(); ++i)
+      comps.Push(engine::TypeRegistry::Get().WriteComponent(*n.ComponentAt(i)));
+    d.Set("components", std::move(comps));
+    out.Push(std::move(d));
+  }
+  for (size_t i = 0; i < n.ChildCount(); ++i) {
+    const engine::Node* c = n.Child(i);
+    DumpTree(*c, path.empty() ? c->Name() : path + "/" + c->Name(), out);
+  }
+}
+
 std::string DefaultScene(const engine::ContentLibrary& c) {
   for (const char* s : {"Menu_00", "Sandbox", "TestScene"})
     if (c.Exists(s)) return s;
@@ -152,12 +175,10 @@ void Session::End() {
     engine::Data d = engine::Data::Object();
     d.Set("node", engine::Data::String(_options.dump));
     engine::Node* n = _world->FindByPath(_options.dump);
-    engine::Data comps = engine::Data::Array();
-    if (n)
-      for (size_t i = 0; i < n->ComponentCount(); ++i)
-        comps.Push(engine::TypeRegistry::Get().WriteComponent(*n->ComponentAt(i)));
     d.Set("found", engine::Data::Bool(n != nullptr));
-    d.Set("components", std::move(comps));
+    engine::Data nodes = engine::Data::Array();
+    if (n) DumpTree(*n, "", nodes);
+    d.Set("nodes", std::move(nodes));
     _out << "# dump " << _options.dump << '\n' << engine::WriteDataText(d) << '\n';
   }
   engine::Scene* active = _world->ActiveScene();

@@ -309,4 +309,33 @@ void Animation::WritePoses() {
   }
 }
 
+Data Animation::DebugState() const {
+  static const char* WRAP[] = {"ONCE", "LOOP", "CLAMP_FOREVER", "PING_PONG"};
+  Data states = Data::Array();
+  for (const auto& st : _states) {
+    const AnimationClip& clip = st->Clip();
+    Data d = Data::Object();
+    d.Set("name", Data::String(st->Name()));
+    d.Set("length", Data::Number(clip.length));
+    d.Set("wrapMode", Data::String(WRAP[static_cast<int>(st->GetWrapMode())]));
+    d.Set("enabled", Data::Bool(st->Enabled()));
+    d.Set("weight", Data::Number(st->Weight()));
+    d.Set("time", Data::Number(st->Time()));
+    d.Set("speed", Data::Number(st->Speed()));
+    d.Set("layer", Data::Number(st->Layer()));
+    Data events = Data::Array();
+    for (const AnimationEvent& e : clip.events) {
+      Data ev = Data::Object();
+      ev.Set("time", Data::Number(e.time));
+      ev.Set("method", Data::String(e.method));
+      events.Push(std::move(ev));
+    }
+    d.Set("events", std::move(events));
+    states.Push(std::move(d));
+  }
+  Data out = Data::Object();
+  out.Set("states", std::move(states));
+  return out;
+}
+
 }  // namespace engine

@@ -48,6 +48,8 @@ class Animation : public Component {
 
   AnimationState* GetState(std::string_view name) const;
   AnimationState* operator[](std::string_view name) const { return GetState(name); }
+  // Every state with its clip's length, wrap mode and events, for debug dumps.
+  Data DebugState() const override;
   size_t StateCount() const { return _states.size(); }
   AnimationState* StateAt(size_t i) const {
     return i < _states.size() ? _states[i].get() : nullptr;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Data.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
 
@@ -87,6 +88,9 @@ class Component : public Object {
   // for components that asked with WantsTransformEvents().
   virtual void OnTransformChanged() {}
   virtual bool WantsTransformEvents() const { return false; }
+
+  // Run-time state worth seeing in a debug dump beyond the registered fields (none by default).
+  virtual Data DebugState() const { return Data(); }
 
   // Engine bookkeeping.
   void InitType(const TypeInfo* type, bool enabled) {

@@ -112,6 +112,8 @@ Data TypeRegistry::WriteComponent(const Component& c) const {
   d.Set("type", Data::String(t ? t->name : "?"));
   d.Set("enabled", Data::Bool(c.Enabled()));
   if (t) d.Set("fields", WriteFields(*t, &c));
+  Data state = c.DebugState();
+  if (!state.IsNone()) d.Set("state", std::move(state));
   return d;
 }
 

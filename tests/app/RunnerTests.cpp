@@ -56,6 +56,19 @@ TEST(Runner, TracesAMovingNodeAndSummarises) {
   EXPECT_NE(r.out.find("# summary: frames=300 "), std::string::npos);
 }
 
+TEST(Runner, DumpListsTheComponentsOfTheNodeAndBelowWithTheirFields) {
+  RunResult r = RunWith({"--scene", "TestScene", "--frames", "2", "--dump", "Spinner 2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  size_t at = r.out.find("# dump Spinner 2\n");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  std::string dump = r.out.substr(at);
+  EXPECT_NE(dump.find("\"found\": true"), std::string::npos);
+  EXPECT_NE(dump.find("\"type\": \"ConstantMotion\""), std::string::npos);
+  EXPECT_NE(dump.find("\"_angularVelocity\": [\n"), std::string::npos);
+  RunResult missing = RunWith({"--scene", "TestScene", "--frames", "1", "--dump", "Nobody"});
+  EXPECT_NE(missing.out.find("\"found\": false"), std::string::npos);
+}
+
 TEST(Runner, SameSeedAndScriptGiveTheSameTrace) {
   fs::path script = Folder("script") / "drag.txt";
   std::ofstream(script) << "0 touch 0 began 100 100\n0.5 touch 0 moved 200 150\n1 touch 0 ended 200 150\n";

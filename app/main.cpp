@@ -10,8 +10,8 @@
 #ifdef BRANNOK_HAS_FRONTEND
 #include "app/frontend/FrontEnd.h"
 #endif
-#include "engine/core/Files.h"
 #include "app/runner/GameSetup.h"
+#include "engine/core/Files.h"
 #include "game/persistence/SaveCommands.h"
 #include "tools/navbake/NavBake.h"
 
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     options->headless = true;
   }
   // A headless picture renders offscreen (SDL's EGL driver, no display needed).
-  if (!options->screenshot.empty()) return app::RunOffscreenScreenshot(*options, std::cout, std::cerr);
+  if (!options->screenshot.empty())
+    return app::RunOffscreenScreenshot(*options, std::cout, std::cerr);
 #else
   if (!options->headless) std::cerr << "brannok: built without the front-end, running headless\n";
   options->headless = true;

@@ -33,7 +33,8 @@ bool CaptureDue(const RunOptions& o, engine::World& w, bool lastFrame) {
   return lastFrame;
 }
 
-bool WriteShot(const RunOptions& o, GlRenderer& r, int w, int h, std::ostream& out, std::ostream& err) {
+bool WriteShot(const RunOptions& o, GlRenderer& r, int w, int h, std::ostream& out,
+               std::ostream& err) {
   std::string error;
   if (!WritePng(o.screenshot, w, h, r.ReadPixels(w, h), error)) {
     err << "brannok: " << error << '\n';
@@ -68,7 +69,8 @@ void OffscreenView::Draw(const engine::RenderList& list, const engine::DrawList*
   if (finish) glFinish();
 }
 
-std::vector<uint8_t> OffscreenView::Render(const engine::RenderList& list, const engine::DrawList* gui) {
+std::vector<uint8_t> OffscreenView::Render(const engine::RenderList& list,
+                                           const engine::DrawList* gui) {
   _renderer.DrawFrame(list, gui, _width, _height);
   return _renderer.ReadPixels(_width, _height);
 }
@@ -153,8 +155,10 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
 
   AudioDevice audio;
   std::string audioInfo;
-  if (audio.Open(world.GetSystem<engine::AudioSystem>(), audioInfo)) err << "brannok: sound through " << audioInfo << '\n';
-  else err << "brannok: " << audioInfo << "; sound runs without a device\n";
+  if (audio.Open(world.GetSystem<engine::AudioSystem>(), audioInfo))
+    err << "brannok: sound through " << audioInfo << '\n';
+  else
+    err << "brannok: " << audioInfo << "; sound runs without a device\n";
 
   bool cursorShown = true;
   bool shot = false;
@@ -168,7 +172,8 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
     s.Frame(live ? dt : s.NextDelta());
 
     // Window state the game asked for.
-    if (auto req = engine::Screen::TakeRequest()) window.SetSize(req->width, req->height, req->fullScreen);
+    if (auto req = engine::Screen::TakeRequest())
+      window.SetSize(req->width, req->height, req->fullScreen);
     engine::Screen::ReportFullScreen(window.FullScreen());
     if (engine::Cursor::Visible() != cursorShown) {
       cursorShown = engine::Cursor::Visible();

@@ -70,8 +70,9 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
   _gles = !epoxy_is_desktop_gl();
-  for (auto [kind, prog] : {std::pair{ShaderKind::LIT, &_lit}, std::pair{ShaderKind::PARTICLE, &_particle},
-                            std::pair{ShaderKind::GUI, &_gui}, std::pair{ShaderKind::BLIT, &_blit}})
+  for (auto [kind, prog] :
+       {std::pair{ShaderKind::LIT, &_lit}, std::pair{ShaderKind::PARTICLE, &_particle},
+        std::pair{ShaderKind::GUI, &_gui}, std::pair{ShaderKind::BLIT, &_blit}})
     if (!BuildProgram(kind, _gles, *prog, error)) return false;
 
   glGenTextures(1, &_white);
@@ -147,19 +148,24 @@ GlRenderer::GpuMesh* GlRenderer::Mesh(const engine::Mesh& m) {
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)), _scratch.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)),
+               _scratch.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.Triangles().size() * sizeof(uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(m.Triangles().size() * sizeof(uint32_t)),
                m.Triangles().data(), GL_STATIC_DRAW);
   GLsizei stride = 12 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(6 * sizeof(float)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(m.Triangles().size());
   g.version = m.Version();
@@ -174,7 +180,8 @@ GLuint GlRenderer::Texture(const engine::Texture* t) {
   if (!g.id) glGenTextures(1, &g.id);
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Data().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               t->Data().data());
   GLint filter = t->Filter() == engine::Texture::FilterMode::POINT ? GL_NEAREST : GL_LINEAR;
   GLint wrap = t->Wrap() == engine::Texture::WrapMode::CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -200,7 +207,8 @@ void MakeTarget(int w, int h, int depthBits, GLuint& fbo, GLuint& color, GLuint&
   if (depthBits > 0) {
     if (!depth) glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER,
+                          depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
   }
 }
@@ -265,14 +273,17 @@ void GlRenderer::SetNamedUniforms(const GlProgram& p, const engine::Material* m,
     switch (u.type) {
       case GL_FLOAT: {
         float v = 0;
-        if (m && m->Floats().count(u.name)) v = m->GetFloat(u.name);
-        else if (engine::Shader::GlobalFloats().count(u.name)) v = engine::Shader::GetGlobalFloat(u.name);
+        if (m && m->Floats().count(u.name))
+          v = m->GetFloat(u.name);
+        else if (engine::Shader::GlobalFloats().count(u.name))
+          v = engine::Shader::GetGlobalFloat(u.name);
         glUniform1f(u.location, v);
         break;
       }
       case GL_FLOAT_VEC4: {
         engine::Vector4 v;
-        if (m && m->Vectors().count(u.name)) v = m->GetVector(u.name);
+        if (m && m->Vectors().count(u.name))
+          v = m->GetVector(u.name);
         else if (m && m->Colors().count(u.name)) {
           Color c = m->GetColor(u.name);
           v = {c.r, c.g, c.b, c.a};
@@ -295,12 +306,14 @@ void GlRenderer::SetNamedUniforms(const GlProgram& p, const engine::Material* m,
         glActiveTexture(GL_TEXTURE0);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }
 
-void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderList& list, bool transparent) {
+void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderList& list,
+                            bool transparent) {
   const GlProgram& p = _lit;
   glUseProgram(p.id);
   SetMatrix(p.Loc("uViewProjection"), v.projection * v.view);
@@ -322,7 +335,8 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
     GLint pr = glGetUniformLocation(p.id, ("uPointPosRange[" + i + "]").c_str());
     GLint pc = glGetUniformLocation(p.id, ("uPointColor[" + i + "]").c_str());
     if (pr >= 0) glUniform4f(pr, l.position.x, l.position.y, l.position.z, l.range);
-    if (pc >= 0) glUniform3f(pc, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
+    if (pc >= 0)
+      glUniform3f(pc, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
     ++points;
   }
   SetInt(p.Loc("uPointCount"), points);
@@ -350,9 +364,11 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
     if (m.IsTransparent() == transparent) order.push_back(&mi);
   }
   if (transparent)  // far to near
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](auto* a, auto* b) { return a->distance > b->distance; });
   else  // near to far: the depth test rejects hidden pixels early
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->distance < b->distance; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](auto* a, auto* b) { return a->distance < b->distance; });
 
   GLint locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locColor = p.Loc("uColor"),
         locLit = p.Loc("uLit");
@@ -399,17 +415,20 @@ void GlRenderer::DrawParticles(const engine::RenderView& v, const engine::Render
     _indices.clear();
     for (const engine::ParticleQuad& q : b.quads) {
       Vector3 r = v.right * (q.size * 0.5f), u = v.up * (q.size * 0.5f);
-      Vector3 corners[4] = {q.position - r - u, q.position + r - u, q.position + r + u, q.position - r + u};
+      Vector3 corners[4] = {q.position - r - u, q.position + r - u, q.position + r + u,
+                            q.position - r + u};
       const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
       uint32_t base = static_cast<uint32_t>(_scratch.size() / 9);
       for (int k = 0; k < 4; ++k)
-        _scratch.insert(_scratch.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k][0], uvs[k][1], q.color.r,
-                                         q.color.g, q.color.b, q.color.a});
+        _scratch.insert(_scratch.end(), {corners[k].x, corners[k].y, corners[k].z, uvs[k][0],
+                                         uvs[k][1], q.color.r, q.color.g, q.color.b, q.color.a});
       _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)), _scratch.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)), _indices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)),
+                 _scratch.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)), _indices.data(),
                  GL_STREAM_DRAW);
     std::shared_ptr<engine::Texture> tex = b.material->MainTexture();
     glActiveTexture(GL_TEXTURE0);
@@ -423,7 +442,8 @@ void GlRenderer::DrawParticles(const engine::RenderView& v, const engine::Render
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList& list, int width, int height) {
+void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList& list, int width,
+                          int height) {
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -434,8 +454,11 @@ void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList&
       glClearColor(v.background.r, v.background.g, v.background.b, v.background.a);
       clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
       break;
-    case engine::Camera::ClearFlags::DEPTH: clear = GL_DEPTH_BUFFER_BIT; break;
-    case engine::Camera::ClearFlags::NOTHING: break;
+    case engine::Camera::ClearFlags::DEPTH:
+      clear = GL_DEPTH_BUFFER_BIT;
+      break;
+    case engine::Camera::ClearFlags::NOTHING:
+      break;
   }
   if (clear) glClear(clear);
   glEnable(GL_DEPTH_TEST);
@@ -463,9 +486,12 @@ void GlRenderer::RunBlits(const engine::RenderList& list, int width, int height)
   for (const engine::BlitCommand& b : list.blits) {
     GLuint src = 0;
     bool flip = false;
-    if (b.sourceIsFrame) src = _frame.color;
-    else if (b.source) src = Target(*b.source)->color;
-    else if (b.texture) src = Texture(b.texture.get()), flip = true;  // image rows run top down
+    if (b.sourceIsFrame)
+      src = _frame.color;
+    else if (b.source)
+      src = Target(*b.source)->color;
+    else if (b.texture)
+      src = Texture(b.texture.get()), flip = true;  // image rows run top down
     if (!src) continue;
     if (b.destination) {
       GpuTarget* t = Target(*b.destination);
@@ -522,12 +548,15 @@ void GlRenderer::DrawGui(const engine::DrawList& gui, int width, int height) {
       float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.XMax(), y1 = q.rect.YMax();
       float u0 = q.uv.x, v0 = q.uv.y, u1 = q.uv.XMax(), v1 = q.uv.YMax();
       uint32_t base = static_cast<uint32_t>(_scratch.size() / 8);
-      _scratch.insert(_scratch.end(), {x0, y0, u0, v0, c.r, c.g, c.b, c.a, x1, y0, u1, v0, c.r, c.g, c.b, c.a,
-                                       x1, y1, u1, v1, c.r, c.g, c.b, c.a, x0, y1, u0, v1, c.r, c.g, c.b, c.a});
+      _scratch.insert(_scratch.end(),
+                      {x0, y0, u0, v0, c.r, c.g, c.b, c.a, x1, y0, u1, v0, c.r, c.g, c.b, c.a,
+                       x1, y1, u1, v1, c.r, c.g, c.b, c.a, x0, y1, u0, v1, c.r, c.g, c.b, c.a});
       _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)), _scratch.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)), _indices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)),
+                 _scratch.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)), _indices.data(),
                  GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(tex));
@@ -539,7 +568,8 @@ void GlRenderer::DrawGui(const engine::DrawList& gui, int width, int height) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::DrawFrame(const engine::RenderList& list, const engine::DrawList* gui, int width, int height) {
+void GlRenderer::DrawFrame(const engine::RenderList& list, const engine::DrawList* gui, int width,
+                           int height) {
   ++_frameNo;
   _stats = {};
   width = std::max(width, 1);
@@ -586,7 +616,8 @@ std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
   // GL's first row is the bottom one.
   size_t row = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height / 2; ++y)
-    std::swap_ranges(px.begin() + static_cast<long>(y * row), px.begin() + static_cast<long>((y + 1) * row),
+    std::swap_ranges(px.begin() + static_cast<long>(y * row),
+                     px.begin() + static_cast<long>((y + 1) * row),
                      px.begin() + static_cast<long>((height - 1 - y) * row));
   return px;
 }

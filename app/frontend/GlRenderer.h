@@ -28,7 +28,8 @@ class GlRenderer {
   // Needs a current GL context; false with `error` when the shaders do not build.
   bool Init(std::string& error);
   // Draws into the default framebuffer of `width` x `height` pixels.
-  void DrawFrame(const engine::RenderList& list, const engine::DrawList* gui, int width, int height);
+  void DrawFrame(const engine::RenderList& list, const engine::DrawList* gui, int width,
+                 int height);
   // The GUI's coordinate space when it differs from the framebuffer (a high-density display);
   // 0 x 0 means the framebuffer's size.
   void SetGuiSpace(int width, int height) {
@@ -79,7 +80,7 @@ class GlRenderer {
   bool _gles = false;
   GlProgram _lit, _particle, _gui, _blit;
   GLuint _white = 0;
-  GLuint _quadVao = 0, _quadVbo = 0;           // full-screen quad for blits
+  GLuint _quadVao = 0, _quadVbo = 0;             // full-screen quad for blits
   GLuint _dynVao = 0, _dynVbo = 0, _dynEbo = 0;  // particles and GUI
   GLuint _guiVao = 0;
   std::map<uint64_t, GpuMesh> _meshes;

@@ -195,12 +195,21 @@ bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error
   const char* vs = nullptr;
   const char* fs = nullptr;
   switch (kind) {
-    case ShaderKind::LIT: vs = LIT_VS, fs = LIT_FS; break;
-    case ShaderKind::PARTICLE: vs = PARTICLE_VS, fs = PARTICLE_FS; break;
-    case ShaderKind::GUI: vs = GUI_VS, fs = GUI_FS; break;
-    case ShaderKind::BLIT: vs = BLIT_VS, fs = BLIT_FS; break;
+    case ShaderKind::LIT:
+      vs = LIT_VS, fs = LIT_FS;
+      break;
+    case ShaderKind::PARTICLE:
+      vs = PARTICLE_VS, fs = PARTICLE_FS;
+      break;
+    case ShaderKind::GUI:
+      vs = GUI_VS, fs = GUI_FS;
+      break;
+    case ShaderKind::BLIT:
+      vs = BLIT_VS, fs = BLIT_FS;
+      break;
   }
-  std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                          : "#version 330 core\n";
   GLuint v = Compile(GL_VERTEX_SHADER, head + vs, error);
   if (!v) return false;
   GLuint f = Compile(GL_FRAGMENT_SHADER, head + fs, error);

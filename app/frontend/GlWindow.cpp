@@ -5,7 +5,9 @@
 
 namespace app {
 
-GlWindow::~GlWindow() { Close(); }
+GlWindow::~GlWindow() {
+  Close();
+}
 
 bool GlWindow::Open(const WindowSettings& s, std::string& error) {
   Close();
@@ -30,7 +32,8 @@ bool GlWindow::Open(const WindowSettings& s, std::string& error) {
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (!s.offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.fullScreen && !s.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  _window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+  _window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             s.width, s.height, flags);
   if (!_window) {
     error = std::string("no window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -43,13 +46,16 @@ bool GlWindow::Open(const WindowSettings& s, std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(_window, _context);
-  if (s.vsync && !s.offscreen) SDL_GL_SetSwapInterval(1);
-  else SDL_GL_SetSwapInterval(0);
+  if (s.vsync && !s.offscreen)
+    SDL_GL_SetSwapInterval(1);
+  else
+    SDL_GL_SetSwapInterval(0);
   _offscreenW = s.width;
   _offscreenH = s.height;
   const GLubyte* r = glGetString(GL_RENDERER);
   const GLubyte* v = glGetString(GL_VERSION);
-  _renderer = std::string(r ? reinterpret_cast<const char*>(r) : "?") + " / " + (v ? reinterpret_cast<const char*>(v) : "?");
+  _renderer = std::string(r ? reinterpret_cast<const char*>(r) : "?") + " / " +
+              (v ? reinterpret_cast<const char*>(v) : "?");
   return true;
 }
 

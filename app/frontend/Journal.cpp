@@ -14,7 +14,9 @@ constexpr const char* PREFIX = "journal-";
 constexpr const char* SUFFIX = ".input";
 }  // namespace
 
-Journal::~Journal() { Close(); }
+Journal::~Journal() {
+  Close();
+}
 
 std::string Journal::Line(const engine::InputEvent& e, double time) {
   engine::InputEvent stamped = e;
@@ -28,14 +30,16 @@ std::vector<std::filesystem::path> Journal::List(const std::filesystem::path& fo
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     std::string name = entry.path().filename().string();
     if (name.rfind(PREFIX, 0) == 0 && name.size() > std::char_traits<char>::length(SUFFIX) &&
-        name.compare(name.size() - std::char_traits<char>::length(SUFFIX), std::string::npos, SUFFIX) == 0)
+        name.compare(name.size() - std::char_traits<char>::length(SUFFIX), std::string::npos,
+                     SUFFIX) == 0)
       out.push_back(entry.path());
   }
   std::sort(out.begin(), out.end());  // names carry the start time
   return out;
 }
 
-bool Journal::Open(const std::filesystem::path& folder, uint64_t seed, int width, int height, std::string& error) {
+bool Journal::Open(const std::filesystem::path& folder, uint64_t seed, int width, int height,
+                   std::string& error) {
   Close();
   _quitWritten = false;
   std::error_code ec;
@@ -52,7 +56,8 @@ bool Journal::Open(const std::filesystem::path& folder, uint64_t seed, int width
     return false;
   }
   std::fprintf(_file, "# Brannok input journal: replay with brannok --input <this file>\n");
-  std::fprintf(_file, "0 seed %llu\n0 size %d %d\n", static_cast<unsigned long long>(seed), width, height);
+  std::fprintf(_file, "0 seed %llu\n0 size %d %d\n", static_cast<unsigned long long>(seed), width,
+               height);
   std::fflush(_file);
   auto all = List(folder);
   for (size_t i = 0; i + KEEP < all.size(); ++i) std::filesystem::remove(all[i], ec);
@@ -70,7 +75,8 @@ void Journal::FrameDelta(double frameStart, float dt) {
 void Journal::Events(double frameStart, const std::vector<engine::InputEvent>& events) {
   if (!_file) return;
   for (const engine::InputEvent& e : events) {
-    if (e.type == engine::InputEvent::Type::SEED || e.type == engine::InputEvent::Type::FRAME_DELTA) continue;
+    if (e.type == engine::InputEvent::Type::SEED || e.type == engine::InputEvent::Type::FRAME_DELTA)
+      continue;
     std::fprintf(_file, "%s\n", Line(e, frameStart).c_str());
     _quitWritten |= e.type == engine::InputEvent::Type::QUIT;
   }

@@ -24,7 +24,8 @@ class Journal {
   Journal& operator=(const Journal&) = delete;
 
   // Starts a new journal file in `folder` (made if missing) and removes the oldest beyond KEEP.
-  bool Open(const std::filesystem::path& folder, uint64_t seed, int width, int height, std::string& error);
+  bool Open(const std::filesystem::path& folder, uint64_t seed, int width, int height,
+            std::string& error);
   void FrameDelta(double frameStart, float dt);
   void Events(double frameStart, const std::vector<engine::InputEvent>& events);
   // Ends the journal with a quit stamped at the last frame's start (unless the run's own quit was

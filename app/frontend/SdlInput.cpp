@@ -14,27 +14,45 @@ int EngineKeyCode(int k) {
   if (k >= SDLK_0 && k <= SDLK_9) return k;
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<int>(KeyCode::F1) + (k - SDLK_F1);
   switch (k) {
-    case SDLK_BACKSPACE: return static_cast<int>(KeyCode::BACKSPACE);
-    case SDLK_TAB: return static_cast<int>(KeyCode::TAB);
-    case SDLK_RETURN: return static_cast<int>(KeyCode::RETURN);
-    case SDLK_ESCAPE: return static_cast<int>(KeyCode::ESCAPE);
-    case SDLK_SPACE: return static_cast<int>(KeyCode::SPACE);
-    case SDLK_DELETE: return static_cast<int>(KeyCode::DELETE);
-    case SDLK_UP: return static_cast<int>(KeyCode::UP_ARROW);
-    case SDLK_DOWN: return static_cast<int>(KeyCode::DOWN_ARROW);
-    case SDLK_RIGHT: return static_cast<int>(KeyCode::RIGHT_ARROW);
-    case SDLK_LEFT: return static_cast<int>(KeyCode::LEFT_ARROW);
-    case SDLK_RSHIFT: return static_cast<int>(KeyCode::RIGHT_SHIFT);
-    case SDLK_LSHIFT: return static_cast<int>(KeyCode::LEFT_SHIFT);
-    case SDLK_RCTRL: return static_cast<int>(KeyCode::RIGHT_CONTROL);
-    case SDLK_LCTRL: return static_cast<int>(KeyCode::LEFT_CONTROL);
-    case SDLK_RALT: return static_cast<int>(KeyCode::RIGHT_ALT);
-    case SDLK_LALT: return static_cast<int>(KeyCode::LEFT_ALT);
-    default: return -1;
+    case SDLK_BACKSPACE:
+      return static_cast<int>(KeyCode::BACKSPACE);
+    case SDLK_TAB:
+      return static_cast<int>(KeyCode::TAB);
+    case SDLK_RETURN:
+      return static_cast<int>(KeyCode::RETURN);
+    case SDLK_ESCAPE:
+      return static_cast<int>(KeyCode::ESCAPE);
+    case SDLK_SPACE:
+      return static_cast<int>(KeyCode::SPACE);
+    case SDLK_DELETE:
+      return static_cast<int>(KeyCode::DELETE);
+    case SDLK_UP:
+      return static_cast<int>(KeyCode::UP_ARROW);
+    case SDLK_DOWN:
+      return static_cast<int>(KeyCode::DOWN_ARROW);
+    case SDLK_RIGHT:
+      return static_cast<int>(KeyCode::RIGHT_ARROW);
+    case SDLK_LEFT:
+      return static_cast<int>(KeyCode::LEFT_ARROW);
+    case SDLK_RSHIFT:
+      return static_cast<int>(KeyCode::RIGHT_SHIFT);
+    case SDLK_LSHIFT:
+      return static_cast<int>(KeyCode::LEFT_SHIFT);
+    case SDLK_RCTRL:
+      return static_cast<int>(KeyCode::RIGHT_CONTROL);
+    case SDLK_LCTRL:
+      return static_cast<int>(KeyCode::LEFT_CONTROL);
+    case SDLK_RALT:
+      return static_cast<int>(KeyCode::RIGHT_ALT);
+    case SDLK_LALT:
+      return static_cast<int>(KeyCode::LEFT_ALT);
+    default:
+      return -1;
   }
 }
 
-SdlInput::SdlInput(int width, int height) : _desktop(width, height), _width(width), _height(height) {}
+SdlInput::SdlInput(int width, int height)
+    : _desktop(width, height), _width(width), _height(height) {}
 
 void SdlInput::Convert(const SDL_Event& e, double time, std::vector<InputEvent>& raw) {
   InputEvent ev;
@@ -51,8 +69,10 @@ void SdlInput::Convert(const SDL_Event& e, double time, std::vector<InputEvent>&
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return;
-      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-              : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+              : e.button.button == SDL_BUTTON_RIGHT  ? 1
+              : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                     : -1;
       if (b < 0) return;
       // The press happens where the button is, even if no motion was reported before it.
       InputEvent at = ev;
@@ -112,7 +132,8 @@ void SdlInput::Convert(const SDL_Event& e, double time, std::vector<InputEvent>&
       ev.type = InputEvent::Type::QUIT;
       raw.push_back(ev);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 

@@ -30,7 +30,8 @@ std::vector<std::string> SplitCommas(const std::string& s) {
 }  // namespace
 
 std::string RunUsage() {
-  return "usage: brannok [--headless] [--scene NAME] [--seconds S | --frames N] [--fps F] [--seed N]\n"
+  return "usage: brannok [--headless] [--scene NAME] [--seconds S | --frames N] [--fps F] [--seed "
+         "N]\n"
          "               [--size WxH] [--input FILE] [--data-dir DIR] [--content DIR]\n"
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
@@ -38,7 +39,8 @@ std::string RunUsage() {
          "       brannok nav bake SCENE_FILE [--content DIR] [--check]\n";
 }
 
-std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
+                                          std::string& error) {
   RunOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -91,8 +93,9 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       size_t x = v.find('x');
-      if (x == std::string::npos || !ToInt(v.substr(0, x), o.width) || !ToInt(v.substr(x + 1), o.height) ||
-          o.width <= 0 || o.height <= 0 || o.width > 16384 || o.height > 16384) {
+      if (x == std::string::npos || !ToInt(v.substr(0, x), o.width) ||
+          !ToInt(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
+          o.height > 16384) {
         error = "--size needs WIDTHxHEIGHT, got '" + v + "'";
         return std::nullopt;
       }

@@ -1,8 +1,8 @@
 #include "app/runner/Session.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 #include "app/runner/GameSetup.h"
@@ -145,10 +145,14 @@ bool Session::Begin(const RunOptions& options) {
     _err << "brannok: " << error << '\n';
     return false;
   }
-  if (_options.frames) _frameLimit = *_options.frames;
-  else if (_options.seconds) _frameLimit = static_cast<long long>(std::llround(*_options.seconds * _options.fps));
-  else if (_scriptQuits) _frameLimit = -1;  // a journal ends itself with its quit line
-  else _frameLimit = options.headless ? static_cast<long long>(std::llround(10.0 * _options.fps)) : -1;
+  if (_options.frames)
+    _frameLimit = *_options.frames;
+  else if (_options.seconds)
+    _frameLimit = static_cast<long long>(std::llround(*_options.seconds * _options.fps));
+  else if (_scriptQuits)
+    _frameLimit = -1;  // a journal ends itself with its quit line
+  else
+    _frameLimit = options.headless ? static_cast<long long>(std::llround(10.0 * _options.fps)) : -1;
   return true;
 }
 
@@ -163,7 +167,9 @@ void Session::Frame(float dt) {
   ++_frames;
 }
 
-void Session::SetLiveInput(engine::InputSource* source) { _world->SetInputSource(source); }
+void Session::SetLiveInput(engine::InputSource* source) {
+  _world->SetInputSource(source);
+}
 
 bool Session::Finished() const {
   if (_world->GetInput().QuitRequested()) return true;

@@ -38,7 +38,8 @@ std::shared_ptr<Material> Mat(float r, float g, float b, float a = 1) {
   return m;
 }
 
-Node* Part(World& w, Node* parent, const char* primitive, Vector3 pos, Vector3 scale, std::shared_ptr<Material> m) {
+Node* Part(World& w, Node* parent, const char* primitive, Vector3 pos, Vector3 scale,
+           std::shared_ptr<Material> m) {
   Node* n = w.CreateNode(primitive, parent);
   n->SetLocalPosition(pos);
   n->SetLocalScale(scale);
@@ -86,7 +87,8 @@ struct Level {
     std::vector<float> h(static_cast<size_t>((cells + 1) * (cells + 1)));
     for (int i = 0; i <= cells; ++i)
       for (int j = 0; j <= cells; ++j)
-        h[static_cast<size_t>(i * (cells + 1) + j)] = 4.0f * Mathf::PerlinNoise(i * 0.05f, j * 0.05f);
+        h[static_cast<size_t>(i * (cells + 1) + j)] =
+            4.0f * Mathf::PerlinNoise(i * 0.05f, j * 0.05f);
     Node* ground = world.CreateNode("Terrain");
     ground->SetPosition({-100, -2, -60});
     auto* f = ground->AddComponent<MeshFilter>();
@@ -94,7 +96,8 @@ struct Level {
     ground->AddComponent<MeshRenderer>()->SetSharedMaterial(Mat(0.3f, 0.5f, 0.25f));
 
     // Trees and rocks scattered in front of the camera.
-    auto bark = Mat(0.45f, 0.3f, 0.18f), leaves = Mat(0.2f, 0.45f, 0.18f), stone = Mat(0.5f, 0.5f, 0.52f);
+    auto bark = Mat(0.45f, 0.3f, 0.18f), leaves = Mat(0.2f, 0.45f, 0.18f),
+         stone = Mat(0.5f, 0.5f, 0.52f);
     for (int i = 0; i < 30; ++i) {
       Node* tree = world.CreateNode("Tree");
       tree->SetPosition({rng.Range(-60.0f, 60.0f), 0, rng.Range(-20.0f, 90.0f)});
@@ -115,10 +118,12 @@ struct Level {
       wk->centre = {rng.Range(-20.0f, 20.0f), 0, rng.Range(-5.0f, 35.0f)};
       wk->radius = rng.Range(2.0f, 6.0f);
       wk->phase = rng.Range(0.0f, 6.0f);
-      Part(world, cr, "capsule", {0, 0.7f, 0}, {0.7f, 0.45f, 0.7f}, fur)->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+      Part(world, cr, "capsule", {0, 0.7f, 0}, {0.7f, 0.45f, 0.7f}, fur)
+          ->SetLocalRotation(Quaternion::Euler(90, 0, 0));
       Part(world, cr, "sphere", {0, 0.9f, 0.8f}, {0.5f, 0.45f, 0.55f}, face);
       for (int k = 0; k < 4; ++k)
-        Part(world, cr, "cylinder", {k % 2 ? 0.25f : -0.25f, 0.25f, k < 2 ? 0.4f : -0.4f}, {0.15f, 0.25f, 0.15f}, fur);
+        Part(world, cr, "cylinder", {k % 2 ? 0.25f : -0.25f, 0.25f, k < 2 ? 0.4f : -0.4f},
+             {0.15f, 0.25f, 0.15f}, fur);
       Node* blob = world.CreateNode("Shadow", cr);
       blob->SetLocalPosition({0, 3, 0});
       blob->SetLocalRotation(Quaternion::Euler(90, 0, 0));
@@ -168,7 +173,8 @@ void BM_LevelFrame(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     level.world.Frame(1.0f / 60.0f);
     if (drawGl) View()->Draw(level.render->LastFrame(), nullptr, true);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     worst = std::max(worst, ms);
     total += ms;
     ++frames;

@@ -26,7 +26,9 @@ bool ReadVec3(const Data& d, Vector3& out) {
   return true;
 }
 
-std::string LineSuffix(const Data& d) { return d.Line() > 0 ? " (line " + std::to_string(d.Line()) + ")" : ""; }
+std::string LineSuffix(const Data& d) {
+  return d.Line() > 0 ? " (line " + std::to_string(d.Line()) + ")" : "";
+}
 }  // namespace
 
 // Builds the nodes of one file and resolves its references once the whole tree exists.
@@ -45,21 +47,24 @@ class ContentLibrary::Builder : public FieldReadContext {
       name = n->AsString();
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    static const char* KEYS[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                 "components", "children", "template", "overrides"};
+    static const char* KEYS[] = {"name",     "tag",      "layer",    "active",
+                                 "position", "rotation", "scale",    "components",
+                                 "children", "template", "overrides"};
     for (const auto& [k, v] : d.Members())
       if (std::find(std::begin(KEYS), std::end(KEYS), k) == std::end(KEYS))
         return Fail(path, "unknown node key \"" + k + "\"" + LineSuffix(v));
 
     std::unique_ptr<Node> node;
     if (const Data* t = d.Get("template")) {
-      if (!t->IsString()) return Fail(path, "\"template\" must be a template name" + LineSuffix(*t));
+      if (!t->IsString())
+        return Fail(path, "\"template\" must be a template name" + LineSuffix(*t));
       std::string err;
       Node* proto = _lib.FindTemplate(t->AsString(), err);
       if (!proto) return Fail(path, err + LineSuffix(*t));
       node = CloneNodeTree(*proto);
       node->SetName(d.Get("name") ? name : proto->Name());
-      if (!d.Get("name")) path = parentPath.empty() ? node->Name() : parentPath + "/" + node->Name();
+      if (!d.Get("name"))
+        path = parentPath.empty() ? node->Name() : parentPath + "/" + node->Name();
     } else {
       if (d.Get("overrides")) return Fail(path, "\"overrides\" needs a \"template\"");
       node = std::make_unique<Node>(name);
@@ -74,9 +79,15 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
     if (const Data* layer = d.Get("layer")) {
       int l = -1;
-      if (layer->IsString()) l = Layers::NameToLayer(layer->AsString());
-      else if (layer->IsNumber() && layer->AsNumber() == std::floor(layer->AsNumber())) l = static_cast<int>(layer->AsNumber());
-      if (l < 0 || l > 31) return Fail(path, "unknown layer" + (layer->IsString() ? " \"" + layer->AsString() + "\"" : std::string()) + LineSuffix(*layer));
+      if (layer->IsString())
+        l = Layers::NameToLayer(layer->AsString());
+      else if (layer->IsNumber() && layer->AsNumber() == std::floor(layer->AsNumber()))
+        l = static_cast<int>(layer->AsNumber());
+      if (l < 0 || l > 31)
+        return Fail(path,
+                    "unknown layer" +
+                        (layer->IsString() ? " \"" + layer->AsString() + "\"" : std::string()) +
+                        LineSuffix(*layer));
       node->SetLayer(l);
     }
     if (const Data* a = d.Get("active")) {
@@ -89,7 +100,8 @@ class ContentLibrary::Builder : public FieldReadContext {
       node->SetLocalPosition(v);
     }
     if (const Data* r = d.Get("rotation")) {
-      if (!ReadVec3(*r, v)) return Fail(path, "\"rotation\" must be Euler angles [x, y, z]" + LineSuffix(*r));
+      if (!ReadVec3(*r, v))
+        return Fail(path, "\"rotation\" must be Euler angles [x, y, z]" + LineSuffix(*r));
       node->SetLocalRotation(Quaternion::Euler(v));
     }
     if (const Data* s = d.Get("scale")) {
@@ -98,7 +110,8 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
 
     if (const Data* comps = d.Get("components")) {
-      if (!comps->IsArray()) return Fail(path, "\"components\" must be an array" + LineSuffix(*comps));
+      if (!comps->IsArray())
+        return Fail(path, "\"components\" must be an array" + LineSuffix(*comps));
       for (const Data& c : comps->Items())
         if (!AddComponent(*node, c, path)) return nullptr;
     }
@@ -135,10 +148,13 @@ class ContentLibrary::Builder : public FieldReadContext {
   void DeferNode(std::string path, std::function<bool(Node*, std::string&)> assign) override {
     _deferred.push_back({std::move(path), std::move(assign), _where});
   }
-  std::shared_ptr<Asset> FindAsset(std::string_view kind, std::string_view name, std::string& err) override {
+  std::shared_ptr<Asset> FindAsset(std::string_view kind, std::string_view name,
+                                   std::string& err) override {
     return Assets::Find(kind, name, err);
   }
-  Node* FindTemplate(std::string_view name, std::string& err) override { return _lib.FindTemplate(name, err); }
+  Node* FindTemplate(std::string_view name, std::string& err) override {
+    return _lib.FindTemplate(name, err);
+  }
 
  private:
   std::unique_ptr<Node> Fail(const std::string& nodePath, const std::string& what) {
@@ -184,7 +200,8 @@ class ContentLibrary::Builder : public FieldReadContext {
     bool enabled = true;
     if (const Data* e = c.Get("enabled")) {
       if (!e->IsBool()) {
-        error = where + ": component \"" + t->name + "\": \"enabled\" must be true or false" + LineSuffix(*e);
+        error = where + ": component \"" + t->name + "\": \"enabled\" must be true or false" +
+                LineSuffix(*e);
         return false;
       }
       enabled = e->AsBool();
@@ -225,7 +242,8 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
     std::string full = sub.empty() ? path : path + "/" + sub;
     if (!comp) {
-      error = _file + ": node \"" + full + "\": no component \"" + o.Get("type")->AsString() + "\" to override" + LineSuffix(o);
+      error = _file + ": node \"" + full + "\": no component \"" + o.Get("type")->AsString() +
+              "\" to override" + LineSuffix(o);
       return false;
     }
     if (const Data* e = o.Get("enabled"); e && e->IsBool()) comp->SetEnabled(e->AsBool());
@@ -255,8 +273,12 @@ ContentLibrary::~ContentLibrary() {
   if (CurrentLibrary() == this) CurrentLibrary() = nullptr;
 }
 
-ContentLibrary* ContentLibrary::Current() { return CurrentLibrary(); }
-void ContentLibrary::MakeCurrent() { CurrentLibrary() = this; }
+ContentLibrary* ContentLibrary::Current() {
+  return CurrentLibrary();
+}
+void ContentLibrary::MakeCurrent() {
+  CurrentLibrary() = this;
+}
 
 bool ContentLibrary::LoadProject(std::string& error) {
   fs::path file = _folder / "project.json";
@@ -277,7 +299,8 @@ bool ContentLibrary::LoadProject(std::string& error) {
     return false;
   };
   if (const Data* layers = d.Get("layers")) {
-    if (!layers->IsArray() || layers->Size() > 32) return fail("\"layers\" must be an array of at most 32 names");
+    if (!layers->IsArray() || layers->Size() > 32)
+      return fail("\"layers\" must be an array of at most 32 names");
     for (size_t i = 0; i < 32; ++i) s.layers[i].clear();
     for (size_t i = 0; i < layers->Size(); ++i) {
       if (!(*layers)[i].IsString()) return fail("layer names must be strings");
@@ -296,8 +319,10 @@ bool ContentLibrary::LoadProject(std::string& error) {
     if (!m->IsString()) return fail("\"mainCameraTag\" must be a string");
     s.mainCameraTag = m->AsString();
   }
-  if (std::find(s.tags.begin(), s.tags.end(), "Untagged") == s.tags.end()) s.tags.push_back("Untagged");
-  if (std::find(s.tags.begin(), s.tags.end(), s.mainCameraTag) == s.tags.end()) s.tags.push_back(s.mainCameraTag);
+  if (std::find(s.tags.begin(), s.tags.end(), "Untagged") == s.tags.end())
+    s.tags.push_back("Untagged");
+  if (std::find(s.tags.begin(), s.tags.end(), s.mainCameraTag) == s.tags.end())
+    s.tags.push_back(s.mainCameraTag);
   // Layers must be known before the matrix refers to them.
   ProjectSettings& live = ProjectSettings::Get();
   ProjectSettings previous = live;
@@ -307,7 +332,8 @@ bool ContentLibrary::LoadProject(std::string& error) {
     return fail(what);
   };
   if (const Data* ign = d.Get("ignoreCollisions")) {
-    if (!ign->IsArray()) return restore("\"ignoreCollisions\" must be an array of layer-name pairs");
+    if (!ign->IsArray())
+      return restore("\"ignoreCollisions\" must be an array of layer-name pairs");
     for (const Data& p : ign->Items()) {
       if (!p.IsArray() || p.Size() != 2 || !p[0].IsString() || !p[1].IsString())
         return restore("\"ignoreCollisions\" entries must be [layer, layer]");
@@ -333,7 +359,8 @@ namespace {
 bool ValidName(std::string_view name) {
   if (name.empty() || name.size() > 128) return false;
   for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ')) return false;
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' '))
+      return false;
   return true;
 }
 }  // namespace
@@ -362,8 +389,10 @@ std::unique_ptr<Scene> ContentLibrary::Build(std::string_view name, std::string&
   return BuildSceneFromText(name, *text, file.string(), error);
 }
 
-std::unique_ptr<Scene> ContentLibrary::BuildSceneFromText(std::string_view sceneName, std::string_view text,
-                                                          const std::string& fileName, std::string& error) {
+std::unique_ptr<Scene> ContentLibrary::BuildSceneFromText(std::string_view sceneName,
+                                                          std::string_view text,
+                                                          const std::string& fileName,
+                                                          std::string& error) {
   DataParseResult r = ParseDataText(text);
   if (!r.ok) {
     error = fileName + ": " + r.error;
@@ -402,14 +431,16 @@ std::unique_ptr<Scene> ContentLibrary::BuildSceneFromText(std::string_view scene
   return scene;
 }
 
-Node* ContentLibrary::AddTemplateFromText(std::string_view name, std::string_view text, std::string& error) {
+Node* ContentLibrary::AddTemplateFromText(std::string_view name, std::string_view text,
+                                          std::string& error) {
   std::string fileName = "templates/" + std::string(name) + ".node";
   DataParseResult r = ParseDataText(text);
   if (!r.ok) {
     error = fileName + ": " + r.error;
     return nullptr;
   }
-  if (std::find(_loadingTemplates.begin(), _loadingTemplates.end(), name) != _loadingTemplates.end()) {
+  if (std::find(_loadingTemplates.begin(), _loadingTemplates.end(), name) !=
+      _loadingTemplates.end()) {
     error = fileName + ": the template contains itself";
     return nullptr;
   }

@@ -67,7 +67,9 @@ class ContentLibrary : public SceneSource {
   std::unique_ptr<Scene> BuildSceneFromText(std::string_view sceneName, std::string_view text,
                                             const std::string& fileName, std::string& error);
   // Makes a scene from text loadable by name, as if it were a file (tests).
-  void AddSceneText(std::string name, std::string text) { _sceneTexts[std::move(name)] = std::move(text); }
+  void AddSceneText(std::string name, std::string text) {
+    _sceneTexts[std::move(name)] = std::move(text);
+  }
   // The prototype root of a template (loaded once and kept); null with `error` on failure.
   Node* FindTemplate(std::string_view name, std::string& error);
   TemplateRef Template(std::string_view name);
@@ -83,7 +85,8 @@ class ContentLibrary : public SceneSource {
   std::filesystem::path _folder;
   std::map<std::string, std::unique_ptr<Scene>, std::less<>> _templates;
   std::vector<std::string> _loadingTemplates;
-  std::map<std::string, std::string, std::less<>> _sceneTexts;  // guards against a template containing itself
+  std::map<std::string, std::string, std::less<>>
+      _sceneTexts;  // guards against a template containing itself
 };
 
 }  // namespace engine

@@ -37,12 +37,18 @@ Data Data::Object() {
 
 const char* Data::KindName(Kind k) {
   switch (k) {
-    case Kind::NONE: return "null";
-    case Kind::BOOL: return "bool";
-    case Kind::NUMBER: return "number";
-    case Kind::STRING: return "string";
-    case Kind::ARRAY: return "array";
-    case Kind::OBJECT: return "object";
+    case Kind::NONE:
+      return "null";
+    case Kind::BOOL:
+      return "bool";
+    case Kind::NUMBER:
+      return "number";
+    case Kind::STRING:
+      return "string";
+    case Kind::ARRAY:
+      return "array";
+    case Kind::OBJECT:
+      return "object";
   }
   return "?";
 }
@@ -92,7 +98,8 @@ class Parser {
     r.ok = false;
     r.line = _errLine;
     r.column = _errCol;
-    r.error = "line " + std::to_string(_errLine) + ", column " + std::to_string(_errCol) + ": " + _error;
+    r.error =
+        "line " + std::to_string(_errLine) + ", column " + std::to_string(_errCol) + ": " + _error;
     return r;
   }
   void Error(const std::string& what) {
@@ -147,17 +154,26 @@ class Parser {
     }
     char c = Peek();
     bool ok;
-    if (c == '{') ok = ObjectValue(out, depth);
-    else if (c == '[') ok = ArrayValue(out, depth);
+    if (c == '{')
+      ok = ObjectValue(out, depth);
+    else if (c == '[')
+      ok = ArrayValue(out, depth);
     else if (c == '"') {
       std::string s;
       ok = StringValue(s);
       if (ok) out = Data::String(std::move(s));
-    } else if (c == '-' || (c >= '0' && c <= '9')) ok = NumberValue(out);
-    else if (Word("true")) { out = Data::Bool(true); ok = true; }
-    else if (Word("false")) { out = Data::Bool(false); ok = true; }
-    else if (Word("null")) { out = Data(); ok = true; }
-    else {
+    } else if (c == '-' || (c >= '0' && c <= '9'))
+      ok = NumberValue(out);
+    else if (Word("true")) {
+      out = Data::Bool(true);
+      ok = true;
+    } else if (Word("false")) {
+      out = Data::Bool(false);
+      ok = true;
+    } else if (Word("null")) {
+      out = Data();
+      ok = true;
+    } else {
       Error(std::string("unexpected character '") + c + "'");
       ok = false;
     }
@@ -175,8 +191,10 @@ class Parser {
     size_t start = _p;
     while (!AtEnd()) {
       char c = Peek();
-      if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') Advance();
-      else break;
+      if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')
+        Advance();
+      else
+        break;
     }
     double v = 0;
     auto res = std::from_chars(_t.data() + start, _t.data() + _p, v);
@@ -214,14 +232,30 @@ class Parser {
         char e = Peek();
         Advance();
         switch (e) {
-          case '"': s += '"'; break;
-          case '\\': s += '\\'; break;
-          case '/': s += '/'; break;
-          case 'b': s += '\b'; break;
-          case 'f': s += '\f'; break;
-          case 'n': s += '\n'; break;
-          case 'r': s += '\r'; break;
-          case 't': s += '\t'; break;
+          case '"':
+            s += '"';
+            break;
+          case '\\':
+            s += '\\';
+            break;
+          case '/':
+            s += '/';
+            break;
+          case 'b':
+            s += '\b';
+            break;
+          case 'f':
+            s += '\f';
+            break;
+          case 'n':
+            s += '\n';
+            break;
+          case 'r':
+            s += '\r';
+            break;
+          case 't':
+            s += '\t';
+            break;
           case 'u': {
             if (_p + 4 > _t.size()) {
               Error("bad \\u escape");
@@ -237,7 +271,9 @@ class Parser {
             AppendUtf8(s, cp);
             break;
           }
-          default: Error("bad escape"); return false;
+          default:
+            Error("bad escape");
+            return false;
         }
         continue;
       }
@@ -247,7 +283,8 @@ class Parser {
   }
 
   static void AppendUtf8(std::string& s, unsigned cp) {
-    if (cp < 0x80) s += static_cast<char>(cp);
+    if (cp < 0x80)
+      s += static_cast<char>(cp);
     else if (cp < 0x800) {
       s += static_cast<char>(0xC0 | (cp >> 6));
       s += static_cast<char>(0x80 | (cp & 0x3F));
@@ -275,7 +312,8 @@ class Parser {
       if (!Value(item, depth + 1)) return false;
       out.Push(std::move(item));
       SkipSpace();
-      if (Peek() == ',') Advance();
+      if (Peek() == ',')
+        Advance();
       else if (Peek() != ']') {
         Error(AtEnd() ? "unexpected end of file inside an array" : "expected ',' or ']'");
         return false;
@@ -316,7 +354,8 @@ class Parser {
       }
       out.Set(std::move(key), std::move(v));
       SkipSpace();
-      if (Peek() == ',') Advance();
+      if (Peek() == ',')
+        Advance();
       else if (Peek() != '}') {
         Error(AtEnd() ? "unexpected end of file inside an object" : "expected ',' or '}'");
         return false;
@@ -336,11 +375,21 @@ void WriteString(std::string& out, const std::string& s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -361,15 +410,21 @@ void WriteValue(std::string& out, const Data& d, int indent, int level) {
     out.append(static_cast<size_t>(lv * indent), ' ');
   };
   switch (d.GetKind()) {
-    case Data::Kind::NONE: out += "null"; break;
-    case Data::Kind::BOOL: out += d.AsBool() ? "true" : "false"; break;
+    case Data::Kind::NONE:
+      out += "null";
+      break;
+    case Data::Kind::BOOL:
+      out += d.AsBool() ? "true" : "false";
+      break;
     case Data::Kind::NUMBER: {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%.9g", d.AsNumber());
       out += buf;
       break;
     }
-    case Data::Kind::STRING: WriteString(out, d.AsString()); break;
+    case Data::Kind::STRING:
+      WriteString(out, d.AsString());
+      break;
     case Data::Kind::ARRAY: {
       out += '[';
       bool first = true;
@@ -403,7 +458,9 @@ void WriteValue(std::string& out, const Data& d, int indent, int level) {
 
 }  // namespace
 
-DataParseResult ParseDataText(std::string_view text) { return Parser(text).Run(); }
+DataParseResult ParseDataText(std::string_view text) {
+  return Parser(text).Run();
+}
 
 std::string WriteDataText(const Data& d, int indent) {
   std::string out;

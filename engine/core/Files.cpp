@@ -18,7 +18,9 @@ fs::path& RootOverride() {
 }
 }  // namespace
 
-void Files::SetDataRoot(const fs::path& root) { RootOverride() = root; }
+void Files::SetDataRoot(const fs::path& root) {
+  RootOverride() = root;
+}
 
 fs::path Files::DataRoot() {
   if (!RootOverride().empty()) return RootOverride();
@@ -28,7 +30,9 @@ fs::path Files::DataRoot() {
   return fs::current_path();
 }
 
-fs::path Files::GameFolder() { return DataRoot() / "Tollmere" / "Brannok"; }
+fs::path Files::GameFolder() {
+  return DataRoot() / "Tollmere" / "Brannok";
+}
 
 namespace {
 // Reads a whole regular file; nothing for folders, devices and unreadable files (reading a
@@ -53,7 +57,9 @@ std::optional<std::vector<uint8_t>> Files::ReadBytes(const fs::path& path) {
   return ReadWhole<std::vector<uint8_t>>(path);
 }
 
-std::optional<std::string> Files::ReadText(const fs::path& path) { return ReadWhole<std::string>(path); }
+std::optional<std::string> Files::ReadText(const fs::path& path) {
+  return ReadWhole<std::string>(path);
+}
 
 namespace {
 bool Fail(std::string* error, const std::string& what) {

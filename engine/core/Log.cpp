@@ -15,9 +15,12 @@ bool& Echo() {
 }
 const char* Prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::INFO: return "";
-    case LogLevel::WARNING: return "warning: ";
-    case LogLevel::ERROR: return "error: ";
+    case LogLevel::INFO:
+      return "";
+    case LogLevel::WARNING:
+      return "warning: ";
+    case LogLevel::ERROR:
+      return "error: ";
   }
   return "";
 }
@@ -30,7 +33,9 @@ void Log::Write(LogLevel level, std::string_view text) {
   for (LogCapture* c : Captures()) c->_entries.push_back({level, std::string(text)});
 }
 
-void Log::SetEchoToStderr(bool on) { Echo() = on; }
+void Log::SetEchoToStderr(bool on) {
+  Echo() = on;
+}
 
 LogCapture::LogCapture(bool echo) : _previousEcho(Echo()) {
   Echo() = echo;

@@ -21,11 +21,17 @@ struct LogEntry {
 class Log {
  public:
   template <class... A>
-  static void Info(const A&... parts) { Write(LogLevel::INFO, Join(parts...)); }
+  static void Info(const A&... parts) {
+    Write(LogLevel::INFO, Join(parts...));
+  }
   template <class... A>
-  static void Warning(const A&... parts) { Write(LogLevel::WARNING, Join(parts...)); }
+  static void Warning(const A&... parts) {
+    Write(LogLevel::WARNING, Join(parts...));
+  }
   template <class... A>
-  static void Error(const A&... parts) { Write(LogLevel::ERROR, Join(parts...)); }
+  static void Error(const A&... parts) {
+    Write(LogLevel::ERROR, Join(parts...));
+  }
 
   static void Write(LogLevel level, std::string_view text);
 

@@ -8,16 +8,16 @@
 namespace engine {
 
 struct TimeState {
-  float fixedDeltaTime = 0.02f;     // physics step length
+  float fixedDeltaTime = 0.02f;          // physics step length
   float maximumDeltaTime = 1.0f / 3.0f;  // frame delta cap (bounds the catch-up steps)
   float timeScale = 1.0f;
   int targetFrameRate = 60;
   int captureFrameRate = 0;  // > 0: game time advances exactly 1 / rate per frame
 
   // Advanced by the World.
-  double frameClock = 0;        // scaled game time at the start of this frame's hooks
-  int64_t physicsSteps = 0;     // steps taken since the first scene began
-  float frameDelta = 0;         // scaled, capped
+  double frameClock = 0;     // scaled game time at the start of this frame's hooks
+  int64_t physicsSteps = 0;  // steps taken since the first scene began
+  float frameDelta = 0;      // scaled, capped
   float unscaledDelta = 0;
   float smoothDelta = 0;
   double realtimeSinceStartup = 0;

@@ -19,7 +19,9 @@ Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
   return onNormal * (Dot(v, onNormal) / sq);
 }
 
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
+Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
+  return v - Project(v, planeNormal);
+}
 
 Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
   float sq = v.SqrMagnitude();
@@ -75,7 +77,8 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
   return SlerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
 }
 
-Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float maxRadians, float maxMagnitude) {
+Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float maxRadians,
+                               float maxMagnitude) {
   float lc = current.Magnitude(), lt = target.Magnitude();
   float newLen = Mathf::MoveTowards(lc, lt, maxMagnitude);
   if (lc < 1e-6f || lt < 1e-6f) return MoveTowards(current, target, maxMagnitude);

@@ -35,7 +35,9 @@ struct Vector2 {
     return a + (b - a) * t;
   }
 };
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+  return v * s;
+}
 
 struct Vector3 {
   float x = 0, y = 0, z = 0;
@@ -98,7 +100,9 @@ struct Vector3 {
   // Projection onto `onNormal`; zero when onNormal is (nearly) zero.
   static Vector3 Project(Vector3 v, Vector3 onNormal);
   static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
-  static Vector3 Reflect(Vector3 dir, Vector3 normal) { return dir - normal * (2.0f * Dot(normal, dir)); }
+  static Vector3 Reflect(Vector3 dir, Vector3 normal) {
+    return dir - normal * (2.0f * Dot(normal, dir));
+  }
   static Vector3 ClampMagnitude(Vector3 v, float maxLength);
   // Unsigned angle in degrees; 0 when either vector is (nearly) zero.
   static float Angle(Vector3 from, Vector3 to);
@@ -110,9 +114,12 @@ struct Vector3 {
   static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
   // Turns current towards target by at most maxRadians and changes its length by at most
   // maxMagnitude.
-  static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadians, float maxMagnitude);
+  static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadians,
+                               float maxMagnitude);
 };
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+  return v * s;
+}
 
 struct Vector4 {
   float x = 0, y = 0, z = 0, w = 0;

@@ -9,9 +9,13 @@ void GuiSystem::BeginGui() {
   Gui::BeginFrame(in.ScreenWidth(), in.ScreenHeight());
 }
 
-void GuiSystem::BeforeComponentGui(Component&) { Gui::BeginComponent(); }
+void GuiSystem::BeforeComponentGui(Component&) {
+  Gui::BeginComponent();
+}
 
-void GuiSystem::EndGui() { _last = Gui::EndFrame(); }
+void GuiSystem::EndGui() {
+  _last = Gui::EndFrame();
+}
 
 GuiSystem* InstallGui(World& world) {
   if (GuiSystem* g = world.GetSystem<GuiSystem>()) return g;

@@ -34,7 +34,8 @@ InputEvent MakeButton(double t, int button, bool down) {
 }  // namespace
 
 DesktopInput::DesktopInput(int screenWidth, int screenHeight)
-    : _width(screenWidth > 0 ? screenWidth : 1280), _height(screenHeight > 0 ? screenHeight : 720) {}
+    : _width(screenWidth > 0 ? screenWidth : 1280),
+      _height(screenHeight > 0 ? screenHeight : 720) {}
 
 int DesktopInput::FreeFinger(int preferred) const {
   std::set<int> used;
@@ -132,7 +133,8 @@ void DesktopInput::Translate(const std::vector<InputEvent>& raw, std::vector<Inp
 
 void DesktopInput::CancelAll(double time, std::vector<InputEvent>& out) {
   bool buttonHeld = _mouseFinger.has_value() || _pointerDevice.has_value();
-  if (_mouseFinger) out.push_back(MakeTouch(time, *_mouseFinger, TouchPhase::CANCELED, _mouse.x, _mouse.y));
+  if (_mouseFinger)
+    out.push_back(MakeTouch(time, *_mouseFinger, TouchPhase::CANCELED, _mouse.x, _mouse.y));
   for (const auto& [device, f] : _realFingers)
     out.push_back(MakeTouch(time, f.id, TouchPhase::CANCELED, f.position.x, f.position.y));
   if (buttonHeld) out.push_back(MakeButton(time, 0, false));

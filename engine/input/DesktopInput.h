@@ -41,15 +41,15 @@ class DesktopInput {
 
   int _width, _height;
   Vector2 _mouse;
-  std::optional<int> _mouseFinger;          // finger id of the held left button
+  std::optional<int> _mouseFinger;  // finger id of the held left button
   struct RealFinger {
     int id = 0;
     Vector2 position;
   };
-  std::map<int, RealFinger> _realFingers;   // by device finger number
-  std::optional<int> _pointerDevice;        // the real finger that drives the pointer
-  std::map<int, size_t> _lastMoveIndex;     // finger id (-1: pointer) -> index of its last move
-  std::optional<size_t> _lastOtherIndex;    // index of the last event that is not a move
+  std::map<int, RealFinger> _realFingers;  // by device finger number
+  std::optional<int> _pointerDevice;       // the real finger that drives the pointer
+  std::map<int, size_t> _lastMoveIndex;    // finger id (-1: pointer) -> index of its last move
+  std::optional<size_t> _lastOtherIndex;   // index of the last event that is not a move
 };
 
 }  // namespace engine

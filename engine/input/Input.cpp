@@ -8,11 +8,16 @@ namespace engine {
 
 const char* TouchPhaseName(TouchPhase p) {
   switch (p) {
-    case TouchPhase::BEGAN: return "began";
-    case TouchPhase::MOVED: return "moved";
-    case TouchPhase::STATIONARY: return "stationary";
-    case TouchPhase::ENDED: return "ended";
-    case TouchPhase::CANCELED: return "cancelled";
+    case TouchPhase::BEGAN:
+      return "began";
+    case TouchPhase::MOVED:
+      return "moved";
+    case TouchPhase::STATIONARY:
+      return "stationary";
+    case TouchPhase::ENDED:
+      return "ended";
+    case TouchPhase::CANCELED:
+      return "cancelled";
   }
   return "?";
 }
@@ -35,9 +40,8 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
   for (const InputEvent& e : events) {
     switch (e.type) {
       case InputEvent::Type::TOUCH: {
-        auto it = std::find_if(_fingers.begin(), _fingers.end(), [&](const Finger& f) {
-          return f.id == e.id && f.down;
-        });
+        auto it = std::find_if(_fingers.begin(), _fingers.end(),
+                               [&](const Finger& f) { return f.id == e.id && f.down; });
         Vector2 p{e.x, e.y};
         if (e.phase == TouchPhase::BEGAN) {
           if (it != _fingers.end()) break;  // already down: ignore a second began
@@ -60,7 +64,8 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
       }
       case InputEvent::Type::KEY:
       case InputEvent::Type::BUTTON: {
-        int code = e.type == InputEvent::Type::BUTTON ? static_cast<int>(KeyCode::MOUSE0) + e.id : e.id;
+        int code =
+            e.type == InputEvent::Type::BUTTON ? static_cast<int>(KeyCode::MOUSE0) + e.id : e.id;
         if (e.down) {
           if (!_held.count(code)) _downFrame.insert(code);
           _held.insert(code);
@@ -70,12 +75,21 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
         }
         break;
       }
-      case InputEvent::Type::MOUSE_MOVE: _mouse = {e.x, e.y}; break;
-      case InputEvent::Type::SCROLL: _scroll += e.y; break;
-      case InputEvent::Type::SIZE: SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
-      case InputEvent::Type::QUIT: _quit = true; break;
+      case InputEvent::Type::MOUSE_MOVE:
+        _mouse = {e.x, e.y};
+        break;
+      case InputEvent::Type::SCROLL:
+        _scroll += e.y;
+        break;
+      case InputEvent::Type::SIZE:
+        SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y));
+        break;
+      case InputEvent::Type::QUIT:
+        _quit = true;
+        break;
       case InputEvent::Type::SEED:
-      case InputEvent::Type::FRAME_DELTA: break;
+      case InputEvent::Type::FRAME_DELTA:
+        break;
     }
   }
   _downStep.insert(_downFrame.begin(), _downFrame.end());
@@ -91,8 +105,10 @@ std::vector<Touch> InputState::View(bool step) const {
     t.fingerId = f.id;
     t.position = f.position;
     t.deltaPosition = f.position - (step ? f.stepPosition : f.framePosition);
-    if (!f.changes.empty()) t.phase = f.changes.front();
-    else t.phase = f.moved ? TouchPhase::MOVED : TouchPhase::STATIONARY;
+    if (!f.changes.empty())
+      t.phase = f.changes.front();
+    else
+      t.phase = f.moved ? TouchPhase::MOVED : TouchPhase::STATIONARY;
     out.push_back(t);
   }
   return out;

@@ -21,18 +21,27 @@ bool ParseInt(const std::string& s, int& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 bool ParsePhase(const std::string& s, TouchPhase& p) {
-  if (s == "began") p = TouchPhase::BEGAN;
-  else if (s == "moved") p = TouchPhase::MOVED;
-  else if (s == "stationary") p = TouchPhase::STATIONARY;
-  else if (s == "ended") p = TouchPhase::ENDED;
-  else if (s == "cancelled" || s == "canceled") p = TouchPhase::CANCELED;
-  else return false;
+  if (s == "began")
+    p = TouchPhase::BEGAN;
+  else if (s == "moved")
+    p = TouchPhase::MOVED;
+  else if (s == "stationary")
+    p = TouchPhase::STATIONARY;
+  else if (s == "ended")
+    p = TouchPhase::ENDED;
+  else if (s == "cancelled" || s == "canceled")
+    p = TouchPhase::CANCELED;
+  else
+    return false;
   return true;
 }
 bool ParseUpDown(const std::string& s, bool& down) {
-  if (s == "down") down = true;
-  else if (s == "up") down = false;
-  else return false;
+  if (s == "down")
+    down = true;
+  else if (s == "up")
+    down = false;
+  else
+    return false;
   return true;
 }
 }  // namespace
@@ -91,7 +100,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
     } else if (type == "button") {
       if (!need(4)) return fail("button needs: <t> button <0|1|2> <down|up>");
       e.type = InputEvent::Type::BUTTON;
-      if (!ParseInt(w[2], e.id) || e.id < 0 || e.id > 2) return fail("bad mouse button '" + w[2] + "'");
+      if (!ParseInt(w[2], e.id) || e.id < 0 || e.id > 2)
+        return fail("bad mouse button '" + w[2] + "'");
       if (!ParseUpDown(w[3], e.down)) return fail("expected down or up, got '" + w[3] + "'");
     } else if (type == "scroll") {
       if (!need(3)) return fail("scroll needs: <t> scroll <dy>");
@@ -102,7 +112,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
       if (!need(4)) return fail("size needs: <t> size <w> <h>");
       e.type = InputEvent::Type::SIZE;
       int sw = 0, sh = 0;
-      if (!ParseInt(w[2], sw) || !ParseInt(w[3], sh) || sw <= 0 || sh <= 0 || sw > 16384 || sh > 16384)
+      if (!ParseInt(w[2], sw) || !ParseInt(w[3], sh) || sw <= 0 || sh <= 0 || sw > 16384 ||
+          sh > 16384)
         return fail("bad screen size");
       e.x = static_cast<float>(sw);
       e.y = static_cast<float>(sh);
@@ -139,22 +150,33 @@ std::string FormatInputEvent(const InputEvent& e) {
   char buf[160];
   switch (e.type) {
     case InputEvent::Type::TOUCH:
-      std::snprintf(buf, sizeof buf, " touch %d %s %.9g %.9g", e.id, TouchPhaseName(e.phase), e.x, e.y);
+      std::snprintf(buf, sizeof buf, " touch %d %s %.9g %.9g", e.id, TouchPhaseName(e.phase), e.x,
+                    e.y);
       break;
-    case InputEvent::Type::KEY: std::snprintf(buf, sizeof buf, " key %d %s", e.id, e.down ? "down" : "up"); break;
-    case InputEvent::Type::MOUSE_MOVE: std::snprintf(buf, sizeof buf, " mouse %.9g %.9g", e.x, e.y); break;
+    case InputEvent::Type::KEY:
+      std::snprintf(buf, sizeof buf, " key %d %s", e.id, e.down ? "down" : "up");
+      break;
+    case InputEvent::Type::MOUSE_MOVE:
+      std::snprintf(buf, sizeof buf, " mouse %.9g %.9g", e.x, e.y);
+      break;
     case InputEvent::Type::BUTTON:
       std::snprintf(buf, sizeof buf, " button %d %s", e.id, e.down ? "down" : "up");
       break;
-    case InputEvent::Type::SCROLL: std::snprintf(buf, sizeof buf, " scroll %.9g", e.y); break;
+    case InputEvent::Type::SCROLL:
+      std::snprintf(buf, sizeof buf, " scroll %.9g", e.y);
+      break;
     case InputEvent::Type::SIZE:
       std::snprintf(buf, sizeof buf, " size %d %d", static_cast<int>(e.x), static_cast<int>(e.y));
       break;
-    case InputEvent::Type::QUIT: std::snprintf(buf, sizeof buf, " quit"); break;
+    case InputEvent::Type::QUIT:
+      std::snprintf(buf, sizeof buf, " quit");
+      break;
     case InputEvent::Type::SEED:
       std::snprintf(buf, sizeof buf, " seed %llu", static_cast<unsigned long long>(e.seed));
       break;
-    case InputEvent::Type::FRAME_DELTA: std::snprintf(buf, sizeof buf, " dt %.9g", e.x); break;
+    case InputEvent::Type::FRAME_DELTA:
+      std::snprintf(buf, sizeof buf, " dt %.9g", e.x);
+      break;
   }
   return out + buf;
 }
@@ -171,8 +193,9 @@ void ScriptInputSource::Poll(double frameStartTime, std::vector<InputEvent>& out
 
 std::optional<float> ScriptInputSource::FrameDeltaAt(double frameStartTime) const {
   // The last dt line at or before this frame's start.
-  auto it = std::upper_bound(_deltas.begin(), _deltas.end(), frameStartTime + TIME_EPS,
-                             [](double t, const std::pair<double, float>& d) { return t < d.first; });
+  auto it =
+      std::upper_bound(_deltas.begin(), _deltas.end(), frameStartTime + TIME_EPS,
+                       [](double t, const std::pair<double, float>& d) { return t < d.first; });
   if (it == _deltas.begin()) return std::nullopt;
   return std::prev(it)->second;
 }

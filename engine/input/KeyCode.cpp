@@ -9,23 +9,40 @@ std::string KeyName(int code) {
   if (code >= 323 && code <= 329) return "mouse " + std::to_string(code - 323);
   if (code >= 330 && code <= 349) return "joystick button " + std::to_string(code - 330);
   switch (code) {
-    case 8: return "backspace";
-    case 9: return "tab";
-    case 13: return "return";
-    case 27: return "escape";
-    case 32: return "space";
-    case 127: return "delete";
-    case 273: return "up";
-    case 274: return "down";
-    case 275: return "right";
-    case 276: return "left";
-    case 303: return "right shift";
-    case 304: return "left shift";
-    case 305: return "right ctrl";
-    case 306: return "left ctrl";
-    case 307: return "right alt";
-    case 308: return "left alt";
-    default: return "";
+    case 8:
+      return "backspace";
+    case 9:
+      return "tab";
+    case 13:
+      return "return";
+    case 27:
+      return "escape";
+    case 32:
+      return "space";
+    case 127:
+      return "delete";
+    case 273:
+      return "up";
+    case 274:
+      return "down";
+    case 275:
+      return "right";
+    case 276:
+      return "left";
+    case 303:
+      return "right shift";
+    case 304:
+      return "left shift";
+    case 305:
+      return "right ctrl";
+    case 306:
+      return "left ctrl";
+    case 307:
+      return "right alt";
+    case 308:
+      return "left alt";
+    default:
+      return "";
   }
 }
 
@@ -44,16 +61,17 @@ int KeyFromName(std::string_view name) {
 
 std::string LanguageFromLocale(std::string_view locale) {
   static const std::pair<const char*, const char*> LANGUAGES[] = {
-      {"en", "English"}, {"de", "German"},  {"fr", "French"},   {"es", "Spanish"},
-      {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"}, {"ko", "Korean"},
-      {"ja", "Japanese"}, {"nl", "Dutch"},  {"pl", "Polish"},   {"sv", "Swedish"},
-      {"da", "Danish"},  {"fi", "Finnish"}, {"no", "Norwegian"}, {"nb", "Norwegian"},
-      {"tr", "Turkish"}, {"cs", "Czech"},   {"uk", "Ukrainian"},
+      {"en", "English"},  {"de", "German"},     {"fr", "French"},    {"es", "Spanish"},
+      {"it", "Italian"},  {"pt", "Portuguese"}, {"ru", "Russian"},   {"ko", "Korean"},
+      {"ja", "Japanese"}, {"nl", "Dutch"},      {"pl", "Polish"},    {"sv", "Swedish"},
+      {"da", "Danish"},   {"fi", "Finnish"},    {"no", "Norwegian"}, {"nb", "Norwegian"},
+      {"tr", "Turkish"},  {"cs", "Czech"},      {"uk", "Ukrainian"},
   };
   std::string_view lang = locale.substr(0, locale.find_first_of("_.@"));
   if (lang == "zh") {
     // Traditional script for Taiwan and Hong Kong, simplified elsewhere.
-    bool traditional = locale.find("TW") != std::string_view::npos || locale.find("HK") != std::string_view::npos ||
+    bool traditional = locale.find("TW") != std::string_view::npos ||
+                       locale.find("HK") != std::string_view::npos ||
                        locale.find("Hant") != std::string_view::npos;
     return traditional ? "ChineseTraditional" : "ChineseSimplified";
   }

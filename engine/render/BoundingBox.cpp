@@ -9,7 +9,9 @@ bool BoundingBox::Contains(Vector3 p) const {
   return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y && std::fabs(d.z) <= extents.z;
 }
 
-void BoundingBox::Encapsulate(Vector3 p) { *this = FromMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p)); }
+void BoundingBox::Encapsulate(Vector3 p) {
+  *this = FromMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p));
+}
 
 BoundingBox BoundingBox::Transformed(const Matrix4& m) const {
   Vector3 c = m.MultiplyPoint3x4(center);

@@ -12,7 +12,9 @@ struct BoundingBox {
 
   constexpr BoundingBox() = default;
   constexpr BoundingBox(Vector3 c, Vector3 e) : center(c), extents(e) {}
-  static BoundingBox FromMinMax(Vector3 min, Vector3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+  static BoundingBox FromMinMax(Vector3 min, Vector3 max) {
+    return {(min + max) * 0.5f, (max - min) * 0.5f};
+  }
 
   Vector3 Min() const { return center - extents; }
   Vector3 Max() const { return center + extents; }

@@ -53,19 +53,22 @@ std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> out;
   for (Camera* c : LiveCameras())
     if (c->IsAlive() && c->IsActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->_depth < b->_depth; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Camera* a, Camera* b) { return a->_depth < b->_depth; });
   return out;
 }
 
 std::array<float, Camera::LAYER_COUNT> Camera::LayerCullDistances() const {
   std::array<float, LAYER_COUNT> out{};
-  for (size_t i = 0; i < out.size() && i < _layerCullDistances.size(); ++i) out[i] = _layerCullDistances[i];
+  for (size_t i = 0; i < out.size() && i < _layerCullDistances.size(); ++i)
+    out[i] = _layerCullDistances[i];
   return out;
 }
 
 void Camera::SetLayerCullDistances(const std::vector<float>& d) {
   _layerCullDistances.assign(LAYER_COUNT, 0.0f);
-  for (size_t i = 0; i < d.size() && i < static_cast<size_t>(LAYER_COUNT); ++i) _layerCullDistances[i] = d[i];
+  for (size_t i = 0; i < d.size() && i < static_cast<size_t>(LAYER_COUNT); ++i)
+    _layerCullDistances[i] = d[i];
 }
 
 float Camera::CullDistanceFor(int layer) const {
@@ -77,9 +80,15 @@ float Camera::CullDistanceFor(int layer) const {
   return limit;
 }
 
-int Camera::PixelWidth() const { return _targetTexture ? _targetTexture->Width() : std::max(1, Screen::Width()); }
-int Camera::PixelHeight() const { return _targetTexture ? _targetTexture->Height() : std::max(1, Screen::Height()); }
-float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+int Camera::PixelWidth() const {
+  return _targetTexture ? _targetTexture->Width() : std::max(1, Screen::Width());
+}
+int Camera::PixelHeight() const {
+  return _targetTexture ? _targetTexture->Height() : std::max(1, Screen::Height());
+}
+float Camera::Aspect() const {
+  return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+}
 
 Matrix4 Camera::WorldToCameraMatrix() const {
   return Matrix4::TRS(GetNode().Position(), GetNode().Rotation(), Vector3::One()).Inverse();

@@ -33,7 +33,7 @@ class Camera : public Component {
   // A one-off render the game asked for (RenderWithReplacement); the renderer takes it.
   struct RenderRequest {
     std::shared_ptr<Material> replacement;  // null: the objects' own materials
-    std::string replacementTag;              // "" = every object
+    std::string replacementTag;             // "" = every object
   };
 
   static void Register(TypeRegistry& r);

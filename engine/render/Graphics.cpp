@@ -28,8 +28,10 @@ void Graphics::Blit(const RenderTexture* source, const RenderTexture* destinatio
   }
   if (!source) return;
   BlitCommand b;
-  if (source == g_frame) b.sourceIsFrame = true;
-  else b.source = *source;
+  if (source == g_frame)
+    b.sourceIsFrame = true;
+  else
+    b.source = *source;
   if (destination && destination != g_frame) b.destination = *destination;
   b.material = std::move(material);
   g_list->blits.push_back(std::move(b));

@@ -7,7 +7,9 @@
 namespace engine {
 
 void Light::Register(TypeRegistry& r) {
-  r.AddEnum<Type>("LightType", {{"DIRECTIONAL", Type::DIRECTIONAL}, {"POINT", Type::POINT}, {"SPOT", Type::SPOT}});
+  r.AddEnum<Type>(
+      "LightType",
+      {{"DIRECTIONAL", Type::DIRECTIONAL}, {"POINT", Type::POINT}, {"SPOT", Type::SPOT}});
   r.AddComponent<Light, Component>("Light")
       .Field("_type", &Light::_type)
       .Field("_range", &Light::_range)
@@ -47,8 +49,12 @@ void RenderEnvironment::Apply() const {
   s.fogEndDistance = _fogEndDistance;
 }
 
-void RenderEnvironment::OnEnable() { Apply(); }
+void RenderEnvironment::OnEnable() {
+  Apply();
+}
 
-void RenderEnvironment::OnDisable() { RenderSettings::Get() = RenderSettings{}; }
+void RenderEnvironment::OnDisable() {
+  RenderSettings::Get() = RenderSettings{};
+}
 
 }  // namespace engine

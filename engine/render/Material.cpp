@@ -6,7 +6,8 @@
 namespace engine {
 
 bool Material::HasProperty(std::string_view name) const {
-  return _floats.count(name) || _colors.count(name) || _vectors.count(name) || _textures.count(name);
+  return _floats.count(name) || _colors.count(name) || _vectors.count(name) ||
+         _textures.count(name);
 }
 
 float Material::GetFloat(std::string_view name) const {
@@ -31,7 +32,9 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
 
 namespace {
 
-std::string At(const Data& d, const std::string& what) { return "line " + std::to_string(d.Line()) + ": " + what; }
+std::string At(const Data& d, const std::string& what) {
+  return "line " + std::to_string(d.Line()) + ": " + what;
+}
 
 bool ReadNumbers(const Data& d, float* out, size_t n, std::string& error, const std::string& what) {
   if (!d.IsArray() || d.Size() < (n == 4 ? 3 : n) || d.Size() > n) {
@@ -69,7 +72,8 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string& er
       return false;
     }
     std::string err;
-    auto a = std::dynamic_pointer_cast<TextureAsset>(Assets::Find(TextureAsset::KIND, v.AsString(), err));
+    auto a = std::dynamic_pointer_cast<TextureAsset>(
+        Assets::Find(TextureAsset::KIND, v.AsString(), err));
     if (!a || !a->texture) {
       error = At(v, err.empty() ? "no texture named \"" + v.AsString() + "\"" : err);
       return false;
@@ -90,8 +94,10 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string& er
         error = At(v, "\"" + key + "\" must be a string");
         return nullptr;
       }
-      if (key == "shader") m->SetShader(v.AsString());
-      else m->SetRenderType(v.AsString());
+      if (key == "shader")
+        m->SetShader(v.AsString());
+      else
+        m->SetRenderType(v.AsString());
     } else if (key == "color") {
       float c[4] = {1, 1, 1, 1};
       if (!ReadNumbers(v, c, 4, error, "\"color\"")) return nullptr;
@@ -111,11 +117,15 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string& er
       if (!object(v, key)) return nullptr;
       for (const auto& [name, c] : v.Members()) {
         float x[4] = {key == "colors" ? 1.0f : 0.0f, 1, 1, key == "colors" ? 1.0f : 0.0f};
-        if (key == "colors") x[1] = x[2] = 1;
-        else x[1] = x[2] = 0;
+        if (key == "colors")
+          x[1] = x[2] = 1;
+        else
+          x[1] = x[2] = 0;
         if (!ReadNumbers(c, x, 4, error, "\"" + name + "\"")) return nullptr;
-        if (key == "colors") m->SetColor(name, {x[0], x[1], x[2], x[3]});
-        else m->SetVector(name, {x[0], x[1], x[2], x[3]});
+        if (key == "colors")
+          m->SetColor(name, {x[0], x[1], x[2], x[3]});
+        else
+          m->SetVector(name, {x[0], x[1], x[2], x[3]});
       }
     } else if (key == "textures") {
       if (!object(v, key)) return nullptr;

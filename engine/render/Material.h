@@ -56,12 +56,16 @@ class Material : public Asset {
   Vector4 GetVector(std::string_view name) const;
   void SetVector(std::string_view name, Vector4 v) { _vectors[std::string(name)] = v; }
   std::shared_ptr<Texture> GetTexture(std::string_view name) const;
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) { _textures[std::string(name)] = std::move(t); }
+  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
+    _textures[std::string(name)] = std::move(t);
+  }
 
   const std::map<std::string, float, std::less<>>& Floats() const { return _floats; }
   const std::map<std::string, Color, std::less<>>& Colors() const { return _colors; }
   const std::map<std::string, Vector4, std::less<>>& Vectors() const { return _vectors; }
-  const std::map<std::string, std::shared_ptr<Texture>, std::less<>>& Textures() const { return _textures; }
+  const std::map<std::string, std::shared_ptr<Texture>, std::less<>>& Textures() const {
+    return _textures;
+  }
 
   // A material from content text; null with `error` ("line L: what") on failure. Textures are
   // looked up as texture assets; a missing one is an error.

@@ -118,7 +118,8 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
   };
   if (!d.IsObject()) return fail(d, "a mesh file holds an object");
   for (const auto& [key, value] : d.Members())
-    if (key != "vertices" && key != "triangles" && key != "uv" && key != "normals" && key != "colors")
+    if (key != "vertices" && key != "triangles" && key != "uv" && key != "normals" &&
+        key != "colors")
       return fail(value, "unknown key \"" + key + "\"");
   auto readVectors = [&](const char* key, int n, std::vector<float>& out) -> bool {
     const Data* a = d.Get(key);
@@ -144,16 +145,19 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
     return true;
   };
   std::vector<float> v, uv, nrm, col;
-  if (!readVectors("vertices", 3, v) || !readVectors("uv", 2, uv) || !readVectors("normals", 3, nrm) ||
-      !readVectors("colors", 4, col))
+  if (!readVectors("vertices", 3, v) || !readVectors("uv", 2, uv) ||
+      !readVectors("normals", 3, nrm) || !readVectors("colors", 4, col))
     return nullptr;
   auto mesh = std::make_shared<Mesh>();
   size_t count = v.size() / 3;
   std::vector<Vector3> verts(count);
   for (size_t i = 0; i < count; ++i) verts[i] = {v[3 * i], v[3 * i + 1], v[3 * i + 2]};
-  if (!uv.empty() && uv.size() / 2 != count) return fail(d, "\"uv\" must have one entry per vertex");
-  if (!nrm.empty() && nrm.size() / 3 != count) return fail(d, "\"normals\" must have one entry per vertex");
-  if (!col.empty() && col.size() / 4 != count) return fail(d, "\"colors\" must have one entry per vertex");
+  if (!uv.empty() && uv.size() / 2 != count)
+    return fail(d, "\"uv\" must have one entry per vertex");
+  if (!nrm.empty() && nrm.size() / 3 != count)
+    return fail(d, "\"normals\" must have one entry per vertex");
+  if (!col.empty() && col.size() / 4 != count)
+    return fail(d, "\"colors\" must have one entry per vertex");
   std::vector<uint32_t> tris;
   if (const Data* t = d.Get("triangles")) {
     if (!t->IsArray()) return fail(*t, "\"triangles\" must be an array of indices");
@@ -174,7 +178,8 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
   }
   if (!col.empty()) {
     std::vector<Color> c(count);
-    for (size_t i = 0; i < count; ++i) c[i] = {col[4 * i], col[4 * i + 1], col[4 * i + 2], col[4 * i + 3]};
+    for (size_t i = 0; i < count; ++i)
+      c[i] = {col[4 * i], col[4 * i + 1], col[4 * i + 2], col[4 * i + 3]};
     mesh->SetColors(std::move(c));
   }
   if (!nrm.empty()) {
@@ -236,8 +241,9 @@ void Revolve(Builder& b, const std::vector<ProfilePoint>& profile, int segments)
       const ProfilePoint& p = profile[r];
       Vector3 pos{cx * p.radius, p.y, cz * p.radius};
       Vector3 nrm = Vector3{cx * p.normal.x, p.normal.y, cz * p.normal.x}.Normalized();
-      b.Add(pos, nrm, {static_cast<float>(s) / static_cast<float>(segments),
-                       static_cast<float>(r) / static_cast<float>(profile.size() - 1)});
+      b.Add(pos, nrm,
+            {static_cast<float>(s) / static_cast<float>(segments),
+             static_cast<float>(r) / static_cast<float>(profile.size() - 1)});
     }
   }
   for (size_t r = 0; r + 1 < profile.size(); ++r)
@@ -266,13 +272,15 @@ void Disc(Builder& b, float y, float radius, int segments, bool up) {
     b.Tri(centre, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s) + 1, n);
 }
 
-int ClampSegments(int s) { return Mathf::Clamp(s, 3, 256); }
+int ClampSegments(int s) {
+  return Mathf::Clamp(s, 3, 256);
+}
 
 }  // namespace
 
 std::shared_ptr<Mesh> Primitives::Box() {
   Builder b;
-  const Vector3 axes[6] = {Vector3::Right(), Vector3::Left(), Vector3::Up(),
+  const Vector3 axes[6] = {Vector3::Right(), Vector3::Left(),    Vector3::Up(),
                            Vector3::Down(),  Vector3::Forward(), Vector3::Back()};
   for (const Vector3& n : axes) {
     // Two axes spanning the face.
@@ -294,7 +302,8 @@ std::shared_ptr<Mesh> Primitives::Sphere(int segments) {
   int rings = std::max(2, segments / 2);
   std::vector<ProfilePoint> profile;
   for (int r = 0; r <= rings; ++r) {
-    float a = Mathf::PI * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the bottom pole
+    float a =
+        Mathf::PI * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the bottom pole
     float y = -std::cos(a), rad = std::sin(a);
     profile.push_back({rad * 0.5f, y * 0.5f, {rad, y}});
   }
@@ -353,13 +362,14 @@ std::shared_ptr<Mesh> Primitives::Plane(float size, int cells) {
   return m;
 }
 
-std::shared_ptr<Mesh> Primitives::Heightfield(const std::vector<float>& heights, int cellsX, int cellsZ,
-                                              float sizeX, float sizeZ) {
+std::shared_ptr<Mesh> Primitives::Heightfield(const std::vector<float>& heights, int cellsX,
+                                              int cellsZ, float sizeX, float sizeZ) {
   cellsX = std::max(1, cellsX);
   cellsZ = std::max(1, cellsZ);
   size_t need = static_cast<size_t>(cellsX + 1) * static_cast<size_t>(cellsZ + 1);
   if (heights.size() != need)
-    Log::Warning("Heightfield: ", heights.size(), " heights for a grid of ", need, " points; missing ones are 0");
+    Log::Warning("Heightfield: ", heights.size(), " heights for a grid of ", need,
+                 " points; missing ones are 0");
   Builder b;
   for (int i = 0; i <= cellsX; ++i)
     for (int j = 0; j <= cellsZ; ++j) {

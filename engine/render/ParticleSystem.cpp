@@ -62,11 +62,17 @@ void ParticleSystem::Play() {
   _burstDone = false;
 }
 
-void ParticleSystem::Stop() { _playing = false; }
+void ParticleSystem::Stop() {
+  _playing = false;
+}
 
-void ParticleSystem::Clear() { _particles.clear(); }
+void ParticleSystem::Clear() {
+  _particles.clear();
+}
 
-bool ParticleSystem::IsEmitting() const { return _playing && _emissionEnabled && (_loop || _time < _duration); }
+bool ParticleSystem::IsEmitting() const {
+  return _playing && _emissionEnabled && (_loop || _time < _duration);
+}
 
 void ParticleSystem::Simulate(float t, bool restart) {
   if (restart) {

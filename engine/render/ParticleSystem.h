@@ -89,19 +89,19 @@ class ParticleSystem : public Component {
   bool _loop = true;
   bool _playOnAwake = true;
   bool _emissionEnabled = true;
-  float _rate = 10;          // particles a second
-  int _burst = 0;            // particles at the start of each cycle
+  float _rate = 10;  // particles a second
+  int _burst = 0;    // particles at the start of each cycle
   float _startLifetime = 5;
   float _startSpeed = 5;
   float _startSize = 1;
   Color _startColor = Color::White();
   int _maxParticles = 1000;
   float _gravityModifier = 0;
-  float _coneAngle = 25;     // degrees around the node's up axis
-  float _radius = 0;         // emission from a disc of this radius
-  float _endSize = 1;        // size at the end of a particle's life, as a factor
-  bool _fadeOut = true;      // alpha falls to 0 over a particle's life
-  int _seed = 0;             // 0: a seed of its own
+  float _coneAngle = 25;  // degrees around the node's up axis
+  float _radius = 0;      // emission from a disc of this radius
+  float _endSize = 1;     // size at the end of a particle's life, as a factor
+  bool _fadeOut = true;   // alpha falls to 0 over a particle's life
+  int _seed = 0;          // 0: a seed of its own
   std::shared_ptr<Material> _material;
 
   std::vector<Particle> _particles;

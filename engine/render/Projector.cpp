@@ -21,7 +21,8 @@ void Projector::Register(TypeRegistry& r) {
 }
 
 void OcclusionPortal::Register(TypeRegistry& r) {
-  r.AddComponent<OcclusionPortal, Component>("OcclusionPortal").Field("_open", &OcclusionPortal::_open);
+  r.AddComponent<OcclusionPortal, Component>("OcclusionPortal")
+      .Field("_open", &OcclusionPortal::_open);
 }
 
 Matrix4 Projector::ViewProjection() const {

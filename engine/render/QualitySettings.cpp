@@ -17,15 +17,26 @@ int& ShaderLevel() {
 }  // namespace
 
 const std::vector<std::string>& QualitySettings::Names() {
-  static const std::vector<std::string> names{"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+  static const std::vector<std::string> names{"Fastest", "Fast",      "Simple",
+                                              "Good",    "Beautiful", "Fantastic"};
   return names;
 }
 
-int QualitySettings::GetQualityLevel() { return Level(); }
-void QualitySettings::SetQualityLevel(int level) { Level() = Mathf::Clamp(level, 0, LevelCount() - 1); }
-void QualitySettings::Reset() { Level() = DEFAULT_LEVEL; }
+int QualitySettings::GetQualityLevel() {
+  return Level();
+}
+void QualitySettings::SetQualityLevel(int level) {
+  Level() = Mathf::Clamp(level, 0, LevelCount() - 1);
+}
+void QualitySettings::Reset() {
+  Level() = DEFAULT_LEVEL;
+}
 
-int SystemInfo::GraphicsShaderLevel() { return ShaderLevel(); }
-void SystemInfo::SetGraphicsShaderLevel(int level) { ShaderLevel() = level; }
+int SystemInfo::GraphicsShaderLevel() {
+  return ShaderLevel();
+}
+void SystemInfo::SetGraphicsShaderLevel(int level) {
+  ShaderLevel() = level;
+}
 
 }  // namespace engine

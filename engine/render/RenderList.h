@@ -48,10 +48,10 @@ struct RenderView {
   int pixelWidth = 0, pixelHeight = 0;
   Camera::ClearFlags clear = Camera::ClearFlags::SKYBOX;
   Color background;
-  std::optional<RenderTexture> target;           // none: the screen (or the frame source)
-  std::shared_ptr<const Material> replacement;   // one-off replacement renders
-  std::vector<MeshInstance> meshes;              // visible from this view, culled per layer
-  std::vector<ParticleBatch> particles;          // main view only
+  std::optional<RenderTexture> target;          // none: the screen (or the frame source)
+  std::shared_ptr<const Material> replacement;  // one-off replacement renders
+  std::vector<MeshInstance> meshes;             // visible from this view, culled per layer
+  std::vector<ParticleBatch> particles;         // main view only
 };
 
 struct LightData {
@@ -77,10 +77,10 @@ struct ProjectorBlob {
 
 struct BlitCommand {
   bool sourceIsFrame = false;                // the main view's picture
-  std::optional<RenderTexture> source;        // else a render texture
-  std::shared_ptr<const Texture> texture;     // else a texture
-  std::optional<RenderTexture> destination;   // none: the screen
-  std::shared_ptr<const Material> material;   // null: a plain copy
+  std::optional<RenderTexture> source;       // else a render texture
+  std::shared_ptr<const Texture> texture;    // else a texture
+  std::optional<RenderTexture> destination;  // none: the screen
+  std::shared_ptr<const Material> material;  // null: a plain copy
 };
 
 struct RenderList {

@@ -74,7 +74,8 @@ CameraCull MakeCull(Camera* c) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : _world(world), _frameSource(std::make_unique<RenderTexture>(1, 1, 24, "Frame")) {
+RenderSystem::RenderSystem(World& world)
+    : _world(world), _frameSource(std::make_unique<RenderTexture>(1, 1, 24, "Frame")) {
   // Members enabled before the system was installed join now.
   for (Component* c : world.Components()) {
     if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
@@ -88,9 +89,15 @@ RenderSystem::RenderSystem(World& world) : _world(world), _frameSource(std::make
 
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::Join(Camera* c) { AddOnce(_cameras, c); }
-void RenderSystem::Leave(Camera* c) { Remove(_cameras, c); }
-void RenderSystem::Join(Renderer* r) { AddOnce(_renderers, r); }
+void RenderSystem::Join(Camera* c) {
+  AddOnce(_cameras, c);
+}
+void RenderSystem::Leave(Camera* c) {
+  Remove(_cameras, c);
+}
+void RenderSystem::Join(Renderer* r) {
+  AddOnce(_renderers, r);
+}
 void RenderSystem::Leave(Renderer* r) {
   Remove(_renderers, r);
   if (r->_visible) {
@@ -98,12 +105,24 @@ void RenderSystem::Leave(Renderer* r) {
     _leftWhileVisible.emplace_back(r);
   }
 }
-void RenderSystem::Join(Light* l) { AddOnce(_lights, l); }
-void RenderSystem::Leave(Light* l) { Remove(_lights, l); }
-void RenderSystem::Join(Projector* p) { AddOnce(_projectors, p); }
-void RenderSystem::Leave(Projector* p) { Remove(_projectors, p); }
-void RenderSystem::Join(ParticleSystem* p) { AddOnce(_particles, p); }
-void RenderSystem::Leave(ParticleSystem* p) { Remove(_particles, p); }
+void RenderSystem::Join(Light* l) {
+  AddOnce(_lights, l);
+}
+void RenderSystem::Leave(Light* l) {
+  Remove(_lights, l);
+}
+void RenderSystem::Join(Projector* p) {
+  AddOnce(_projectors, p);
+}
+void RenderSystem::Leave(Projector* p) {
+  Remove(_projectors, p);
+}
+void RenderSystem::Join(ParticleSystem* p) {
+  AddOnce(_particles, p);
+}
+void RenderSystem::Leave(ParticleSystem* p) {
+  Remove(_particles, p);
+}
 
 void RenderSystem::QueueRender(Camera* c) {
   for (const Ref<Camera>& q : _queued)
@@ -163,8 +182,10 @@ void RenderSystem::UpdateVisibility() {
     if (!r || r->_visible != seen) continue;
     for (const Ref<Component>& c : Listeners(r->GetNode())) {
       if (!c || !c->IsActiveAndEnabled()) continue;
-      if (seen) c->OnBecameVisible();
-      else c->OnBecameInvisible();
+      if (seen)
+        c->OnBecameVisible();
+      else
+        c->OnBecameInvisible();
     }
   }
 }
@@ -187,7 +208,8 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles) co
   v.background = camera.BackgroundColor();
   if (camera.TargetTexture()) v.target = *camera.TargetTexture();
 
-  CameraCull cc{const_cast<Camera*>(&camera), Frustum::FromMatrix(v.projection * v.view), v.position};
+  CameraCull cc{const_cast<Camera*>(&camera), Frustum::FromMatrix(v.projection * v.view),
+                v.position};
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();
@@ -206,12 +228,15 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles) co
   if (withParticles) {
     for (ParticleSystem* p : _particles) {
       if (!p->IsAlive() || !p->IsActiveAndEnabled() || p->Particles().empty()) continue;
-      if (!(camera.CullingMask() & (1u << static_cast<unsigned>(p->GetNode().Layer() & 31)))) continue;
+      if (!(camera.CullingMask() & (1u << static_cast<unsigned>(p->GetNode().Layer() & 31))))
+        continue;
       if (!cc.frustum.Intersects(p->WorldBounds())) continue;
       ParticleBatch b;
-      b.material = p->GetMaterial() ? std::shared_ptr<const Material>(p->GetMaterial()) : DefaultParticleMaterial();
+      b.material = p->GetMaterial() ? std::shared_ptr<const Material>(p->GetMaterial())
+                                    : DefaultParticleMaterial();
       b.quads.reserve(p->Particles().size());
-      for (const ParticleSystem::Particle& q : p->Particles()) b.quads.push_back({q.position, q.size, q.color});
+      for (const ParticleSystem::Particle& q : p->Particles())
+        b.quads.push_back({q.position, q.size, q.color});
       v.particles.push_back(std::move(b));
     }
   }
@@ -255,7 +280,8 @@ void RenderSystem::Gather() {
     for (Camera::RenderRequest& req : q->TakeRenders()) {
       RenderView v = GatherView(*q, false);
       if (req.replacement) {
-        const std::string want = req.replacementTag.empty() ? "" : req.replacement->GetTag(req.replacementTag);
+        const std::string want =
+            req.replacementTag.empty() ? "" : req.replacement->GetTag(req.replacementTag);
         std::erase_if(v.meshes, [&](const MeshInstance& mi) {
           return !req.replacementTag.empty() && mi.material->GetTag(req.replacementTag) != want;
         });
@@ -277,7 +303,8 @@ void RenderSystem::RunImageEffects(Camera& main) {
     if (c && c->IsActiveAndEnabled() && dynamic_cast<ImageEffect*>(c.Get())) effects.push_back(c);
   if (effects.empty()) return;
   if (_frameSource->Width() != main.PixelWidth() || _frameSource->Height() != main.PixelHeight())
-    _frameSource = std::make_unique<RenderTexture>(main.PixelWidth(), main.PixelHeight(), 24, "Frame");
+    _frameSource =
+        std::make_unique<RenderTexture>(main.PixelWidth(), main.PixelHeight(), 24, "Frame");
   Graphics::BeginEffects(&_list, _frameSource.get());
   for (const Ref<Component>& c : effects)
     if (c && c->IsActiveAndEnabled())

@@ -15,7 +15,9 @@ void Renderer::Register(TypeRegistry& r) {
   r.AddComponent<Renderer, Component>("Renderer").Field("_materials", &Renderer::_materials);
 }
 
-void MeshRenderer::Register(TypeRegistry& r) { r.AddComponent<MeshRenderer, Renderer>("MeshRenderer"); }
+void MeshRenderer::Register(TypeRegistry& r) {
+  r.AddComponent<MeshRenderer, Renderer>("MeshRenderer");
+}
 
 void MeshFilter::Register(TypeRegistry& r) {
   r.AddComponent<MeshFilter, Component>("MeshFilter")
@@ -25,7 +27,9 @@ void MeshFilter::Register(TypeRegistry& r) {
 
 // ---- materials ----
 
-std::shared_ptr<Material> Renderer::SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0]; }
+std::shared_ptr<Material> Renderer::SharedMaterial() const {
+  return _materials.empty() ? nullptr : _materials[0];
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
   if (_materials.empty()) _materials.resize(1);
@@ -50,7 +54,9 @@ void Renderer::MakeOwn(size_t slot) {
   _own[slot] = true;
 }
 
-Material* Renderer::GetMaterial() { return GetMaterialShared().get(); }
+Material* Renderer::GetMaterial() {
+  return GetMaterialShared().get();
+}
 
 std::shared_ptr<Material> Renderer::GetMaterialShared() {
   MakeOwn(0);
@@ -70,9 +76,13 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
 
 // ---- bounds and membership ----
 
-BoundingBox Renderer::LocalBounds() const { return {}; }
+BoundingBox Renderer::LocalBounds() const {
+  return {};
+}
 
-BoundingBox Renderer::WorldBounds() const { return LocalBounds().Transformed(GetNode().LocalToWorld()); }
+BoundingBox Renderer::WorldBounds() const {
+  return LocalBounds().Transformed(GetNode().LocalToWorld());
+}
 
 void Renderer::OnEnable() {
   if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Join(this);
@@ -120,7 +130,9 @@ void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> m) {
   _own = false;
 }
 
-Mesh* MeshFilter::GetMesh() { return GetMeshShared().get(); }
+Mesh* MeshFilter::GetMesh() {
+  return GetMeshShared().get();
+}
 
 std::shared_ptr<Mesh> MeshFilter::GetMeshShared() {
   if (!_own || !_mesh) {

@@ -17,13 +17,20 @@ ScreenState& S() {
   return s;
 }
 std::vector<Screen::Resolution> DefaultList() {
-  return {{800, 600, 60}, {1024, 768, 60}, {1280, 720, 60}, {1366, 768, 60}, {1600, 900, 60}, {1920, 1080, 60}};
+  return {{800, 600, 60},  {1024, 768, 60}, {1280, 720, 60},
+          {1366, 768, 60}, {1600, 900, 60}, {1920, 1080, 60}};
 }
 }  // namespace
 
-int Screen::Width() { return Input::ScreenWidth(); }
-int Screen::Height() { return Input::ScreenHeight(); }
-bool Screen::FullScreen() { return S().fullScreen; }
+int Screen::Width() {
+  return Input::ScreenWidth();
+}
+int Screen::Height() {
+  return Input::ScreenHeight();
+}
+bool Screen::FullScreen() {
+  return S().fullScreen;
+}
 
 void Screen::SetFullScreen(bool on) {
   Resolution r = CurrentResolution();
@@ -50,7 +57,9 @@ const std::vector<Screen::Resolution>& Screen::Resolutions() {
   return S().list;
 }
 
-void Screen::SetResolutions(std::vector<Resolution> list) { S().list = std::move(list); }
+void Screen::SetResolutions(std::vector<Resolution> list) {
+  S().list = std::move(list);
+}
 
 std::optional<Screen::Request> Screen::TakeRequest() {
   auto r = S().pending;
@@ -58,8 +67,12 @@ std::optional<Screen::Request> Screen::TakeRequest() {
   return r;
 }
 
-void Screen::ReportFullScreen(bool on) { S().fullScreen = on; }
+void Screen::ReportFullScreen(bool on) {
+  S().fullScreen = on;
+}
 
-void Screen::Reset() { S() = ScreenState{}; }
+void Screen::Reset() {
+  S() = ScreenState{};
+}
 
 }  // namespace engine

@@ -19,7 +19,8 @@ std::filesystem::path& ContentFolder() {
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+    if (std::tolower(static_cast<unsigned char>(s[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
       return false;
   return true;
 }
@@ -36,7 +37,8 @@ bool SafeName(std::string_view name) {
 
 std::shared_ptr<Asset> LoadTextFile(const std::filesystem::path& path, const std::string& name,
                                     const char* kind, std::string& error,
-                                    std::shared_ptr<Asset> (*parse)(std::string_view, std::string&)) {
+                                    std::shared_ptr<Asset> (*parse)(std::string_view,
+                                                                    std::string&)) {
   if (!SafeName(name)) {
     error = std::string(kind) + " name \"" + name + "\" is not a content name";
     Log::Error(error);
@@ -59,7 +61,8 @@ std::shared_ptr<Asset> LoadTextFile(const std::filesystem::path& path, const std
 
 }  // namespace
 
-std::filesystem::path Textures::PathFor(const std::filesystem::path& contentFolder, std::string_view name) {
+std::filesystem::path Textures::PathFor(const std::filesystem::path& contentFolder,
+                                        std::string_view name) {
   std::string n(name);
   if (StartsWithNoCase(n, "textures/")) n = n.substr(9);
   std::filesystem::path p = contentFolder / "textures" / n;
@@ -75,22 +78,25 @@ std::shared_ptr<Texture> Textures::Load(std::string_view name) {
 
 void RegisterRenderAssets(const std::filesystem::path& contentFolder) {
   ContentFolder() = contentFolder;
-  Assets::RegisterLoader(TextureAsset::KIND, [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-    if (!SafeName(name)) {
-      error = "texture name \"" + name + "\" is not a content name";
-      Log::Error(error);
-      return nullptr;
-    }
-    std::filesystem::path path = Textures::PathFor(ContentFolder(), name);
-    std::shared_ptr<Texture> t = Texture::Load(path);  // logs what went wrong
-    if (!t) {
-      error = "no texture \"" + name + "\" (" + path.string() + ")";
-      return nullptr;
-    }
-    return std::make_shared<TextureAsset>(std::move(t));
-  });
+  Assets::RegisterLoader(TextureAsset::KIND,
+                         [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
+                           if (!SafeName(name)) {
+                             error = "texture name \"" + name + "\" is not a content name";
+                             Log::Error(error);
+                             return nullptr;
+                           }
+                           std::filesystem::path path = Textures::PathFor(ContentFolder(), name);
+                           std::shared_ptr<Texture> t =
+                               Texture::Load(path);  // logs what went wrong
+                           if (!t) {
+                             error = "no texture \"" + name + "\" (" + path.string() + ")";
+                             return nullptr;
+                           }
+                           return std::make_shared<TextureAsset>(std::move(t));
+                         });
   Assets::RegisterLoader(Material::KIND, [](const std::string& name, std::string& error) {
-    return LoadTextFile(ContentFolder() / "materials" / (name + ".material"), name, "material", error,
+    return LoadTextFile(ContentFolder() / "materials" / (name + ".material"), name, "material",
+                        error,
                         [](std::string_view text, std::string& why) -> std::shared_ptr<Asset> {
                           return Material::Parse(text, why);
                         });

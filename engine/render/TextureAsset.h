@@ -28,7 +28,8 @@ class Textures {
   // Loads (once) a content texture by name; null and a log line when it cannot be had.
   static std::shared_ptr<Texture> Load(std::string_view name);
   // The file a texture name stands for inside the content folder.
-  static std::filesystem::path PathFor(const std::filesystem::path& contentFolder, std::string_view name);
+  static std::filesystem::path PathFor(const std::filesystem::path& contentFolder,
+                                       std::string_view name);
 };
 
 // Installs the "texture", "material" and "mesh" asset loaders, reading from

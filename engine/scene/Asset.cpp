@@ -7,11 +7,16 @@ Assets::Table& Assets::T() {
   return t;
 }
 
-void Assets::RegisterLoader(const std::string& kind, Loader loader) { T().loaders[kind] = std::move(loader); }
+void Assets::RegisterLoader(const std::string& kind, Loader loader) {
+  T().loaders[kind] = std::move(loader);
+}
 
-bool Assets::HasLoader(std::string_view kind) { return T().loaders.find(kind) != T().loaders.end(); }
+bool Assets::HasLoader(std::string_view kind) {
+  return T().loaders.find(kind) != T().loaders.end();
+}
 
-std::shared_ptr<Asset> Assets::Find(std::string_view kind, std::string_view name, std::string& error) {
+std::shared_ptr<Asset> Assets::Find(std::string_view kind, std::string_view name,
+                                    std::string& error) {
   auto& loaded = T().loaded[std::string(kind)];
   if (auto it = loaded.find(name); it != loaded.end()) return it->second;
   auto l = T().loaders.find(kind);
@@ -33,6 +38,8 @@ void Assets::Put(const std::string& kind, std::shared_ptr<Asset> asset) {
   T().loaded[kind][asset->Name()] = std::move(asset);
 }
 
-void Assets::Clear() { T().loaded.clear(); }
+void Assets::Clear() {
+  T().loaded.clear();
+}
 
 }  // namespace engine

@@ -28,7 +28,8 @@ class Assets {
   // Installs the loader for a kind ("sound", "clips", "texture", "font", "material").
   static void RegisterLoader(const std::string& kind, Loader loader);
   // Finds (loading on first use) an asset; null with `error` set when it cannot be had.
-  static std::shared_ptr<Asset> Find(std::string_view kind, std::string_view name, std::string& error);
+  static std::shared_ptr<Asset> Find(std::string_view kind, std::string_view name,
+                                     std::string& error);
   template <class A>
   static std::shared_ptr<A> Find(std::string_view name) {
     std::string err;
@@ -42,7 +43,8 @@ class Assets {
  private:
   struct Table {
     std::map<std::string, Loader, std::less<>> loaders;
-    std::map<std::string, std::map<std::string, std::shared_ptr<Asset>, std::less<>>, std::less<>> loaded;
+    std::map<std::string, std::map<std::string, std::shared_ptr<Asset>, std::less<>>, std::less<>>
+        loaded;
   };
   static Table& T();
 };

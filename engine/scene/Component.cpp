@@ -12,7 +12,9 @@ World& Component::GetWorld() const {
   return w ? *w : *World::Current();
 }
 
-Scene* Component::GetScene() const { return _node ? _node->GetScene() : nullptr; }
+Scene* Component::GetScene() const {
+  return _node ? _node->GetScene() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
@@ -38,6 +40,8 @@ void Component::StartTask(Task&& task) {
   GetWorld().StartTask(this, std::move(task));
 }
 
-int Component::ExecutionOrder() const { return TypeRegistry::Get().ExecutionOrderOf(*this); }
+int Component::ExecutionOrder() const {
+  return TypeRegistry::Get().ExecutionOrderOf(*this);
+}
 
 }  // namespace engine

@@ -28,7 +28,8 @@ bool Fail(FieldReadContext& ctx, std::string what) {
   return false;
 }
 
-bool ReadFloats(const Data& d, float* out, int n, int minimum, FieldReadContext& ctx, const char* what) {
+bool ReadFloats(const Data& d, float* out, int n, int minimum, FieldReadContext& ctx,
+                const char* what) {
   if (!d.IsArray() || static_cast<int>(d.Size()) < minimum || static_cast<int>(d.Size()) > n)
     return Fail(ctx, std::string("expected ") + what);
   for (size_t i = 0; i < d.Size(); ++i) {
@@ -44,7 +45,9 @@ Data Floats(const float* v, int n) {
   return a;
 }
 
-const EnumInfo* FindEnum(std::type_index t) { return TypeRegistry::Get().FindEnum(t); }
+const EnumInfo* FindEnum(std::type_index t) {
+  return TypeRegistry::Get().FindEnum(t);
+}
 
 bool IsRecord(std::type_index t) {
   const TypeInfo* info = TypeRegistry::Get().Find(t);
@@ -84,47 +87,68 @@ void CopyRecord(std::type_index t, void* dst, const void* src, const FieldCopyCo
     f->codec->Copy(f->address(dst), f->address(const_cast<void*>(src)), ctx);
 }
 
-std::string NodePath(const Node* n) { return n ? n->Path() : std::string(); }
+std::string NodePath(const Node* n) {
+  return n ? n->Path() : std::string();
+}
 
 }  // namespace fieldcodec
 
 using fieldcodec::Fail;
 
-std::string FieldCodec<bool>::TypeName() const { return "bool"; }
+std::string FieldCodec<bool>::TypeName() const {
+  return "bool";
+}
 bool FieldCodec<bool>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   if (!d.IsBool()) return Fail(ctx, "expected true or false");
   *static_cast<bool*>(m) = d.AsBool();
   return true;
 }
-Data FieldCodec<bool>::Write(const void* m) const { return Data::Bool(*static_cast<const bool*>(m)); }
+Data FieldCodec<bool>::Write(const void* m) const {
+  return Data::Bool(*static_cast<const bool*>(m));
+}
 
-std::string FieldCodec<int>::TypeName() const { return "int"; }
+std::string FieldCodec<int>::TypeName() const {
+  return "int";
+}
 bool FieldCodec<int>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   if (!d.IsNumber()) return Fail(ctx, "expected an integer");
   double v = d.AsNumber();
-  if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0) return Fail(ctx, "expected a 32-bit integer");
+  if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0)
+    return Fail(ctx, "expected a 32-bit integer");
   *static_cast<int*>(m) = static_cast<int>(v);
   return true;
 }
-Data FieldCodec<int>::Write(const void* m) const { return Data::Number(*static_cast<const int*>(m)); }
+Data FieldCodec<int>::Write(const void* m) const {
+  return Data::Number(*static_cast<const int*>(m));
+}
 
-std::string FieldCodec<float>::TypeName() const { return "float"; }
+std::string FieldCodec<float>::TypeName() const {
+  return "float";
+}
 bool FieldCodec<float>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   if (!d.IsNumber()) return Fail(ctx, "expected a number");
   *static_cast<float*>(m) = static_cast<float>(d.AsNumber());
   return true;
 }
-Data FieldCodec<float>::Write(const void* m) const { return Data::Number(*static_cast<const float*>(m)); }
+Data FieldCodec<float>::Write(const void* m) const {
+  return Data::Number(*static_cast<const float*>(m));
+}
 
-std::string FieldCodec<double>::TypeName() const { return "double"; }
+std::string FieldCodec<double>::TypeName() const {
+  return "double";
+}
 bool FieldCodec<double>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   if (!d.IsNumber()) return Fail(ctx, "expected a number");
   *static_cast<double*>(m) = d.AsNumber();
   return true;
 }
-Data FieldCodec<double>::Write(const void* m) const { return Data::Number(*static_cast<const double*>(m)); }
+Data FieldCodec<double>::Write(const void* m) const {
+  return Data::Number(*static_cast<const double*>(m));
+}
 
-std::string FieldCodec<std::string>::TypeName() const { return "string"; }
+std::string FieldCodec<std::string>::TypeName() const {
+  return "string";
+}
 bool FieldCodec<std::string>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   if (!d.IsString()) return Fail(ctx, "expected a string");
   *static_cast<std::string*>(m) = d.AsString();
@@ -134,7 +158,9 @@ Data FieldCodec<std::string>::Write(const void* m) const {
   return Data::String(*static_cast<const std::string*>(m));
 }
 
-std::string FieldCodec<Vector2>::TypeName() const { return "Vector2"; }
+std::string FieldCodec<Vector2>::TypeName() const {
+  return "Vector2";
+}
 bool FieldCodec<Vector2>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   return fieldcodec::ReadFloats(d, &static_cast<Vector2*>(m)->x, 2, 2, ctx, "[x, y]");
 }
@@ -142,7 +168,9 @@ Data FieldCodec<Vector2>::Write(const void* m) const {
   return fieldcodec::Floats(&static_cast<const Vector2*>(m)->x, 2);
 }
 
-std::string FieldCodec<Vector3>::TypeName() const { return "Vector3"; }
+std::string FieldCodec<Vector3>::TypeName() const {
+  return "Vector3";
+}
 bool FieldCodec<Vector3>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   return fieldcodec::ReadFloats(d, &static_cast<Vector3*>(m)->x, 3, 3, ctx, "[x, y, z]");
 }
@@ -150,7 +178,9 @@ Data FieldCodec<Vector3>::Write(const void* m) const {
   return fieldcodec::Floats(&static_cast<const Vector3*>(m)->x, 3);
 }
 
-std::string FieldCodec<Vector4>::TypeName() const { return "Vector4"; }
+std::string FieldCodec<Vector4>::TypeName() const {
+  return "Vector4";
+}
 bool FieldCodec<Vector4>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   return fieldcodec::ReadFloats(d, &static_cast<Vector4*>(m)->x, 4, 4, ctx, "[x, y, z, w]");
 }
@@ -158,7 +188,9 @@ Data FieldCodec<Vector4>::Write(const void* m) const {
   return fieldcodec::Floats(&static_cast<const Vector4*>(m)->x, 4);
 }
 
-std::string FieldCodec<Quaternion>::TypeName() const { return "Rotation"; }
+std::string FieldCodec<Quaternion>::TypeName() const {
+  return "Rotation";
+}
 bool FieldCodec<Quaternion>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   float e[3] = {0, 0, 0};
   if (!fieldcodec::ReadFloats(d, e, 3, 3, ctx, "Euler angles [x, y, z]")) return false;
@@ -170,7 +202,9 @@ Data FieldCodec<Quaternion>::Write(const void* m) const {
   return fieldcodec::Floats(&e.x, 3);
 }
 
-std::string FieldCodec<Color>::TypeName() const { return "Color"; }
+std::string FieldCodec<Color>::TypeName() const {
+  return "Color";
+}
 bool FieldCodec<Color>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   float c[4] = {0, 0, 0, 1};
   if (!fieldcodec::ReadFloats(d, c, 4, 3, ctx, "[r, g, b] or [r, g, b, a]")) return false;
@@ -181,7 +215,9 @@ Data FieldCodec<Color>::Write(const void* m) const {
   return fieldcodec::Floats(&static_cast<const Color*>(m)->r, 4);
 }
 
-std::string FieldCodec<Rect>::TypeName() const { return "Rect"; }
+std::string FieldCodec<Rect>::TypeName() const {
+  return "Rect";
+}
 bool FieldCodec<Rect>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   return fieldcodec::ReadFloats(d, &static_cast<Rect*>(m)->x, 4, 4, ctx, "[x, y, width, height]");
 }
@@ -189,7 +225,9 @@ Data FieldCodec<Rect>::Write(const void* m) const {
   return fieldcodec::Floats(&static_cast<const Rect*>(m)->x, 4);
 }
 
-std::string FieldCodec<TemplateRef>::TypeName() const { return "template"; }
+std::string FieldCodec<TemplateRef>::TypeName() const {
+  return "template";
+}
 bool FieldCodec<TemplateRef>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   auto* t = static_cast<TemplateRef*>(m);
   *t = TemplateRef{};

@@ -48,7 +48,8 @@ class FieldReadContext {
   virtual ~FieldReadContext() = default;
   // Resolves `path` (relative to the file's root) once the whole file is built.
   virtual void DeferNode(std::string path, std::function<bool(Node*, std::string&)> assign) = 0;
-  virtual std::shared_ptr<Asset> FindAsset(std::string_view kind, std::string_view name, std::string& error) = 0;
+  virtual std::shared_ptr<Asset> FindAsset(std::string_view kind, std::string_view name,
+                                           std::string& error) = 0;
   virtual Node* FindTemplate(std::string_view name, std::string& error) = 0;
   std::string error;  // set by a codec that fails
 };
@@ -75,7 +76,8 @@ class FieldCodecBase {
 // Helpers the codecs share (implemented in FieldCodec.cpp).
 namespace fieldcodec {
 bool Fail(FieldReadContext& ctx, std::string what);
-bool ReadFloats(const Data& d, float* out, int n, int minimum, FieldReadContext& ctx, const char* what);
+bool ReadFloats(const Data& d, float* out, int n, int minimum, FieldReadContext& ctx,
+                const char* what);
 Data Floats(const float* v, int n);
 const EnumInfo* FindEnum(std::type_index t);
 // Record support through the registry (declared here, defined with the registry).
@@ -148,17 +150,17 @@ class PlainCodec : public FieldCodecBase {
   }
 };
 
-#define BRANNOK_PLAIN_CODEC(T)                                                       \
-  template <>                                                                        \
-  class FieldCodec<T> : public PlainCodec<T> {                                       \
-   public:                                                                           \
-    static const FieldCodec& Instance() {                                            \
-      static FieldCodec c;                                                           \
-      return c;                                                                      \
-    }                                                                                \
-    std::string TypeName() const override;                                           \
-    bool Read(void* member, const Data& d, FieldReadContext& ctx) const override;    \
-    Data Write(const void* member) const override;                                   \
+#define BRANNOK_PLAIN_CODEC(T)                                                    \
+  template <>                                                                     \
+  class FieldCodec<T> : public PlainCodec<T> {                                    \
+   public:                                                                        \
+    static const FieldCodec& Instance() {                                         \
+      static FieldCodec c;                                                        \
+      return c;                                                                   \
+    }                                                                             \
+    std::string TypeName() const override;                                        \
+    bool Read(void* member, const Data& d, FieldReadContext& ctx) const override; \
+    Data Write(const void* member) const override;                                \
   };
 
 BRANNOK_PLAIN_CODEC(bool)
@@ -184,7 +186,8 @@ class FieldCodec<std::vector<E>> : public FieldCodecBase {
   }
   std::string TypeName() const override { return FieldCodec<E>::Instance().TypeName() + "[]"; }
   bool Read(void* member, const Data& d, FieldReadContext& ctx) const override {
-    if (!d.IsArray()) return fieldcodec::Fail(ctx, "expected an array of " + FieldCodec<E>::Instance().TypeName());
+    if (!d.IsArray())
+      return fieldcodec::Fail(ctx, "expected an array of " + FieldCodec<E>::Instance().TypeName());
     auto& v = *static_cast<std::vector<E>*>(member);
     v.clear();
     v.resize(d.Size());  // sized first: deferred references keep stable addresses
@@ -239,8 +242,10 @@ class FieldCodec<Ref<T>> : public FieldCodecBase {
     return c;
   }
   std::string TypeName() const override {
-    if constexpr (std::is_same_v<T, Node>) return "node";
-    else return "component";
+    if constexpr (std::is_same_v<T, Node>)
+      return "node";
+    else
+      return "component";
   }
   bool Read(void* member, const Data& d, FieldReadContext& ctx) const override {
     auto* ref = static_cast<Ref<T>*>(member);
@@ -270,8 +275,10 @@ class FieldCodec<Ref<T>> : public FieldCodecBase {
   Data Write(const void* member) const override {
     T* p = static_cast<const Ref<T>*>(member)->Get();
     if (!p) return Data();
-    if constexpr (std::is_same_v<T, Node>) return Data::String(fieldcodec::NodePath(p));
-    else return Data::String(fieldcodec::NodePath(&p->GetNode()));
+    if constexpr (std::is_same_v<T, Node>)
+      return Data::String(fieldcodec::NodePath(p));
+    else
+      return Data::String(fieldcodec::NodePath(&p->GetNode()));
   }
   void Copy(void* dst, const void* src, const FieldCopyContext& ctx) const override {
     T* p = static_cast<const Ref<T>*>(src)->Get();
@@ -281,7 +288,8 @@ class FieldCodec<Ref<T>> : public FieldCodecBase {
 
 // Assets by name.
 template <class A>
-class FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> : public FieldCodecBase {
+class FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>>
+    : public FieldCodecBase {
  public:
   static const FieldCodec& Instance() {
     static FieldCodec c;
@@ -292,11 +300,14 @@ class FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A
     auto* p = static_cast<std::shared_ptr<A>*>(member);
     p->reset();
     if (d.IsNone()) return true;
-    if (!d.IsString()) return fieldcodec::Fail(ctx, std::string("expected a ") + A::KIND + " name or null");
+    if (!d.IsString())
+      return fieldcodec::Fail(ctx, std::string("expected a ") + A::KIND + " name or null");
     std::string err;
     auto a = ctx.FindAsset(A::KIND, d.AsString(), err);
     *p = std::dynamic_pointer_cast<A>(a);
-    if (!*p) return fieldcodec::Fail(ctx, err.empty() ? std::string("unknown ") + A::KIND + " \"" + d.AsString() + "\"" : err);
+    if (!*p)
+      return fieldcodec::Fail(
+          ctx, err.empty() ? std::string("unknown ") + A::KIND + " \"" + d.AsString() + "\"" : err);
     return true;
   }
   Data Write(const void* member) const override {

@@ -15,9 +15,13 @@ Node::~Node() {
   _children.clear();
 }
 
-World* Node::GetWorld() const { return _scene ? _scene->GetWorld() : nullptr; }
+World* Node::GetWorld() const {
+  return _scene ? _scene->GetWorld() : nullptr;
+}
 
-bool Node::IsLive() const { return IsAlive() && _scene && _scene->IsLive(); }
+bool Node::IsLive() const {
+  return IsAlive() && _scene && _scene->IsLive();
+}
 
 void Node::SetLayer(int layer) {
   if (layer < 0 || layer > 31) return;
@@ -109,19 +113,22 @@ void Node::SetPosition(Vector3 p) {
 }
 
 void Node::SetRotation(const Quaternion& q) {
-  _localRotation = _parent ? (Quaternion::Inverse(_parent->Rotation()) * q).Normalized() : q.Normalized();
+  _localRotation =
+      _parent ? (Quaternion::Inverse(_parent->Rotation()) * q).Normalized() : q.Normalized();
   InvalidateWorld(true);
 }
 
 void Node::SetPositionAndRotation(Vector3 p, const Quaternion& q) {
   _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-  _localRotation = _parent ? (Quaternion::Inverse(_parent->Rotation()) * q).Normalized() : q.Normalized();
+  _localRotation =
+      _parent ? (Quaternion::Inverse(_parent->Rotation()) * q).Normalized() : q.Normalized();
   InvalidateWorld(true);
 }
 
 void Node::SetWorldPoseFromPhysics(Vector3 p, const Quaternion& q) {
   _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-  _localRotation = _parent ? (Quaternion::Inverse(_parent->Rotation()) * q).Normalized() : q.Normalized();
+  _localRotation =
+      _parent ? (Quaternion::Inverse(_parent->Rotation()) * q).Normalized() : q.Normalized();
   InvalidateWorld(false);
 }
 
@@ -129,13 +136,15 @@ Vector3 Node::InverseTransformPoint(Vector3 p) const {
   // Exact for rotation and scale: undo translation, rotation, then scale.
   Vector3 local = Quaternion::Inverse(Rotation()) * (p - Position());
   Vector3 s = LossyScale();
-  return {s.x != 0 ? local.x / s.x : 0.0f, s.y != 0 ? local.y / s.y : 0.0f, s.z != 0 ? local.z / s.z : 0.0f};
+  return {s.x != 0 ? local.x / s.x : 0.0f, s.y != 0 ? local.y / s.y : 0.0f,
+          s.z != 0 ? local.z / s.z : 0.0f};
 }
 
 Vector3 Node::InverseTransformVector(Vector3 v) const {
   Vector3 local = Quaternion::Inverse(Rotation()) * v;
   Vector3 s = LossyScale();
-  return {s.x != 0 ? local.x / s.x : 0.0f, s.y != 0 ? local.y / s.y : 0.0f, s.z != 0 ? local.z / s.z : 0.0f};
+  return {s.x != 0 ? local.x / s.x : 0.0f, s.y != 0 ? local.y / s.y : 0.0f,
+          s.z != 0 ? local.z / s.z : 0.0f};
 }
 
 void Node::LookAt(Vector3 target, Vector3 up) {
@@ -146,14 +155,18 @@ void Node::LookAt(Vector3 target, Vector3 up) {
 
 void Node::Rotate(Vector3 euler, bool worldSpace) {
   Quaternion r = Quaternion::Euler(euler);
-  if (worldSpace) SetRotation(r * Rotation());
-  else SetLocalRotation(_localRotation * r);
+  if (worldSpace)
+    SetRotation(r * Rotation());
+  else
+    SetLocalRotation(_localRotation * r);
 }
 
 void Node::Rotate(Vector3 axis, float degrees, bool worldSpace) {
   Quaternion r = Quaternion::AngleAxis(degrees, axis);
-  if (worldSpace) SetRotation(r * Rotation());
-  else SetLocalRotation(_localRotation * r);
+  if (worldSpace)
+    SetRotation(r * Rotation());
+  else
+    SetLocalRotation(_localRotation * r);
 }
 
 void Node::RotateAround(Vector3 point, Vector3 axis, float degrees) {
@@ -209,8 +222,10 @@ void Node::SetParent(Node* parent, bool keepWorld) {
   Vector3 ws = LossyScale();
   bool wasActive = _activeInHierarchy;
   std::unique_ptr<Node> self;
-  if (_parent) self = _parent->DetachChild(this);
-  else if (_scene) self = _scene->DetachRoot(this);
+  if (_parent)
+    self = _parent->DetachChild(this);
+  else if (_scene)
+    self = _scene->DetachRoot(this);
   if (!self) return;
   Scene* scene = parent ? parent->_scene : _scene;
   if (parent) {
@@ -224,7 +239,8 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     _localPosition = parent ? parent->InverseTransformPoint(wp) : wp;
     _localRotation = parent ? (Quaternion::Inverse(parent->Rotation()) * wr).Normalized() : wr;
     Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
-    _localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+    _localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                   ps.z != 0 ? ws.z / ps.z : ws.z};
   }
   InvalidateWorld(true);
   if (wasActive != _activeInHierarchy)
@@ -299,6 +315,8 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c) {
   return raw;
 }
 
-void Node::MarkNodeDestroyed() { MarkDestroyed(); }
+void Node::MarkNodeDestroyed() {
+  MarkDestroyed();
+}
 
 }  // namespace engine

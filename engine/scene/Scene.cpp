@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Scene::~Scene() { _roots.clear(); }
+Scene::~Scene() {
+  _roots.clear();
+}
 
 std::vector<Node*> Scene::Roots() const {
   std::vector<Node*> out;

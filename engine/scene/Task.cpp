@@ -25,11 +25,16 @@ bool Task::Ready() const {
   const TaskWait& w = _h.promise().wait;
   const TimeState& t = Time::S();
   switch (w.kind) {
-    case TaskWait::Kind::NONE: return true;
-    case TaskWait::Kind::FRAME: return t.frameCount > w.frame;
-    case TaskWait::Kind::GAME_SECONDS: return t.frameClock >= w.until;
-    case TaskWait::Kind::REAL_SECONDS: return t.realtimeSinceStartup >= w.until;
-    case TaskWait::Kind::LOAD: return !w.load || w.load->Activated() || w.load->Failed();
+    case TaskWait::Kind::NONE:
+      return true;
+    case TaskWait::Kind::FRAME:
+      return t.frameCount > w.frame;
+    case TaskWait::Kind::GAME_SECONDS:
+      return t.frameClock >= w.until;
+    case TaskWait::Kind::REAL_SECONDS:
+      return t.realtimeSinceStartup >= w.until;
+    case TaskWait::Kind::LOAD:
+      return !w.load || w.load->Activated() || w.load->Failed();
   }
   return true;
 }
@@ -50,17 +55,22 @@ void WaitSeconds::await_suspend(Task::Handle h) const noexcept {
 }
 
 void WaitRealSeconds::await_suspend(Task::Handle h) const noexcept {
-  h.promise().wait = TaskWait{TaskWait::Kind::REAL_SECONDS, Time::S().realtimeSinceStartup + seconds,
-                              Time::S().frameCount, nullptr};
+  h.promise().wait =
+      TaskWait{TaskWait::Kind::REAL_SECONDS, Time::S().realtimeSinceStartup + seconds,
+               Time::S().frameCount, nullptr};
 }
 
-bool LoadAwaiter::await_ready() const noexcept { return !load || load->Activated() || load->Failed(); }
+bool LoadAwaiter::await_ready() const noexcept {
+  return !load || load->Activated() || load->Failed();
+}
 
 void LoadAwaiter::await_suspend(Task::Handle h) const noexcept {
   load->_awaited = true;  // waiting on a held load lets it activate
   h.promise().wait = TaskWait{TaskWait::Kind::LOAD, 0, Time::S().frameCount, load};
 }
 
-LoadAwaiter operator co_await(std::shared_ptr<SceneLoad> load) { return LoadAwaiter{std::move(load)}; }
+LoadAwaiter operator co_await(std::shared_ptr<SceneLoad> load) {
+  return LoadAwaiter{std::move(load)};
+}
 
 }  // namespace engine

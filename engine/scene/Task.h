@@ -20,8 +20,8 @@ class SceneLoad;
 struct TaskWait {
   enum class Kind { NONE, FRAME, GAME_SECONDS, REAL_SECONDS, LOAD };
   Kind kind = Kind::NONE;
-  double until = 0;          // clock value to reach
-  long long frame = 0;       // frame at which the wait began
+  double until = 0;     // clock value to reach
+  long long frame = 0;  // frame at which the wait began
   std::shared_ptr<SceneLoad> load;
 };
 
@@ -29,7 +29,9 @@ class Task {
  public:
   struct promise_type {
     TaskWait wait;
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Task get_return_object() {
+      return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

@@ -102,7 +102,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 
 Data TypeRegistry::WriteFields(const TypeInfo& t, const void* obj) const {
   Data d = Data::Object();
-  for (const FieldInfo* f : t.AllFields()) d.Set(f->name, f->codec->Write(f->address(const_cast<void*>(obj))));
+  for (const FieldInfo* f : t.AllFields())
+    d.Set(f->name, f->codec->Write(f->address(const_cast<void*>(obj))));
   return d;
 }
 

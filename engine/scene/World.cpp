@@ -47,7 +47,9 @@ World::~World() {
   }
 }
 
-World* World::Current() { return CurrentWorld(); }
+World* World::Current() {
+  return CurrentWorld();
+}
 
 void World::MakeCurrent() {
   CurrentWorld() = this;
@@ -81,7 +83,9 @@ std::vector<Scene*> World::Scenes() const {
   return out;
 }
 
-bool World::SceneExists(std::string_view name) const { return _source && _source->Exists(name); }
+bool World::SceneExists(std::string_view name) const {
+  return _source && _source->Exists(name);
+}
 
 bool World::LoadScene(std::string_view name) {
   if (!SceneExists(name)) {
@@ -92,7 +96,8 @@ bool World::LoadScene(std::string_view name) {
   return true;
 }
 
-std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name, bool additive, Component* owner) {
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name, bool additive,
+                                                 Component* owner) {
   auto load = std::make_shared<SceneLoad>();
   load->_name = std::string(name);
   load->_additive = additive;
@@ -119,7 +124,8 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name, bool add
 
 Scene* World::LoadSceneNow(std::string_view name, std::string& error) {
   if (!_source || !_source->Exists(name)) {
-    error = "Scene \"" + std::string(name) + "\" cannot be loaded: it is not one of the game's scenes";
+    error =
+        "Scene \"" + std::string(name) + "\" cannot be loaded: it is not one of the game's scenes";
     return nullptr;
   }
   auto scene = _source->Build(name, error);
@@ -167,8 +173,10 @@ void World::ApplyLoads() {
     _pendingSingleLoad.clear();
     std::string error;
     auto scene = _source ? _source->Build(name, error) : nullptr;
-    if (scene) ActivateLoadedScene(std::move(scene), false);
-    else Log::Error(error);
+    if (scene)
+      ActivateLoadedScene(std::move(scene), false);
+    else
+      Log::Error(error);
   }
   auto loads = _loads;  // activation may queue new loads
   for (auto& load : loads) {
@@ -238,15 +246,18 @@ std::unique_ptr<Node> CloneNodeTree(const Node& original) {
       f->codec->Copy(f->address(nc.get()), f->address(const_cast<Component*>(src)), ctx);
   // Attach to the copied nodes; nothing is live yet, so no hooks run.
   for (auto& [src, nc] : made)
-    static_cast<Node*>(ctx.Map(&const_cast<Component*>(src)->GetNode()))->AttachComponent(std::move(nc));
+    static_cast<Node*>(ctx.Map(&const_cast<Component*>(src)->GetNode()))
+        ->AttachComponent(std::move(nc));
   return copy;
 }
 
 Node* World::PlaceCopy(std::unique_ptr<Node> copy, Node* parent) {
   Node* raw = copy.get();
   if (!_active) CreateScene("Untitled");
-  if (parent && parent->IsAlive()) parent->AddChild(std::move(copy));
-  else _active->AddRoot(std::move(copy));
+  if (parent && parent->IsAlive())
+    parent->AddChild(std::move(copy));
+  else
+    _active->AddRoot(std::move(copy));
   if (raw->IsLive()) ActivateTree(raw);
   return raw;
 }
@@ -260,7 +271,8 @@ Node* World::Instantiate(const Node& original, Node* parent) {
   return PlaceCopy(std::move(copy), parent);
 }
 
-Node* World::Instantiate(const Node& original, Vector3 position, const Quaternion& rotation, Node* parent) {
+Node* World::Instantiate(const Node& original, Vector3 position, const Quaternion& rotation,
+                         Node* parent) {
   std::unique_ptr<Node> copy = CloneNodeTree(original);
   if (parent && parent->IsAlive()) {
     // The given pose is a world pose: express it under the parent before the hooks run.
@@ -272,7 +284,8 @@ Node* World::Instantiate(const Node& original, Vector3 position, const Quaternio
   return PlaceCopy(std::move(copy), parent);
 }
 
-Node* World::Instantiate(const TemplateRef& t, Vector3 position, const Quaternion& rotation, Node* parent) {
+Node* World::Instantiate(const TemplateRef& t, Vector3 position, const Quaternion& rotation,
+                         Node* parent) {
   if (!t.root) return nullptr;
   return Instantiate(*t.root, position, rotation, parent);
 }
@@ -300,8 +313,10 @@ void World::Destroy(Node* node) {
   if (!node || !node->IsAlive()) return;
   DestroySubtree(node);
   std::unique_ptr<Node> owned;
-  if (node->Parent()) owned = node->Parent()->DetachChild(node);
-  else if (node->GetScene()) owned = node->GetScene()->DetachRoot(node);
+  if (node->Parent())
+    owned = node->Parent()->DetachChild(node);
+  else if (node->GetScene())
+    owned = node->GetScene()->DetachRoot(node);
   if (owned) _deadNodes.push_back(std::move(owned));
 }
 
@@ -414,7 +429,9 @@ void World::OnActivityChanged(Node* node) {
   }
 }
 
-void World::OnComponentEnabledChanged(Component* c) { UpdateEnabledState(c); }
+void World::OnComponentEnabledChanged(Component* c) {
+  UpdateEnabledState(c);
+}
 
 void World::RunPendingStarts() {
   if (_pendingStart.empty()) return;
@@ -422,8 +439,10 @@ void World::RunPendingStarts() {
   std::vector<Component*> keep;
   for (Component* c : _pendingStart) {
     if (!c->IsAlive()) continue;
-    if (c->IsActiveAndEnabled()) ready.push_back(c);
-    else keep.push_back(c);
+    if (c->IsActiveAndEnabled())
+      ready.push_back(c);
+    else
+      keep.push_back(c);
   }
   _pendingStart = std::move(keep);
   std::stable_sort(ready.begin(), ready.end(), DispatchBefore);
@@ -495,8 +514,9 @@ void World::Frame(float realDelta) {
   float delta = _time.captureFrameRate > 0 ? 1.0f / static_cast<float>(_time.captureFrameRate)
                                            : std::min(realDelta, _time.maximumDeltaTime);
   _time.frameDelta = delta * _time.timeScale;
-  _time.smoothDelta = _time.frameCount == 0 ? _time.frameDelta
-                                            : _time.smoothDelta + (_time.frameDelta - _time.smoothDelta) * 0.2f;
+  _time.smoothDelta = _time.frameCount == 0
+                          ? _time.frameDelta
+                          : _time.smoothDelta + (_time.frameDelta - _time.smoothDelta) * 0.2f;
   _time.frameClock += _time.frameDelta;
   _time.realtimeSinceStartup += realDelta;
   ++_time.frameCount;
@@ -507,7 +527,8 @@ void World::Frame(float realDelta) {
   // 4. Physics steps: the physics clock never passes the frame clock.
   bool ranStep = false;
   const double eps = 1e-9;
-  while (static_cast<double>(_time.physicsSteps + 1) * _time.fixedDeltaTime <= _time.frameClock + eps) {
+  while (static_cast<double>(_time.physicsSteps + 1) * _time.fixedDeltaTime <=
+         _time.frameClock + eps) {
     PhysicsStep();
     ranStep = true;
   }

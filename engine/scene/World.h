@@ -112,17 +112,20 @@ class World {
   bool SceneExists(std::string_view name) const;
   // Replaces every loaded scene at the end of this frame; false (and a log line) when unknown.
   bool LoadScene(std::string_view name);
-  std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name, bool additive, Component* owner = nullptr);
+  std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name, bool additive,
+                                            Component* owner = nullptr);
   // Builds and activates a scene at once (start-up and tests); null on failure.
   Scene* LoadSceneNow(std::string_view name, std::string& error);
   void KeepAcrossLoads(Node* node);
 
   // Objects.
   Node* CreateNode(std::string name, Node* parent = nullptr);
-  Node* Instantiate(const Node& original, Vector3 position, const Quaternion& rotation, Node* parent = nullptr);
+  Node* Instantiate(const Node& original, Vector3 position, const Quaternion& rotation,
+                    Node* parent = nullptr);
   // Keeps the original's local pose under `parent` (or its world pose at the root).
   Node* Instantiate(const Node& original, Node* parent = nullptr);
-  Node* Instantiate(const TemplateRef& t, Vector3 position, const Quaternion& rotation, Node* parent = nullptr);
+  Node* Instantiate(const TemplateRef& t, Vector3 position, const Quaternion& rotation,
+                    Node* parent = nullptr);
   void Destroy(Node* node);
   void Destroy(Component* component);
 

@@ -17,13 +17,18 @@ std::unique_ptr<SettingsStore>& Instance() {
 }  // namespace
 
 SettingsStore& SettingsStore::Get() {
-  if (!Instance()) Instance() = std::make_unique<SettingsStore>(Files::GameFolder() / "settings.json");
+  if (!Instance())
+    Instance() = std::make_unique<SettingsStore>(Files::GameFolder() / "settings.json");
   return *Instance();
 }
 
-void SettingsStore::Reload() { Instance() = std::make_unique<SettingsStore>(Files::GameFolder() / "settings.json"); }
+void SettingsStore::Reload() {
+  Instance() = std::make_unique<SettingsStore>(Files::GameFolder() / "settings.json");
+}
 
-SettingsStore::SettingsStore(std::filesystem::path file) : _file(std::move(file)) { Load(); }
+SettingsStore::SettingsStore(std::filesystem::path file) : _file(std::move(file)) {
+  Load();
+}
 
 int SettingsStore::GetInt(std::string_view key, int def) const {
   auto it = _values.find(key);
@@ -56,8 +61,8 @@ void SettingsStore::Load() {
   if (!std::filesystem::exists(_file, ec)) return;
   auto text = Files::ReadText(_file);
   auto reject = [&](const std::string& why) {
-    Log::Warning("Settings file ", _file.string(), " is damaged (", why, "); it is kept as ", _file.string(),
-                 ".bad and the defaults are used");
+    Log::Warning("Settings file ", _file.string(), " is damaged (", why, "); it is kept as ",
+                 _file.string(), ".bad and the defaults are used");
     _values.clear();
     Files::MoveAside(_file);
   };
@@ -85,9 +90,12 @@ void SettingsStore::Load() {
 bool SettingsStore::Save() const {
   Data ints = Data::Object(), floats = Data::Object(), strings = Data::Object();
   for (const auto& [k, v] : _values) {
-    if (const int* i = std::get_if<int>(&v)) ints.Set(k, Data::Number(*i));
-    else if (const float* f = std::get_if<float>(&v)) floats.Set(k, Data::Number(std::isfinite(*f) ? *f : 0.0f));
-    else strings.Set(k, Data::String(std::get<std::string>(v)));
+    if (const int* i = std::get_if<int>(&v))
+      ints.Set(k, Data::Number(*i));
+    else if (const float* f = std::get_if<float>(&v))
+      floats.Set(k, Data::Number(std::isfinite(*f) ? *f : 0.0f));
+    else
+      strings.Set(k, Data::String(std::get<std::string>(v)));
   }
   Data root = Data::Object();
   root.Set("ints", std::move(ints));

@@ -24,7 +24,9 @@ class SettingsStore {
   std::string GetString(std::string_view key, std::string_view def = "") const;
   void SetInt(std::string_view key, int v) { _values[std::string(key)] = v; }
   void SetFloat(std::string_view key, float v) { _values[std::string(key)] = v; }
-  void SetString(std::string_view key, std::string_view v) { _values[std::string(key)] = std::string(v); }
+  void SetString(std::string_view key, std::string_view v) {
+    _values[std::string(key)] = std::string(v);
+  }
   bool HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
   void DeleteKey(std::string_view key);
   void DeleteAll() { _values.clear(); }

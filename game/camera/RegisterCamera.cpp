@@ -3,9 +3,9 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/camera/BaseCamera.h"
 #include "game/camera/FollowCamera.h"
-#include "game/camera/ShakeTrigger.h"
 #include "game/camera/MouseCamera.h"
 #include "game/camera/Shake.h"
+#include "game/camera/ShakeTrigger.h"
 
 namespace game {
 

@@ -36,7 +36,8 @@ fs::path Folder(const std::string& name) {
 }
 
 // A content folder holding the real project settings and the given scene files.
-fs::path ContentWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& scenes) {
+fs::path ContentWith(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& scenes) {
   fs::path c = Folder(name);
   fs::create_directories(c / "scenes");
   fs::copy_file(fs::path(BRANNOK_CONTENT_DIR) / "project.json", c / "project.json",
@@ -48,11 +49,12 @@ fs::path ContentWith(const std::string& name, const std::vector<std::pair<std::s
 }  // namespace
 
 TEST(Runner, TracesAMovingNodeAndSummarises) {
-  RunResult r = RunWith({"--scene", "TestScene", "--seconds", "5", "--trace", "Marker", "--data-dir",
-                   Folder("data").string()});
+  RunResult r = RunWith({"--scene", "TestScene", "--seconds", "5", "--trace", "Marker",
+                         "--data-dir", Folder("data").string()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("# frame,time,path,x,y,z\n"), std::string::npos);
-  EXPECT_NE(r.out.find("\n300,5.00000026,Marker,2,0.5,5.0000"), std::string::npos) << r.out.substr(r.out.size() - 300);
+  EXPECT_NE(r.out.find("\n300,5.00000026,Marker,2,0.5,5.0000"), std::string::npos)
+      << r.out.substr(r.out.size() - 300);
   EXPECT_NE(r.out.find("# summary: frames=300 "), std::string::npos);
 }
 
@@ -71,9 +73,10 @@ TEST(Runner, DumpListsTheComponentsOfTheNodeAndBelowWithTheirFields) {
 
 TEST(Runner, SameSeedAndScriptGiveTheSameTrace) {
   fs::path script = Folder("script") / "drag.txt";
-  std::ofstream(script) << "0 touch 0 began 100 100\n0.5 touch 0 moved 200 150\n1 touch 0 ended 200 150\n";
-  std::vector<std::string> args{"--scene", "TestScene", "--frames", "120", "--seed", "7", "--input",
-                                script.string(), "--trace", "Marker"};
+  std::ofstream(script)
+      << "0 touch 0 began 100 100\n0.5 touch 0 moved 200 150\n1 touch 0 ended 200 150\n";
+  std::vector<std::string> args{"--scene", "TestScene", "--frames",      "120",     "--seed",
+                                "7",       "--input",   script.string(), "--trace", "Marker"};
   RunResult a = RunWith(args), b = RunWith(args);
   ASSERT_EQ(a.code, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
@@ -88,11 +91,14 @@ TEST(Runner, AnInputWithAQuitLineRunsUntilItAndNoLonger) {
 }
 
 TEST(Runner, BrokenScenesExitNonZeroNamingFileNodeAndEntry) {
-  fs::path c = ContentWith("broken", {{"Unknown", R"({"nodes": [{"name": "Rock", "components": [{"type": "Boulder"}]}]})"},
-                                       {"Truncated", R"({"nodes": [{"name": "Rock",)"}});
+  fs::path c = ContentWith(
+      "broken",
+      {{"Unknown", R"({"nodes": [{"name": "Rock", "components": [{"type": "Boulder"}]}]})"},
+       {"Truncated", R"({"nodes": [{"name": "Rock",)"}});
   RunResult unknown = RunWith({"--content", c.string(), "--scene", "Unknown", "--frames", "1"});
   EXPECT_NE(unknown.code, 0);
-  EXPECT_NE(unknown.err.find("Unknown.scene: node \"Rock\": unknown component \"Boulder\""), std::string::npos)
+  EXPECT_NE(unknown.err.find("Unknown.scene: node \"Rock\": unknown component \"Boulder\""),
+            std::string::npos)
       << unknown.err;
   RunResult truncated = RunWith({"--content", c.string(), "--scene", "Truncated", "--frames", "1"});
   EXPECT_NE(truncated.code, 0);

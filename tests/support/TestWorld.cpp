@@ -6,9 +6,12 @@
 
 namespace testing_support {
 
-std::string ContentFolder() { return BRANNOK_CONTENT_DIR; }
+std::string ContentFolder() {
+  return BRANNOK_CONTENT_DIR;
+}
 
-TestWorld::TestWorld(bool createScene) : _content(std::make_unique<engine::ContentLibrary>(ContentFolder())) {
+TestWorld::TestWorld(bool createScene)
+    : _content(std::make_unique<engine::ContentLibrary>(ContentFolder())) {
   world.SetSceneSource(_content.get());
   if (createScene) world.CreateScene("Test");
 }

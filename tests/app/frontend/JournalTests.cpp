@@ -35,9 +35,12 @@ class MouseDrag : public engine::InputSource {
     ++_frame;
     if (_frame == 5) add(engine::InputEvent::Type::MOUSE_MOVE, 200, 300);
     if (_frame == 5) add(engine::InputEvent::Type::BUTTON, 0, 0, true);
-    if (_frame > 5 && _frame < 40) add(engine::InputEvent::Type::MOUSE_MOVE, 200.0f + 7.3f * (_frame - 5), 300.0f + 2.1f * (_frame - 5));
+    if (_frame > 5 && _frame < 40)
+      add(engine::InputEvent::Type::MOUSE_MOVE, 200.0f + 7.3f * (_frame - 5),
+          300.0f + 2.1f * (_frame - 5));
     if (_frame == 40) add(engine::InputEvent::Type::BUTTON, 0, 0, false);
-    if (_frame == 50) add(engine::InputEvent::Type::MOUSE_MOVE, 900, 100);  // a tap on the right half
+    if (_frame == 50)
+      add(engine::InputEvent::Type::MOUSE_MOVE, 900, 100);  // a tap on the right half
     if (_frame == 50) add(engine::InputEvent::Type::BUTTON, 0, 0, true);
     if (_frame == 52) add(engine::InputEvent::Type::BUTTON, 0, 0, false);
     _desktop.Translate(raw, out);
@@ -57,7 +60,8 @@ std::vector<std::string> TraceLines(const std::string& out) {
 }
 
 TEST(JournalTest, ReplayOfAJournaledRunGivesTheSameTrace) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brannok-journal-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("brannok-journal-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   RunOptions o;
   o.headless = true;
@@ -78,7 +82,9 @@ TEST(JournalTest, ReplayOfAJournaledRunGivesTheSameTrace) {
     Journal journal;
     std::string error;
     ASSERT_TRUE(journal.Open(dir / "journals", s.Options().seed, 1280, 720, error)) << error;
-    s.World().onInputFrame = [&](double t, const std::vector<engine::InputEvent>& ev) { journal.Events(t, ev); };
+    s.World().onInputFrame = [&](double t, const std::vector<engine::InputEvent>& ev) {
+      journal.Events(t, ev);
+    };
     int i = 0;
     while (!s.Finished()) {
       float dt = 1.0f / 60.0f + 0.0037f * static_cast<float>((i * 7) % 5) - 0.003f;
@@ -109,11 +115,13 @@ TEST(JournalTest, ReplayOfAJournaledRunGivesTheSameTrace) {
 }
 
 TEST(JournalTest, KeepsOnlyTheNewestJournals) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brannok-journals-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("brannok-journals-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   for (int i = 0; i < 7; ++i)
-    if (std::FILE* f = std::fopen((dir / ("journal-2020010" + std::to_string(i) + "-000000-1.input")).c_str(), "w"))
+    if (std::FILE* f = std::fopen(
+            (dir / ("journal-2020010" + std::to_string(i) + "-000000-1.input")).c_str(), "w"))
       std::fclose(f);
   Journal j;
   std::string error;

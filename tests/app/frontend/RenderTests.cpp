@@ -98,7 +98,8 @@ TEST_F(OffscreenTest, GuiLabelLeavesTextPixelsInsideItsRectAndNoneOutside) {
     for (int x = 0; x < W; ++x) {
       Pixel p = At(px, x, y);
       bool lit = p.r + p.g + p.b > 0;
-      bool in = x >= rect.x && x < rect.XMax() && y >= rect.y && y < rect.YMax();  // GUI y runs down
+      bool in =
+          x >= rect.x && x < rect.XMax() && y >= rect.y && y < rect.YMax();  // GUI y runs down
       (in ? inside : outside) += lit;
     }
   EXPECT_GT(inside, 100) << "the glyphs cover some of the label";

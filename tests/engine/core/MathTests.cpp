@@ -91,7 +91,7 @@ TEST(Vectors, SlerpCopesWithZeroAndOppositeVectors) {
 }
 
 TEST(Mathf, RoundHalfToEvenAndSafeConversion) {
-  EXPECT_EQ(Mathf::RoundToInt(1.25f * 100 / 50), 2);   // 2.5 -> 2
+  EXPECT_EQ(Mathf::RoundToInt(1.25f * 100 / 50), 2);  // 2.5 -> 2
   EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
   EXPECT_EQ(Mathf::RoundToInt(-1.5f), -2);
   EXPECT_EQ(Mathf::RoundToInt(std::numeric_limits<float>::quiet_NaN()), 0);

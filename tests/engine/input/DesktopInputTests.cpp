@@ -32,8 +32,9 @@ TEST(DesktopInputTest, LeftHalfDragIsTheSteeringFingerAndRightHalfTheCameraFinge
             (Lines{"mouse 100 200", "button 0 down", "touch 0 began 100 200", "mouse 180 230",
                    "touch 0 moved 180 230"}))
       << "moves within a frame read as the last one";
-  EXPECT_EQ(Translate(d, "0 mouse 900 230\n0 button 0 up\n"),
-            (Lines{"mouse 900 230", "touch 0 moved 900 230", "button 0 up", "touch 0 ended 900 230"}))
+  EXPECT_EQ(
+      Translate(d, "0 mouse 900 230\n0 button 0 up\n"),
+      (Lines{"mouse 900 230", "touch 0 moved 900 230", "button 0 up", "touch 0 ended 900 230"}))
       << "a drag stays the finger it began as, wherever it goes";
 
   EXPECT_EQ(Translate(d, "0 mouse 700 300\n0 button 0 down\n0 mouse 650 310\n0 button 0 up\n"),
@@ -62,8 +63,9 @@ TEST(DesktopInputTest, WindowSizeMovesTheMiddle) {
 
 TEST(DesktopInputTest, RealTouchesGetSmallIdsAndTheFirstDrivesThePointerOnce) {
   DesktopInput d(1280, 720);
-  EXPECT_EQ(Translate(d, "0 touch 5001 began 100 100\n0 touch 7002 began 900 100\n"),
-            (Lines{"touch 0 began 100 100", "mouse 100 100", "button 0 down", "touch 1 began 900 100"}));
+  EXPECT_EQ(
+      Translate(d, "0 touch 5001 began 100 100\n0 touch 7002 began 900 100\n"),
+      (Lines{"touch 0 began 100 100", "mouse 100 100", "button 0 down", "touch 1 began 900 100"}));
   EXPECT_EQ(Translate(d, "0 touch 7002 moved 950 120\n0 touch 5001 moved 110 100\n"),
             (Lines{"touch 1 moved 950 120", "touch 0 moved 110 100", "mouse 110 100"}))
       << "only the first finger moves the pointer";
@@ -83,7 +85,8 @@ TEST(DesktopInputTest, CancelAllEndsEveryHeldTouch) {
   d.CancelAll(1.0, out);
   std::vector<std::string> lines;
   for (const InputEvent& e : out) lines.push_back(FormatInputEvent(e));
-  EXPECT_EQ(lines, (Lines{"1 touch 0 cancelled 10 10", "1 touch 1 cancelled 900 500", "1 button 0 up"}));
+  EXPECT_EQ(lines,
+            (Lines{"1 touch 0 cancelled 10 10", "1 touch 1 cancelled 900 500", "1 button 0 up"}));
   out.clear();
   d.CancelAll(2.0, out);
   EXPECT_TRUE(out.empty());

@@ -121,7 +121,8 @@ TEST(MaterialTest, ParsesPropertiesAndRejectsMistakesWithTheLine) {
     "floats": { "_Scale": 0.1, "_Strength": 2 },
     "vectors": { "_Wind": [1, 0, 0, 0.5] },
     "colors": { "_Deep": [0, 0, 0.2] },
-  })", error);
+  })",
+                           error);
   ASSERT_NE(m, nullptr) << error;
   EXPECT_EQ(m->Shader(), "Water");
   EXPECT_EQ(m->MainColor(), (Color{0.5f, 0.5f, 1, 0.75f}));
@@ -191,7 +192,7 @@ TEST_P(ParticleAliveTest, AliveMeansParticlesLeftOrStillEmitting) {
   p->SetEmissionEnabled(c.emission);
   p->SetDuration(c.duration);
   p->SetStartLifetime(c.lifetime);
-  p->SetRate(120);  // two a frame
+  p->SetRate(120);     // two a frame
   n->SetActive(true);  // activating the node plays it
   EXPECT_TRUE(p->IsPlaying());
   w.world.Frame(DT);
@@ -248,7 +249,8 @@ TEST(ParticleSystemTest, SameSceneGivesSameParticles) {
     auto* p = w.world.CreateNode("Motes")->AddComponent<ParticleSystem>();
     for (int i = 0; i < 30; ++i) w.world.Frame(DT);
     std::vector<float> out;
-    for (const auto& q : p->Particles()) out.insert(out.end(), {q.position.x, q.position.y, q.position.z});
+    for (const auto& q : p->Particles())
+      out.insert(out.end(), {q.position.x, q.position.y, q.position.z});
     return out;
   };
   std::vector<float> a = run(), b = run();
@@ -376,7 +378,8 @@ TEST(VisibilityTest, LayerCullDistancesLimitTheirLayersOnly) {
   }
   w.world.Frame(DT);
   for (size_t i = 0; i < rs.size(); ++i)
-    EXPECT_EQ(rs[i]->IsVisible(), cases[i].visible) << "layer " << cases[i].layer << " at " << cases[i].z;
+    EXPECT_EQ(rs[i]->IsVisible(), cases[i].visible)
+        << "layer " << cases[i].layer << " at " << cases[i].z;
   size_t drawn = 0;
   for (const Case& c : cases) drawn += c.visible;
   EXPECT_EQ(w.system->LastFrame().main.meshes.size(), drawn);
@@ -436,13 +439,13 @@ TEST(DragMarkerTest, FollowsTheSteeringFingerOnlyWhileItIsDragged) {
   marker->AddComponent<DragMarker>();
   std::string error;
   auto script = ParseInputScript(
-      "0.05 touch 1 began 900 100\n"   // the camera finger moves nothing
+      "0.05 touch 1 began 900 100\n"  // the camera finger moves nothing
       "0.1 touch 1 moved 1000 300\n"
       "0.2 touch 0 began 100 100\n"
       "0.3 touch 0 moved 160 120\n"
       "0.4 touch 0 moved 200 150\n"
       "0.5 touch 0 ended 200 150\n"
-      "0.6 touch 0 began 500 500\n"    // a new drag starts where its finger lands
+      "0.6 touch 0 began 500 500\n"  // a new drag starts where its finger lands
       "0.7 touch 0 ended 500 500\n",
       error);
   ASSERT_TRUE(script) << error;

@@ -71,10 +71,12 @@ TEST(Content, BrokenFilesNameFileNodeAndField) {
        "unknown Mood value \"SAD\""},
       {R"({"nodes": [{"name": "A", "components": [{"type": "TestSample", "_other": "A/Missing"}]}]})",
        "field \"_other\" (line 1): no node at \"A/Missing\""},
-      {R"({"nodes": [{"name": "A", "layer": "NoSuchLayer"}]})", "node \"A\": unknown layer \"NoSuchLayer\""},
+      {R"({"nodes": [{"name": "A", "layer": "NoSuchLayer"}]})",
+       "node \"A\": unknown layer \"NoSuchLayer\""},
       {R"({"nodes": [{"name": "A", "tag": "NoSuchTag"}]})", "unknown tag \"NoSuchTag\""},
       {R"({"nodes": [{"name": "A", "colour": 1}]})", "unknown node key \"colour\""},
-      {R"({"nodes": [{"name": "A", "template": "NoSuchTemplate"}]})", "unknown template \"NoSuchTemplate\""},
+      {R"({"nodes": [{"name": "A", "template": "NoSuchTemplate"}]})",
+       "unknown template \"NoSuchTemplate\""},
       {R"({"nodes": [{"name": "A",)", "TextScene.scene: line 1"},
       {"{\"nodes\": [\n{\"name\": \"A\" \"x\"}]}", "line 2, column 14: expected ',' or '}'"},
   };
@@ -90,10 +92,11 @@ TEST(Content, BrokenFilesNameFileNodeAndField) {
 TEST(Content, TemplateInstancesTakeOverridesAndOnlyKnownScenesLoad) {
   TestWorld t(false);
   std::string error;
-  ASSERT_NE(t.Content().AddTemplateFromText("Thing", R"({"name": "Thing", "children": [{"name": "Inner"}],
+  ASSERT_NE(
+      t.Content().AddTemplateFromText("Thing", R"({"name": "Thing", "children": [{"name": "Inner"}],
       "components": [{"type": "TestSample", "_count": 1, "_other": "Inner"}]})",
-                                            error),
-            nullptr)
+                                      error),
+      nullptr)
       << error;
   Scene* s = t.LoadSceneText(R"({"nodes": [{"name": "Target"},
       {"template": "Thing", "name": "T1", "position": [4, 0, 0],

@@ -56,7 +56,8 @@ TEST(Input, StepDeltasAddUpToTheDragWhateverTheFrameRate) {
     TestWorld t;
     auto* p = t.world.CreateNode("P")->AddComponent<DeltaProbe>();
     std::string script = "0 touch 0 began 0 0\n";
-    for (int i = 1; i <= 10; ++i) script += std::to_string(i * 0.05) + " touch 0 moved " + std::to_string(i * 10) + " 0\n";
+    for (int i = 1; i <= 10; ++i)
+      script += std::to_string(i * 0.05) + " touch 0 moved " + std::to_string(i * 10) + " 0\n";
     script += "2 touch 0 ended 100 0\n";
     t.Input(script);
     t.RunSeconds(3.0, dt);
@@ -105,7 +106,8 @@ TEST(InputScript, ParsesEveryLineKindAndNamesTheBadLine) {
 
 TEST(InputScript, FormattedEventsParseBack) {
   std::string error;
-  auto s = ParseInputScript("0.25 touch 1 moved 10.5 20\n0.5 key 27 down\n0.75 dt 0.0166666675\n", error);
+  auto s = ParseInputScript("0.25 touch 1 moved 10.5 20\n0.5 key 27 down\n0.75 dt 0.0166666675\n",
+                            error);
   ASSERT_TRUE(s);
   std::string text;
   for (const auto& e : s->events) text += FormatInputEvent(e) + "\n";
@@ -122,8 +124,13 @@ TEST(Input, SystemLanguageFromLocale) {
   struct Case {
     const char* locale;
     const char* language;
-  } cases[] = {{"de_DE.UTF-8", "German"}, {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_CN", "ChineseSimplified"},
-               {"ko_KR.UTF-8", "Korean"}, {"C", "English"}, {"", "English"}, {"xx_YY", "English"}};
+  } cases[] = {{"de_DE.UTF-8", "German"},
+               {"zh_TW.UTF-8", "ChineseTraditional"},
+               {"zh_CN", "ChineseSimplified"},
+               {"ko_KR.UTF-8", "Korean"},
+               {"C", "English"},
+               {"", "English"},
+               {"xx_YY", "English"}};
   for (const Case& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 

@@ -66,13 +66,14 @@ TEST(Lifecycle, LoadedSceneCreatesAllBeforeAnyStartAndStartsBeforeFirstStep) {
                              error);
   ASSERT_NE(s, nullptr) << error;
   // Creation in execution order, then enabling, all at load.
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"early.create", "a.create", "late.create", "early.enable",
-                                                 "a.enable", "late.enable"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"early.create", "a.create", "late.create",
+                                                 "early.enable", "a.enable", "late.enable"}));
   Journal().clear();
   t.Frame(0.02f);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"early.start", "a.start", "late.start", "early.step", "a.step",
-                                                 "late.step", "early.frame", "a.frame", "late.frame",
-                                                 "early.late", "a.late", "late.late"}));
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"early.start", "a.start", "late.start", "early.step",
+                                      "a.step", "late.step", "early.frame", "a.frame", "late.frame",
+                                      "early.late", "a.late", "late.late"}));
 }
 
 TEST(Lifecycle, AddComponentCreatesAtOnceAndStartsBeforeItsFirstHook) {
@@ -97,7 +98,8 @@ TEST(Lifecycle, DisabledComponentGetsNoHooksAndStartsWhenFirstEnabled) {
   EXPECT_TRUE(Journal().empty());
   r->SetEnabled(true);
   t.Frame(0.02f);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
 }
 
 TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
@@ -122,7 +124,8 @@ struct DeathReport {
 };
 class SelfDestroyer : public Component {
  public:
-  DeathReport* report = nullptr;  // outlives the component, whose memory goes at the end of the frame
+  DeathReport* report =
+      nullptr;  // outlives the component, whose memory goes at the end of the frame
   void OnFrame() override {
     Ref<Node> seen = &GetNode();
     GetWorld().Destroy(&GetNode());
@@ -277,7 +280,8 @@ TEST(Transform, ParentingKeepsWorldPoseAndInverseTransforms) {
   Vector3 local = a->InverseTransformPoint({1, 2, 5});
   EXPECT_NEAR((a->TransformPoint(local) - Vector3(1, 2, 5)).Magnitude(), 0.0f, 1e-5f);
   // Rotation only: after a yaw of 90 degrees, world right is the node's forward.
-  EXPECT_NEAR((a->InverseTransformDirection({1, 0, 0}) - Vector3(0, 0, 1)).Magnitude(), 0.0f, 1e-5f);
+  EXPECT_NEAR((a->InverseTransformDirection({1, 0, 0}) - Vector3(0, 0, 1)).Magnitude(), 0.0f,
+              1e-5f);
   b->SetParent(nullptr, true);
   EXPECT_NEAR((b->Position() - Vector3(1, 2, 5)).Magnitude(), 0.0f, 1e-5f);
 }

@@ -43,7 +43,8 @@ TEST(Settings, RoundTripWithTypesAndDefaults) {
 
 TEST(Settings, DamagedFileIsLoggedKeptAsideAndReadAsEmpty) {
   fs::path file = TempFolder() / "bad.json";
-  for (const char* content : {"{\"ints\": {\"Width\": 12", "[1, 2]", "{\"ints\": {\"Width\": \"wide\"}}"}) {
+  for (const char* content :
+       {"{\"ints\": {\"Width\": 12", "[1, 2]", "{\"ints\": {\"Width\": \"wide\"}}"}) {
     std::ofstream(file) << content;
     LogCapture log;
     SettingsStore s(file);

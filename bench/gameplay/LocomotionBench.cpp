@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/AnimationClipTable.h"
+#include "app/runner/GameSetup.h"
 #include "engine/animation/RegisterAnimation.h"
-#include "engine/audio/RegisterAudio.h"
-#include "engine/audio/SoundFiles.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -18,18 +16,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/RegisterRender.h"
-#include "engine/render/TextureAsset.h"
 #include "engine/scene/Layers.h"
-#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "game/ExecutionOrder.h"
-#include "game/audio/RegisterAudio.h"
-#include "game/camera/RegisterCamera.h"
-#include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/ZiraMovement.h"
-#include "game/ui/RegisterUi.h"
-#include "game/world/RegisterWorld.h"
 
 namespace {
 
@@ -49,22 +38,8 @@ void LoadProject() {
   engine::ContentLibrary library(BRANNOK_CONTENT_DIR);
   std::string error;
   library.LoadProject(error);
-  engine::TypeRegistry& r = engine::TypeRegistry::Get();
-  engine::RegisterPhysicsTypes(r);
-  engine::RegisterAnimationTypes(r);
-  engine::RegisterRenderTypes(r);
-  engine::RegisterAudioTypes(r);
-  game::RegisterAudioTypes(r);
-  game::RegisterUiTypes(r);
-  game::RegisterWorldTypes(r);
-  game::RegisterGameplayTypes(r);
-  game::RegisterCameraTypes(r);
-  game::ApplyExecutionOrder(r);
-  const std::string content = BRANNOK_CONTENT_DIR;
-  engine::RegisterAnimationAssets(content);
-  engine::RegisterRenderAssets(content);
-  engine::SoundFiles::SetFolder(content + "/sounds");
-  engine::SoundFiles::RegisterLoader();
+  app::RegisterAllTypes();
+  app::RegisterAssets(BRANNOK_CONTENT_DIR);
 }
 
 void BM_WalkersPhysicsStep(benchmark::State& state) {
@@ -95,12 +70,7 @@ void BM_SandboxFrame(benchmark::State& state) {
   engine::World world;
   engine::ContentLibrary library(BRANNOK_CONTENT_DIR);
   world.SetSceneSource(&library);
-  engine::InstallPhysics(world);
-  engine::InstallAnimation(world);
-  engine::InstallRender(world);
-  engine::AudioSettings audio;
-  audio.nullBackend = true;
-  engine::InstallAudio(world, audio);
+  app::InstallEngineSystems(world);  // every engine system, as the game runs
   std::string error;
   if (!world.LoadSceneNow("Sandbox", error)) {
     state.SkipWithError(error.c_str());

@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/runner/GameSetup.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/RegisterAnimation.h"
 #include "engine/audio/RegisterAudio.h"
-#include "engine/audio/SoundFiles.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/RegisterRender.h"
-#include "engine/render/TextureAsset.h"
 #include "engine/scene/Layers.h"
-#include "engine/scene/TypeRegistry.h"
-#include "game/ExecutionOrder.h"
-#include "game/audio/RegisterAudio.h"
-#include "game/camera/RegisterCamera.h"
 #include "game/gameplay/PlayerPhysics.h"
-#include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/ZiraMovement.h"
-#include "game/ui/RegisterUi.h"
-#include "game/world/RegisterWorld.h"
 
 namespace gameplay_test {
 
@@ -36,31 +28,14 @@ void UseGameLayers() {
 }
 
 void RegisterTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  engine::TypeRegistry& r = engine::TypeRegistry::Get();
-  engine::RegisterPhysicsTypes(r);
-  engine::RegisterAnimationTypes(r);
-  engine::RegisterRenderTypes(r);
-  engine::RegisterAudioTypes(r);
-  game::RegisterAudioTypes(r);
-  game::RegisterUiTypes(r);
-  game::RegisterWorldTypes(r);
-  game::RegisterGameplayTypes(r);
-  game::RegisterCameraTypes(r);
-  game::ApplyExecutionOrder(r);
+  app::RegisterAllTypes();
 }
 
 void UseContentAssets() {
   static bool done = false;
   if (done) return;
   done = true;
-  const std::string content = testing_support::ContentFolder();
-  engine::RegisterAnimationAssets(content);
-  engine::RegisterRenderAssets(content);
-  engine::SoundFiles::SetFolder(content + "/sounds");
-  engine::SoundFiles::RegisterLoader();
+  app::RegisterAssets(testing_support::ContentFolder());
 }
 
 void GameplayWorld::InstallAll() {

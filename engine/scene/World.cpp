@@ -381,11 +381,14 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
   std::stable_sort(list.begin(), list.end(), DispatchBefore);
   for (Component* c : list) {
     if (!c->IsAlive() || c->_created) continue;
+    // An earlier creation hook may have deactivated this node: its creation waits for the node
+    // to become active again, like any inactive node's.
+    if (!c->GetNode().ActiveInHierarchy()) continue;
     c->_created = true;
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
     _components.insert(pos, c);
     _pendingStart.push_back(c);
-    if (c->GetNode().ActiveInHierarchy()) c->OnCreate();
+    c->OnCreate();
   }
   for (Component* c : list) UpdateEnabledState(c);
 }
@@ -419,14 +422,17 @@ void World::OnActivityChanged(Node* node) {
   if (node->ActiveInHierarchy()) {
     ActivateTree(node);  // first activation creates
   }
-  // Enable or disable everything below.
+  // Enable or disable everything below. The hooks may destroy or add components and nodes, so
+  // walk a list taken first (destroyed objects keep their memory until the end of the frame).
+  std::vector<Component*> list;
   std::vector<Node*> stack{node};
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
-    for (size_t i = 0; i < n->ComponentCount(); ++i) UpdateEnabledState(n->ComponentAt(i));
+    for (size_t i = 0; i < n->ComponentCount(); ++i) list.push_back(n->ComponentAt(i));
     for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
   }
+  for (Component* c : list) UpdateEnabledState(c);
 }
 
 void World::OnComponentEnabledChanged(Component* c) {

@@ -1,0 +1,116 @@
+// Hooks that change the tree while the engine walks it: components and nodes destroyed,
+// deactivated or added from inside creation, enable and destroy hooks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/TypeRegistry.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string>& Events() {
+  static std::vector<std::string> e;
+  return e;
+}
+
+// Records its hooks and runs an optional action from one of them.
+class Probe : public Component {
+ public:
+  std::string id = "?";
+  std::function<void(Probe&)> onCreate, onEnable, onDestroy;
+  void OnCreate() override {
+    Events().push_back(id + ".create");
+    if (onCreate) onCreate(*this);
+  }
+  void OnEnable() override {
+    Events().push_back(id + ".enable");
+    if (onEnable) onEnable(*this);
+  }
+  void OnDisable() override { Events().push_back(id + ".disable"); }
+  void OnStart() override { Events().push_back(id + ".start"); }
+  void OnFrame() override { Events().push_back(id + ".frame"); }
+  void OnDestroy() override {
+    Events().push_back(id + ".destroy");
+    if (onDestroy) onDestroy(*this);
+  }
+};
+
+Probe* AddProbe(Node* n, std::string id) {
+  auto* p = n->AddComponent<Probe>();
+  p->id = std::move(id);
+  return p;
+}
+
+bool Has(const std::string& e) {
+  for (const auto& x : Events())
+    if (x == e) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(HookHazards, DestroyingASiblingComponentInsideNodeDestructionReachesEveryComponent) {
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  Probe* a = AddProbe(n, "a");
+  Probe* b = AddProbe(n, "b");
+  Probe* c = AddProbe(n, "c");
+  Ref<Probe> refC = c;
+  a->onDestroy = [b](Probe& self) { self.GetWorld().Destroy(b); };
+  t.Frame();
+  Events().clear();
+  t.world.Destroy(n);
+  EXPECT_TRUE(Has("a.destroy"));
+  EXPECT_TRUE(Has("b.destroy"));
+  EXPECT_TRUE(Has("c.destroy"));
+  EXPECT_FALSE(refC);
+  // The world must not keep dispatching to memory freed with the node.
+  t.Frames(2);
+  EXPECT_FALSE(Has("c.frame"));
+}
+
+TEST(HookHazards, DestroyingAnEarlierComponentFromAnEnableHookStillEnablesTheRest) {
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  Probe* a = AddProbe(n, "a");
+  AddProbe(n, "b");
+  Probe* c = AddProbe(n, "c");
+  AddProbe(n, "d");
+  t.Frame();
+  n->SetActive(false);
+  c->onEnable = [a](Probe& self) { self.GetWorld().Destroy(a); };
+  Events().clear();
+  n->SetActive(true);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"a.enable", "b.enable", "c.enable", "a.disable",
+                                                "a.destroy", "d.enable"}));
+}
+
+TEST(HookHazards, NodeDeactivatedByAnEarlierCreationHookStillGetsItsCreationHookLater) {
+  TestWorld t(false);
+  auto scene = std::make_unique<Scene>("S");
+  auto first = std::make_unique<Node>("First");
+  auto second = std::make_unique<Node>("Second");
+  Node* secondRaw = second.get();
+  Probe* a = AddProbe(first.get(), "a");
+  AddProbe(second.get(), "b");
+  a->onCreate = [secondRaw](Probe&) { secondRaw->SetActive(false); };
+  scene->AddRoot(std::move(first));
+  scene->AddRoot(std::move(second));
+  Events().clear();
+  t.world.AddScene(std::move(scene), true);
+  EXPECT_FALSE(Has("b.create"));
+  EXPECT_FALSE(Has("b.enable"));
+  t.Frame();
+  EXPECT_FALSE(Has("b.start"));
+  Events().clear();
+  secondRaw->SetActive(true);
+  t.Frame();
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"b.create", "b.enable", "b.start", "a.frame", "b.frame"}));
+}

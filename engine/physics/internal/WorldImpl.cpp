@@ -730,7 +730,14 @@ void WorldImpl::Step(float h) {
       ++oldIt;
     }
     if (oldIt != _touching.end() && !(k < oldIt->first)) {
-      make(Phase::STAY, k, d);
+      // A collider turned from trigger to solid (or back) while touching: the old kind of
+      // contact ends and the new one begins.
+      if (oldIt->second.trigger == d.trigger) {
+        make(Phase::STAY, k, d);
+      } else {
+        make(Phase::EXIT, oldIt->first, oldIt->second);
+        make(Phase::ENTER, k, d);
+      }
       ++oldIt;
     } else {
       make(Phase::ENTER, k, d);

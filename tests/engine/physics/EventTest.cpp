@@ -99,6 +99,31 @@ TEST_F(EventTest, OneShotTriggerFiresOnceEvenWithTwoEntriesInOneStep) {
   EXPECT_TRUE(rb->log.empty());
 }
 
+// A trigger made solid while a body is inside it (the frog at the kill): the trigger contact
+// ends with an exit, and the solid contact starts with an enter before any stay; and back.
+TEST_F(EventTest, TriggerFlagChangedWhileTouchingEndsOneContactAndStartsTheOther) {
+  Rigidbody* ball = MakeBall("Ball", {0.2f, 1.2f, -10}, 0.3f);
+  ball->SetUseGravity(false);
+  auto* onBall = ball->GetNode().AddComponent<Recorder>();
+  Steps(2);
+  ASSERT_EQ(Phases(onBall->log), (std::vector<std::string>{"enter", "stay"}));
+  onBall->log.clear();
+  trigger->SetTrigger(false);
+  Steps(2);
+  ASSERT_GE(onBall->log.size(), 2u);
+  EXPECT_EQ(onBall->log[0], "exit Trigger");
+  EXPECT_EQ(onBall->log[1], "hit Trigger");
+  EXPECT_EQ(onBall->stays.size(), 1u);  // the stay of the second step only
+  onBall->log.clear();
+  ball->GetNode().SetPosition({0.2f, 1.2f, -10});
+  ball->SetVelocity(Vector3::Zero());
+  trigger->SetTrigger(true);
+  Steps(1);
+  ASSERT_GE(onBall->log.size(), 2u);
+  EXPECT_EQ(onBall->log[0], "leave Trigger");
+  EXPECT_EQ(onBall->log[1], "enter Trigger");
+}
+
 TEST_F(EventTest, TriggerOnAChildFollowsItsBodyAndReportsToTheBodyNode) {
   Rigidbody* rb = MakeBall("Creature", {0, 2, 6}, 0.3f);
   rb->SetKinematic(true);

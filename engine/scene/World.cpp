@@ -146,9 +146,21 @@ void World::KeepAcrossLoads(Node* node) {
 }
 
 void World::UnloadAllExceptKept() {
-  for (auto& s : _scenes) {
-    if (s.get() == _kept) continue;
-    for (Node* r : s->Roots()) Destroy(r);
+  // Destroy hooks may make new nodes (a death effect) in the scenes being unloaded; they go with
+  // their scene. A scene freed with live nodes in it would leave the world dispatching to freed
+  // components, so after a few rounds whatever is still there is destroyed without hooks.
+  const int HOOK_ROUNDS = 8;
+  for (size_t i = 0; i < _scenes.size(); ++i) {
+    Scene* s = _scenes[i].get();
+    if (s == _kept) continue;
+    for (int round = 0; !s->Roots().empty(); ++round) {
+      if (round == HOOK_ROUNDS) {
+        Log::Warning("Scene "", s->Name(), "": destroy hooks keep making nodes while it unloads");
+        for (Node* r : s->Roots()) DestroySilently(r);
+        break;
+      }
+      for (Node* r : s->Roots()) Destroy(r);
+    }
   }
   for (auto it = _scenes.begin(); it != _scenes.end();) {
     if (it->get() == _kept) {
@@ -307,6 +319,19 @@ void World::DestroySubtree(Node* node) {
   node->MarkNodeDestroyed();
   for (size_t i = 0; i < node->ComponentCount(); ++i) KillComponent(node->ComponentAt(i));
   for (size_t i = 0; i < node->ChildCount(); ++i) DestroySubtree(node->Child(i));
+}
+
+void World::DestroySilently(Node* node) {
+  std::vector<Node*> stack{node};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    n->MarkNodeDestroyed();
+    for (size_t i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->MarkDestroyed();
+    for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
+  }
+  std::unique_ptr<Node> owned = node->GetScene() ? node->GetScene()->DetachRoot(node) : nullptr;
+  if (owned) _deadNodes.push_back(std::move(owned));
 }
 
 void World::Destroy(Node* node) {

@@ -182,6 +182,8 @@ class World {
   void ApplyLoads();
   void ActivateLoadedScene(std::unique_ptr<Scene> scene, bool additive);
   void DestroySubtree(Node* node);
+  // Marks a root's tree destroyed without hooks (the last resort of an unload).
+  void DestroySilently(Node* node);
   void KillComponent(Component* c);
   void UnloadAllExceptKept();
   void FreeGraveyard();

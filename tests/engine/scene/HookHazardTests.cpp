@@ -22,7 +22,8 @@ std::vector<std::string>& Events() {
 // Records its hooks and runs an optional action from one of them.
 class Probe : public Component {
  public:
-  std::string id = "?";
+  static inline std::string nextId = "?";  // taken at construction, so creation hooks see it
+  std::string id = nextId;
   std::function<void(Probe&)> onCreate, onEnable, onDestroy;
   void OnCreate() override {
     Events().push_back(id + ".create");
@@ -42,8 +43,9 @@ class Probe : public Component {
 };
 
 Probe* AddProbe(Node* n, std::string id) {
+  Probe::nextId = std::move(id);
   auto* p = n->AddComponent<Probe>();
-  p->id = std::move(id);
+  Probe::nextId = "?";
   return p;
 }
 
@@ -113,4 +115,33 @@ TEST(HookHazards, NodeDeactivatedByAnEarlierCreationHookStillGetsItsCreationHook
   t.Frame();
   EXPECT_EQ(Events(),
             (std::vector<std::string>{"b.create", "b.enable", "b.start", "a.frame", "b.frame"}));
+}
+
+TEST(HookHazards, NodesMadeByDestroyHooksDuringAnUnloadAreDestroyedWithTheScene) {
+  TestWorld t(false);
+  t.Content().AddSceneText("A", R"({"nodes": [{"name": "InA"}]})");
+  t.Content().AddSceneText("B", R"({"nodes": [{"name": "InB"}]})");
+  std::string error;
+  ASSERT_NE(t.world.LoadSceneNow("A", error), nullptr) << error;
+  Node* dying = t.world.CreateNode("Dying");
+  Probe* p = AddProbe(dying, "dying");
+  Ref<Probe> spawned;
+  // A death effect made at the moment of destruction (a sound or dust left behind).
+  p->onDestroy = [&spawned](Probe& self) {
+    Node* n = self.GetWorld().CreateNode("Effect");
+    spawned = AddProbe(n, "effect");
+  };
+  t.Frame();
+  ASSERT_TRUE(t.world.LoadScene("B"));
+  Events().clear();
+  t.Frame();
+  EXPECT_TRUE(Has("dying.destroy"));
+  EXPECT_TRUE(Has("effect.create"));
+  EXPECT_TRUE(Has("effect.destroy"));
+  EXPECT_FALSE(spawned);
+  EXPECT_EQ(t.world.FindByPath("Effect"), nullptr);
+  ASSERT_NE(t.world.FindByPath("InB"), nullptr);
+  Events().clear();
+  t.Frames(2);  // nothing left over from A is dispatched (freed memory under AddressSanitizer)
+  EXPECT_TRUE(Events().empty());
 }

@@ -42,6 +42,7 @@ void Animation::OnCreate() {
 }
 
 void Animation::BuildStates() {
+  ++_statesBuilt;
   _states.clear();
   _bones.clear();
   if (!_clips) return;
@@ -170,6 +171,8 @@ void Animation::Advance(float dt) {
 
   // Advance the playing states; collect the event windows of this pass.
   struct Window {
+    AnimationState* state;
+    unsigned stops;
     std::shared_ptr<const AnimationClip> clip;
     AnimationClip::WrapMode mode;
     float length;
@@ -191,17 +194,22 @@ void Animation::Advance(float dt) {
       s->_time = t1;
     }
     if (s->_weight > 0.0f && t1 != t0 && !s->_clip->events.empty())
-      windows.push_back({s->_clip, s->_wrapMode, s->_length, t0, t1});
+      windows.push_back({s.get(), s->_stops, s->_clip, s->_wrapMode, s->_length, t0, t1});
   }
+  const unsigned built = _statesBuilt;
   for (const Window& w : windows) {
     if (!IsActiveAndEnabled()) return;
-    FireEventsIn(*w.clip, w.mode, w.length, w.t0, w.t1);
+    // A state that a receiver stopped or weighted to 0 earlier in this pass fires no more.
+    auto live = [&] {
+      return _statesBuilt == built && w.state->_stops == w.stops && w.state->_weight > 0.0f;
+    };
+    FireEventsIn(*w.clip, w.mode, w.length, w.t0, w.t1, live);
   }
   if (IsAlive()) WritePoses();
 }
 
 void Animation::FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode mode, float length,
-                             double t0, double t1) {
+                             double t0, double t1, const std::function<bool()>& live) {
   const bool forward = t1 > t0;
   const double L = length;
   std::vector<std::pair<double, const AnimationEvent*>> hits;
@@ -241,6 +249,7 @@ void Animation::FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode 
   if (hits.size() > MAX_EVENTS_PER_PASS) hits.resize(MAX_EVENTS_PER_PASS);
 
   for (const auto& [time, ev] : hits) {
+    if (!live()) return;
     bool received = false;
     for (Component* c : GetNode().GetComponents<Component>()) {
       if (!c->IsActiveAndEnabled()) continue;

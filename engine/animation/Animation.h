@@ -14,6 +14,7 @@
 // A missing clip name makes an operation do nothing; where state is reported a missing clip
 // counts as finished (not playing, normalized time 1), so that waits on it end.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -93,8 +94,9 @@ class Animation : public Component {
   };
   void BuildStates();
   AnimationState* Lookup(std::string_view name, const char* operation);
+  // `live` tells whether the state still plays (a receiver may stop it during the pass).
   void FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode mode, float length,
-                    double t0, double t1);
+                    double t0, double t1, const std::function<bool()>& live);
   void ComputeBlendedWeights(std::vector<float>& out) const;
   void WritePoses();
   Bone* FindBone(const std::string& path);
@@ -107,6 +109,7 @@ class Animation : public Component {
   std::vector<std::unique_ptr<AnimationState>> _states;
   std::vector<Bone> _bones;
   std::set<std::string, std::less<>> _missingReported;
+  unsigned _statesBuilt = 0;  // counts BuildStates: states of an earlier table are gone
 };
 
 }  // namespace engine

@@ -39,6 +39,7 @@ void AnimationState::Reset() {
   _weight = 0;
   _time = 0;
   _fading = false;
+  ++_stops;
 }
 
 void AnimationState::FadeTo(float target, float seconds, bool stopAtZero) {

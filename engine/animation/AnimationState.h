@@ -67,6 +67,7 @@ class AnimationState {
 
   bool _fading = false;
   bool _stopAtZero = false;
+  unsigned _stops = 0;  // counts Reset calls: events of a pass end when code stops the state
   float _fadeTarget = 0;
   float _fadeRate = 0;  // weight per second
 };

@@ -1,5 +1,7 @@
 // Animation events: which advances fire them, how often, and what does not.
 
+#include <functional>
+
 #include "AnimationFixture.h"
 
 namespace engine::test {
@@ -124,6 +126,59 @@ TEST_F(Events, DisabledReceiversAndNodesDestroyedByAnEventAreSafe) {
   EXPECT_FALSE(alive);
   EXPECT_EQ(bashes, 1);
   world.Frame(0.125f);
+}
+
+// A receiver of walk's StepLeft that acts on the player in the middle of a pass.
+class StepLeftAction : public Component {
+ public:
+  std::function<void()> action;
+  void StepLeft() {
+    if (action) action();
+  }
+  static void Register(TypeRegistry& r) {
+    r.AddComponent<StepLeftAction, Component>("StepLeftAction")
+        .Method("StepLeft", &StepLeftAction::StepLeft);
+  }
+};
+
+struct MidPassCase {
+  const char* what;
+  std::function<void(Animation&)> action;
+  int stepRights;
+  int bashes;
+};
+
+// One pass crosses walk's StepLeft (0) and StepRight (0.5) and bash's Bash (0.25, layer 1).
+// What a StepLeft receiver stops or weights to 0 fires nothing more in that pass.
+TEST_F(Events, StatesStoppedByAReceiverDuringThePassFireNoMore) {
+  StepLeftAction::Register(TypeRegistry::Get());
+  auto* receiver = marker->AddComponent<StepLeftAction>();
+  S("bash").SetLayer(1);
+  const MidPassCase cases[] = {
+      {"nothing done", [](Animation&) {}, 1, 1},
+      {"stop the other state", [](Animation& a) { a.Stop("bash"); }, 1, 0},
+      {"stop the firing state", [](Animation& a) { a.Stop("walk"); }, 0, 1},
+      {"play another clip of its layer", [](Animation& a) { a.Play("idle"); }, 0, 1},
+      {"weight 0", [](Animation& a) { a.GetState("walk")->SetWeight(0.0f); }, 0, 1},
+      {"stop all", [](Animation& a) { a.Stop(); }, 0, 0},
+      {"a cross-fade keeps the fading state's weight", [](Animation& a) { a.CrossFade("idle"); }, 1,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    anim->Stop();
+    relay->calls.clear();
+    receiver->action = [&] { c.action(*anim); };
+    anim->Play("walk");
+    anim->Play("bash");
+    S("walk").SetSpeed(8.0f);
+    S("bash").SetSpeed(4.0f);
+    world.Frame(0.125f);  // walk [0, 1), bash [0, 0.5)
+    receiver->action = nullptr;
+    EXPECT_EQ(relay->Count("StepLeft"), 1);
+    EXPECT_EQ(relay->Count("StepRight"), c.stepRights);
+    EXPECT_EQ(relay->Count("Bash"), c.bashes);
+  }
 }
 
 TEST_F(Events, TimeScaleZeroHoldsClipsAndEvents) {

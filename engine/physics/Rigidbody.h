@@ -53,7 +53,8 @@ class Rigidbody : public Component {
   bool IsKinematic() const { return _isKinematic; }
   void SetKinematic(bool on);
   // While off, the body's colliders make no contacts and no trigger events (queries still see
-  // them).
+  // them); what they touch when it goes off ends without exit events, as for a disabled
+  // collider.
   bool DetectCollisions() const { return _detectCollisions; }
   void SetDetectCollisions(bool on);
   bool ContinuousCollision() const { return _continuousCollision; }

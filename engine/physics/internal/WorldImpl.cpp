@@ -454,6 +454,17 @@ void WorldImpl::ForgetCollider(uint64_t uid) {
       ++it;
 }
 
+void WorldImpl::ForgetContacts(const Collider& c) {
+  DropPairsOf(c.Uid());
+}
+
+void WorldImpl::ForgetContacts(const Rigidbody& rb) {
+  BodySlot* b = rb.Slot();
+  if (!b) return;
+  for (const ColliderSlot* s : b->parts) DropPairsOf(s->owner->Uid());
+  for (const ColliderSlot* s : b->triggers) DropPairsOf(s->owner->Uid());
+}
+
 void WorldImpl::DropPairsOf(uint64_t uid) {
   for (auto it = _touching.begin(); it != _touching.end();)
     if (it->first.a == uid || it->first.b == uid)
@@ -749,9 +760,15 @@ void WorldImpl::Step(float h) {
 }
 
 void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool sideA) {
+  auto detecting = [](const Collider* c) {
+    if (const Rigidbody* rb = c->AttachedRigidbody()) return rb->DetectCollisions();
+    if (auto* cc = dynamic_cast<const CharacterController*>(c)) return cc->DetectCollisions();
+    return true;
+  };
   auto stillValid = [&] {
     return self->IsAlive() && other->IsAlive() && self->Slot() && other->Slot() &&
-           self->IsActiveAndEnabled() && other->IsActiveAndEnabled();
+           self->IsActiveAndEnabled() && other->IsActiveAndEnabled() && detecting(self) &&
+           detecting(other);
   };
   if (!stillValid()) return;
   std::vector<Ref<Component>> receivers;

@@ -80,6 +80,44 @@ TEST_F(EventTest, DisabledTriggerStopsAtOnceWithoutExit) {
   EXPECT_EQ(onTrigger->log.size(), before);
 }
 
+// Pins a body when it enters: detection off from inside the trigger hook.
+struct Pinner : Component {
+  void OnTriggerEnter(Collider& other) override {
+    if (Rigidbody* rb = other.AttachedRigidbody()) rb->SetDetectCollisions(false);
+  }
+};
+
+// A body whose detection goes off inside a trigger hears nothing more, not even an exit, nor the
+// other side of the entry queued in the same step; on again, it enters again.
+TEST_F(EventTest, DetectCollisionsOffInsideATriggerEndsItsEventsWithoutExit) {
+  Rigidbody* ball = MakeBall("Ball", {0, 1, -10}, 0.4f);
+  ball->SetKinematic(true);
+  auto* onTrigger = trigger->GetNode().AddComponent<Recorder>();
+  auto* onBall = ball->GetNode().AddComponent<Recorder>();
+  Steps(2);
+  ASSERT_EQ(Phases(onTrigger->log), (std::vector<std::string>{"enter", "stay"}));
+  ball->SetDetectCollisions(false);
+  onTrigger->log.clear();
+  onBall->log.clear();
+  Steps(3);
+  EXPECT_TRUE(onTrigger->log.empty());
+  EXPECT_TRUE(onBall->log.empty());
+  ball->SetDetectCollisions(true);
+  Steps(1);
+  EXPECT_EQ(onTrigger->log, (std::vector<std::string>{"enter Ball"}));
+
+  // Switched off by the trigger's own enter hook: the ball's side of that entry is not heard.
+  ball->GetNode().SetActive(false);
+  trigger->GetNode().AddComponent<Pinner>();
+  onTrigger->log.clear();
+  onBall->log.clear();
+  ball->GetNode().SetActive(true);
+  Steps(3);
+  EXPECT_FALSE(ball->DetectCollisions());
+  EXPECT_EQ(onTrigger->log, (std::vector<std::string>{"enter Ball"}));
+  EXPECT_TRUE(onBall->log.empty());
+}
+
 TEST_F(EventTest, OneShotTriggerFiresOnceEvenWithTwoEntriesInOneStep) {
   int fired = 0;
   auto* shot = trigger->GetNode().AddComponent<OneShot>();

@@ -343,12 +343,14 @@ void World::Destroy(Node* node) {
   else if (node->GetScene())
     owned = node->GetScene()->DetachRoot(node);
   if (owned) _deadNodes.push_back(std::move(owned));
+  StopTasksOfGoneOwners();
 }
 
 void World::Destroy(Component* c) {
   if (!c || !c->IsAlive()) return;
   KillComponent(c);
   if (auto owned = c->GetNode().DetachComponent(c)) _deadComponents.push_back(std::move(owned));
+  StopTasksOfGoneOwners();
 }
 
 Node* World::FindByPath(std::string_view path) const {
@@ -458,6 +460,7 @@ void World::OnActivityChanged(Node* node) {
     for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
   }
   for (Component* c : list) UpdateEnabledState(c);
+  if (!node->ActiveInHierarchy()) StopTasksOfGoneOwners();
 }
 
 void World::OnComponentEnabledChanged(Component* c) {
@@ -491,6 +494,21 @@ void World::Dispatch(F&& f) {
     if (c->_started && c->IsActiveAndEnabled()) f(c);
 }
 
+bool World::OwnerRuns(const Component* owner) {
+  return owner && owner->IsAlive() && owner->GetNode().IsAlive() &&
+         owner->GetNode().ActiveInHierarchy();
+}
+
+void World::StopTasksOfGoneOwners() {
+  // Tearing a task down runs its destructors, which may start or stop tasks: move it out first
+  // and leave the empty entry for RunTasks to remove (it may be walking the list).
+  for (size_t i = 0; i < _tasks.size(); ++i) {
+    if (_tasks[i].task.Done() || OwnerRuns(_tasks[i].owner.Get())) continue;
+    Task dying = std::move(_tasks[i].task);
+    dying.Reset();
+  }
+}
+
 void World::StartTask(Component* owner, Task&& task) {
   if (task.Done()) return;
   _tasks.push_back(RunningTask{Ref<Component>(owner), std::move(task)});
@@ -502,7 +520,7 @@ void World::RunTasks() {
   for (size_t i = 0; i < count && i < _tasks.size(); ++i) {
     RunningTask& t = _tasks[i];
     Component* owner = t.owner.Get();
-    if (!owner || !owner->GetNode().IsAlive() || !owner->GetNode().ActiveInHierarchy()) {
+    if (!OwnerRuns(owner)) {
       t.task.Reset();
       continue;
     }
@@ -510,7 +528,10 @@ void World::RunTasks() {
       // Resuming may start new tasks and grow the list: take the task out while it runs.
       Task running = std::move(t.task);
       running.Resume();
-      _tasks[i].task = std::move(running);
+      if (OwnerRuns(_tasks[i].owner.Get()))
+        _tasks[i].task = std::move(running);
+      else
+        running.Reset();  // it destroyed or deactivated its own node: it ends now
     }
   }
   std::erase_if(_tasks, [](const RunningTask& t) { return t.task.Done(); });

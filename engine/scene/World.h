@@ -179,6 +179,9 @@ class World {
   void RunPendingStarts();
   void PhysicsStep();
   void RunTasks();
+  // Tasks end at once when their component or node is destroyed or the node deactivated.
+  static bool OwnerRuns(const Component* owner);
+  void StopTasksOfGoneOwners();
   void ApplyLoads();
   void ActivateLoadedScene(std::unique_ptr<Scene> scene, bool additive);
   void DestroySubtree(Node* node);

@@ -145,3 +145,66 @@ TEST(HookHazards, NodesMadeByDestroyHooksDuringAnUnloadAreDestroyedWithTheScene)
   t.Frames(2);  // nothing left over from A is dispatched (freed memory under AddressSanitizer)
   EXPECT_TRUE(Events().empty());
 }
+
+namespace {
+// A task whose coroutine frame holds a guard that reports to its component when it is torn down.
+class Looper : public Component {
+ public:
+  int ticks = 0;
+  int* torn = nullptr;  // outlives the component
+  struct Guard {
+    Looper* owner;
+    ~Guard() { ++*owner->torn; }
+  };
+  Task Loop() {
+    Guard g{this};
+    for (;;) {
+      co_await NextFrame();
+      ++ticks;
+    }
+  }
+  // Destroys its own node from inside the task, then waits.
+  Task DieInside() {
+    Guard g{this};
+    co_await NextFrame();
+    GetWorld().Destroy(&GetNode());
+    co_await NextFrame();
+    ++ticks;
+  }
+};
+}  // namespace
+
+TEST(HookHazards, ATaskEndsWhenItsNodeIsDeactivatedEvenIfReactivatedBeforeItsNextTurn) {
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  int torn = 0;
+  auto* l = n->AddComponent<Looper>();
+  l->torn = &torn;
+  l->StartTask(l->Loop());
+  t.Frame();
+  ASSERT_EQ(l->ticks, 1);
+  n->SetActive(false);
+  EXPECT_EQ(torn, 1);
+  n->SetActive(true);
+  t.Frames(2);
+  EXPECT_EQ(l->ticks, 1);
+  EXPECT_EQ(t.world.TaskCount(), 0u);
+}
+
+TEST(HookHazards, ATaskIsTornDownWhileItsComponentStillExists) {
+  TestWorld t;
+  int torn = 0;
+  auto* a = t.world.CreateNode("A")->AddComponent<Looper>();
+  a->torn = &torn;
+  a->StartTask(a->Loop());
+  auto* b = t.world.CreateNode("B")->AddComponent<Looper>();
+  b->torn = &torn;
+  b->StartTask(b->DieInside());
+  t.world.Destroy(&a->GetNode());
+  EXPECT_EQ(torn, 1);  // at once, not after the component's memory has gone
+  t.Frame();           // b destroys its own node inside its task
+  EXPECT_EQ(torn, 2);
+  t.Frames(2);
+  EXPECT_EQ(torn, 2);
+  EXPECT_EQ(t.world.TaskCount(), 0u);
+}

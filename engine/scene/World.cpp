@@ -155,10 +155,7 @@ void World::UnloadAllExceptKept() {
     if (s == _kept) continue;
     for (int round = 0; !s->Roots().empty(); ++round) {
       if (round == HOOK_ROUNDS) {
-        Log::Warning(
-            "Scene "
-            ", s->Name(), "
-            ": destroy hooks keep making nodes while it unloads");
+        Log::Warning("Scene \"", s->Name(), "\": destroy hooks keep making nodes while it unloads");
         for (Node* r : s->Roots()) DestroySilently(r);
         break;
       }

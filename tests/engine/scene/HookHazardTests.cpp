@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
 #include "tests/support/TestWorld.h"
 
@@ -144,6 +145,34 @@ TEST(HookHazards, NodesMadeByDestroyHooksDuringAnUnloadAreDestroyedWithTheScene)
   Events().clear();
   t.Frames(2);  // nothing left over from A is dispatched (freed memory under AddressSanitizer)
   EXPECT_TRUE(Events().empty());
+}
+
+namespace {
+// Leaves another of itself behind whenever it is destroyed.
+class Phoenix : public Component {
+ public:
+  static inline int made = 0;
+  void OnCreate() override { ++made; }
+  void OnFrame() override { ++made; }
+  void OnDestroy() override { GetWorld().CreateNode("Ash")->AddComponent<Phoenix>(); }
+};
+}  // namespace
+
+TEST(HookHazards, AnUnloadEndsEvenWhenDestroyHooksNeverStopMakingNodes) {
+  TestWorld t(false);
+  t.Content().AddSceneText("A", R"({"nodes": []})");
+  t.Content().AddSceneText("B", R"({"nodes": [{"name": "InB"}]})");
+  std::string error;
+  ASSERT_NE(t.world.LoadSceneNow("A", error), nullptr) << error;
+  t.world.CreateNode("Bird")->AddComponent<Phoenix>();
+  LogCapture log;
+  ASSERT_TRUE(t.world.LoadScene("B"));
+  t.Frame();
+  EXPECT_TRUE(log.Contains("Scene \"A\": destroy hooks keep making nodes"));
+  EXPECT_EQ(t.world.FindByPath("Ash"), nullptr);
+  int before = Phoenix::made;
+  t.Frames(2);
+  EXPECT_EQ(Phoenix::made, before);
 }
 
 namespace {

@@ -63,9 +63,11 @@ float TerrainCollider::SampleHeight(float x, float z) const {
   int z0 = std::min(static_cast<int>(fz), _samplesZ - 2);
   float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
   auto at = [&](int i, int j) { return _heights[static_cast<size_t>(j) * _samplesX + i]; };
-  float a = at(x0, z0) + (at(x0 + 1, z0) - at(x0, z0)) * tx;
-  float b = at(x0, z0 + 1) + (at(x0 + 1, z0 + 1) - at(x0, z0 + 1)) * tx;
-  return a + (b - a) * tz;
+  // Each cell is two flat triangles split from (x0 + 1, z0) to (x0, z0 + 1), as collided with.
+  if (tx + tz <= 1.0f)
+    return at(x0, z0) + (at(x0 + 1, z0) - at(x0, z0)) * tx + (at(x0, z0 + 1) - at(x0, z0)) * tz;
+  float h11 = at(x0 + 1, z0 + 1);
+  return h11 + (at(x0, z0 + 1) - h11) * (1.0f - tx) + (at(x0 + 1, z0) - h11) * (1.0f - tz);
 }
 
 ShapeDesc TerrainCollider::Describe() const {

@@ -19,7 +19,9 @@ class TerrainCollider : public Collider {
   // Fills the heights from heightAt(x, z) in node-local metres.
   void Generate(int samplesX, int samplesZ, float width, float length,
                 const std::function<float(float x, float z)>& heightAt);
-  // The terrain's height at node-local (x, z), bilinear between samples; 0 outside.
+  // The terrain's height at node-local (x, z) on the surface that collides: each cell between
+  // samples is two flat triangles split from its (x + 1, z) corner to its (x, z + 1) corner;
+  // 0 outside.
   float SampleHeight(float x, float z) const;
   int SamplesX() const { return _samplesX; }
   int SamplesZ() const { return _samplesZ; }

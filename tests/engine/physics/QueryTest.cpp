@@ -66,6 +66,38 @@ TEST_F(QueryTest, LineCastRules) {
   }
 }
 
+// A cell whose corners do not lie in one plane: the surface is the two triangles the collision
+// uses (split from the far-x near-z corner to the near-x far-z corner), not a bilinear patch. A
+// cast that starts just above those triangles is outside and finds them; one just below is
+// inside.
+TEST_F(QueryTest, TerrainInsideTestFollowsTheCollisionTriangles) {
+  Node* n = world.CreateNode("Fold");
+  n->SetPosition({100, 5, 100});
+  auto* fold = n->AddComponent<TerrainCollider>();
+  fold->SetHeights(2, 2, 1, 1, {0, 0, 0, 1});  // only the far corner raised
+  struct Case {
+    const char* what;
+    float x, z, startY;
+    bool hits;
+    float surfaceY;
+  } cases[] = {
+      {"the cell centre lies on the split at height 0", 0.5f, 0.5f, 0.1f, true, 0.0f},
+      {"below the split", 0.5f, 0.5f, -0.05f, false, 0},
+      {"the far triangle rises", 0.75f, 0.75f, 0.55f, true, 0.5f},
+      {"the near triangle is flat", 0.25f, 0.25f, 0.02f, true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vector3 a = n->Position() + Vector3{c.x, c.startY, c.z};
+    RaycastHit hit;
+    bool got = Physics::LineCast(a, a - Vector3{0, 2, 0}, hit, Layers::ALL);
+    ASSERT_EQ(got, c.hits);
+    if (!got) continue;
+    EXPECT_EQ(hit.collider, fold);
+    EXPECT_NEAR(hit.point.y, n->Position().y + c.surfaceY, 1e-3f);
+  }
+}
+
 TEST_F(QueryTest, TriggerOnIgnoreRaycastIsSkippedByTheDefaultMask) {
   trigger->GetNode().SetLayer(Layers::NameToLayer("Ignore Raycast"));
   EXPECT_FALSE(Physics::LineCast({0, 1, -5}, {0, 1, -15}));

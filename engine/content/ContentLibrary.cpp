@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -171,6 +172,12 @@ class ContentLibrary::Builder : public FieldReadContext {
         return false;
       }
       _where = where + ": field \"" + key + "\"" + LineSuffix(value);
+      // A second override of one field would rebuild it while references read the first time
+      // still wait to be resolved into it.
+      if (!_fieldsRead.insert(f->address(&c)).second) {
+        error = _where + ": \"" + key + "\" is set twice";
+        return false;
+      }
       FieldReadContext::error.clear();
       if (!f->codec->Read(f->address(&c), value, *this)) {
         error = _where + ": " + FieldReadContext::error;
@@ -265,6 +272,7 @@ class ContentLibrary::Builder : public FieldReadContext {
   std::string _file;
   std::string _where;
   std::vector<Deferred> _deferred;
+  std::set<void*> _fieldsRead;
 };
 
 ContentLibrary::ContentLibrary(fs::path folder) : _folder(std::move(folder)) {}

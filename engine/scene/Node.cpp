@@ -217,6 +217,10 @@ void Node::SetSceneRecursive(Scene* scene) {
 void Node::SetParent(Node* parent, bool keepWorld) {
   if (parent == _parent) return;
   if (parent && (parent == this || parent->IsChildOf(this))) return;  // no cycles
+  // A destroyed parent would free this node with it at the end of the frame.
+  if (parent && !parent->IsAlive()) return;
+  // A node outside any scene (a template's tree) has nowhere to be a root.
+  if (!parent && !_scene) return;
   Vector3 wp = Position();
   Quaternion wr = Rotation();
   Vector3 ws = LossyScale();
@@ -228,13 +232,10 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     self = _scene->DetachRoot(this);
   if (!self) return;
   Scene* scene = parent ? parent->_scene : _scene;
-  if (parent) {
+  if (parent)
     parent->AddChild(std::move(self));
-  } else if (scene) {
+  else
     scene->AddRoot(std::move(self));
-  } else {
-    return;  // a node outside any scene cannot become a root
-  }
   if (keepWorld) {
     _localPosition = parent ? parent->InverseTransformPoint(wp) : wp;
     _localRotation = parent ? (Quaternion::Inverse(parent->Rotation()) * wr).Normalized() : wr;

@@ -237,3 +237,28 @@ TEST(HookHazards, ATaskIsTornDownWhileItsComponentStillExists) {
   EXPECT_EQ(torn, 2);
   EXPECT_EQ(t.world.TaskCount(), 0u);
 }
+
+TEST(HookHazards, ParentingUnderADestroyedNodeIsRefused) {
+  TestWorld t;
+  Node* doomed = t.world.CreateNode("Doomed");
+  Node* n = t.world.CreateNode("N");
+  AddProbe(n, "n");
+  t.Frame();
+  t.world.Destroy(doomed);
+  n->SetParent(doomed);  // a stale pointer kept from before the destroy
+  EXPECT_EQ(n->Parent(), nullptr);
+  Events().clear();
+  t.Frames(2);  // n was not freed with the dead node
+  EXPECT_TRUE(Has("n.frame"));
+  EXPECT_EQ(t.world.FindByPath("N"), n);
+}
+
+TEST(HookHazards, AChildOfATemplateTreeCannotBecomeARootAndIsKept) {
+  auto root = std::make_unique<Node>("Root");
+  Node* child = root->AddChild(std::make_unique<Node>("Child"));
+  Ref<Node> ref = child;
+  child->SetParent(nullptr);  // no scene to hold it as a root
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(child->Parent(), root.get());
+  EXPECT_EQ(root->Find("Child"), child);
+}

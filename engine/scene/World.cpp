@@ -35,8 +35,7 @@ World::World() {
 World::~World() {
   // Every component hears OnDestroy while the systems still exist.
   _tasks.clear();
-  for (auto& s : _scenes)
-    for (Node* r : s->Roots()) Destroy(r);
+  for (size_t i = 0; i < _scenes.size(); ++i) DestroyRoots(_scenes[i].get());
   FreeGraveyard();
   _scenes.clear();
   _systems.clear();
@@ -149,19 +148,8 @@ void World::UnloadAllExceptKept() {
   // Destroy hooks may make new nodes (a death effect) in the scenes being unloaded; they go with
   // their scene. A scene freed with live nodes in it would leave the world dispatching to freed
   // components, so after a few rounds whatever is still there is destroyed without hooks.
-  const int HOOK_ROUNDS = 8;
-  for (size_t i = 0; i < _scenes.size(); ++i) {
-    Scene* s = _scenes[i].get();
-    if (s == _kept) continue;
-    for (int round = 0; !s->Roots().empty(); ++round) {
-      if (round == HOOK_ROUNDS) {
-        Log::Warning("Scene \"", s->Name(), "\": destroy hooks keep making nodes while it unloads");
-        for (Node* r : s->Roots()) DestroySilently(r);
-        break;
-      }
-      for (Node* r : s->Roots()) Destroy(r);
-    }
-  }
+  for (size_t i = 0; i < _scenes.size(); ++i)
+    if (_scenes[i].get() != _kept) DestroyRoots(_scenes[i].get());
   for (auto it = _scenes.begin(); it != _scenes.end();) {
     if (it->get() == _kept) {
       ++it;
@@ -172,6 +160,18 @@ void World::UnloadAllExceptKept() {
     it = _scenes.erase(it);
   }
   _active = nullptr;
+}
+
+void World::DestroyRoots(Scene* s) {
+  const int HOOK_ROUNDS = 8;
+  for (int round = 0; !s->Roots().empty(); ++round) {
+    if (round == HOOK_ROUNDS) {
+      Log::Warning("Scene \"", s->Name(), "\": destroy hooks keep making nodes while it unloads");
+      for (Node* r : s->Roots()) DestroySilently(r);
+      break;
+    }
+    for (Node* r : s->Roots()) Destroy(r);
+  }
 }
 
 void World::ActivateLoadedScene(std::unique_ptr<Scene> scene, bool additive) {

@@ -185,6 +185,8 @@ class World {
   void ApplyLoads();
   void ActivateLoadedScene(std::unique_ptr<Scene> scene, bool additive);
   void DestroySubtree(Node* node);
+  // Destroys every root of `s`, and the nodes its destroy hooks make there.
+  void DestroyRoots(Scene* s);
   // Marks a root's tree destroyed without hooks (the last resort of an unload).
   void DestroySilently(Node* node);
   void KillComponent(Component* c);

@@ -262,3 +262,27 @@ TEST(HookHazards, AChildOfATemplateTreeCannotBecomeARootAndIsKept) {
   EXPECT_EQ(child->Parent(), root.get());
   EXPECT_EQ(root->Find("Child"), child);
 }
+
+namespace {
+class LeavesNode : public Component {
+ public:
+  static inline int destroyed = 0;
+  void OnDestroy() override {
+    ++destroyed;
+    if (destroyed < 5) GetWorld().CreateNode("Left")->AddComponent<LeavesNode>();
+  }
+};
+}  // namespace
+
+TEST(HookHazards, TearingDownAWorldDestroysNodesThatDestroyHooksMake) {
+  LeavesNode::destroyed = 0;
+  {
+    World w;
+    auto* start = w.CreateScene("Boot")->AddRoot(std::make_unique<Node>("Boot"));
+    w.KeepAcrossLoads(start);
+    start->AddComponent<LeavesNode>();
+    w.Frame(0.02f);
+  }
+  // Every node made while the world went down heard its destroy hook too.
+  EXPECT_EQ(LeavesNode::destroyed, 5);
+}

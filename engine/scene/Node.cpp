@@ -312,7 +312,10 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->_node = this;
   _components.push_back(std::move(c));
-  if (IsLive()) GetWorld()->OnComponentAttached(raw);
+  if (!IsAlive())
+    raw->MarkDestroyed();  // it goes with its node, and reads as none like it
+  else if (IsLive())
+    GetWorld()->OnComponentAttached(raw);
   return raw;
 }
 

@@ -286,3 +286,13 @@ TEST(HookHazards, TearingDownAWorldDestroysNodesThatDestroyHooksMake) {
   // Every node made while the world went down heard its destroy hook too.
   EXPECT_EQ(LeavesNode::destroyed, 5);
 }
+
+TEST(HookHazards, AComponentAddedToADestroyedNodeReadsAsNone) {
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  t.world.Destroy(n);
+  // Code that destroyed the node may still finish its call, adding to it on the way.
+  Ref<Probe> late = AddProbe(n, "late");
+  EXPECT_FALSE(late);
+  EXPECT_EQ(n->GetComponent<Probe>(), nullptr);
+}

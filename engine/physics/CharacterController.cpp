@@ -27,9 +27,6 @@ void CharacterController::SetCenter(Vector3 c) {
 void CharacterController::SetDetectCollisions(bool on) {
   if (_detectCollisions == on) return;
   _detectCollisions = on;
-  if (!on && Slot())
-    if (PhysicsSystem* system = GetWorld().GetSystem<PhysicsSystem>())
-      system->Impl().ForgetContacts(*this);
   ShapeChanged();  // pairs are judged when they are made
 }
 

@@ -80,7 +80,6 @@ void Rigidbody::SetDetectCollisions(bool on) {
   if (_detectCollisions == on) return;
   _detectCollisions = on;
   if (!_slot || !_system) return;
-  if (!on) _system->Impl().ForgetContacts(*this);
   // Pairs are judged when they are made: re-making the body's objects applies the new rule.
   Apply();
   for (physics_detail::ColliderSlot* s :

@@ -454,17 +454,6 @@ void WorldImpl::ForgetCollider(uint64_t uid) {
       ++it;
 }
 
-void WorldImpl::ForgetContacts(const Collider& c) {
-  DropPairsOf(c.Uid());
-}
-
-void WorldImpl::ForgetContacts(const Rigidbody& rb) {
-  BodySlot* b = rb.Slot();
-  if (!b) return;
-  for (const ColliderSlot* s : b->parts) DropPairsOf(s->owner->Uid());
-  for (const ColliderSlot* s : b->triggers) DropPairsOf(s->owner->Uid());
-}
-
 void WorldImpl::DropPairsOf(uint64_t uid) {
   for (auto it = _touching.begin(); it != _touching.end();)
     if (it->first.a == uid || it->first.b == uid)

@@ -98,9 +98,6 @@ class WorldImpl {
   void ColliderChanged(Collider* c);  // shape, trigger flag or material
   void ColliderMoved(Collider* c);
   void ForgetCollider(uint64_t uid);  // destroyed: drop its ignored pairs
-  // Detection switched off: its touching pairs end without exit events.
-  void ForgetContacts(const Collider& c);
-  void ForgetContacts(const Rigidbody& rb);
   void AddBody(Rigidbody* rb);
   void RemoveBody(Rigidbody* rb);
   void BodyChanged(Rigidbody* rb);  // mass, kinematic, constraints, detect, continuous

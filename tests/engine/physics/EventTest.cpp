@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/CharacterController.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::testing {
@@ -116,6 +117,25 @@ TEST_F(EventTest, DetectCollisionsOffInsideATriggerEndsItsEventsWithoutExit) {
   EXPECT_FALSE(ball->DetectCollisions());
   EXPECT_EQ(onTrigger->log, (std::vector<std::string>{"enter Ball"}));
   EXPECT_TRUE(onBall->log.empty());
+}
+
+// The keyboard rig's controller: the same rule for its own detect-collisions flag.
+TEST_F(EventTest, ControllerWithDetectionOffLeavesATriggerWithoutExit) {
+  Node* rig = world.CreateNode("Rig");
+  rig->SetPosition({0, 1, -10});
+  auto* cc = rig->AddComponent<CharacterController>();
+  cc->SetRadius(0.3f);
+  cc->SetHeight(1.0f);
+  auto* onTrigger = trigger->GetNode().AddComponent<Recorder>();
+  Steps(2);
+  ASSERT_EQ(Phases(onTrigger->log), (std::vector<std::string>{"enter", "stay"}));
+  onTrigger->log.clear();
+  cc->SetDetectCollisions(false);
+  Steps(3);
+  EXPECT_TRUE(onTrigger->log.empty());
+  cc->SetDetectCollisions(true);
+  Steps(1);
+  EXPECT_EQ(onTrigger->log, (std::vector<std::string>{"enter Rig"}));
 }
 
 TEST_F(EventTest, OneShotTriggerFiresOnceEvenWithTwoEntriesInOneStep) {

@@ -253,7 +253,14 @@ class ContentLibrary::Builder : public FieldReadContext {
               "\" to override" + LineSuffix(o);
       return false;
     }
-    if (const Data* e = o.Get("enabled"); e && e->IsBool()) comp->SetEnabled(e->AsBool());
+    if (const Data* e = o.Get("enabled")) {
+      if (!e->IsBool()) {
+        error = _file + ": node \"" + full + "\": component \"" + t->name +
+                "\": \"enabled\" must be true or false" + LineSuffix(*e);
+        return false;
+      }
+      comp->SetEnabled(e->AsBool());
+    }
     return ReadFields(*comp, *TypeRegistry::Get().TypeOf(*comp), o,
                       _file + ": node \"" + full + "\": component \"" + t->name + "\"");
   }

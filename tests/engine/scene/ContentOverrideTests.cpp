@@ -46,10 +46,10 @@ TEST(ContentOverrides, AFieldSetTwiceOnOneComponentIsAnError) {
 TEST(ContentOverrides, TwoOverridesOfDifferentFieldsBothApply) {
   TestWorld t(false);
   std::string error;
-  ASSERT_NE(t.Content().AddTemplateFromText(
-                "Route2", R"({"name": "Route2", "components": [{"type": "TestWaypoints"}]})",
-                error),
-            nullptr)
+  ASSERT_NE(
+      t.Content().AddTemplateFromText(
+          "Route2", R"({"name": "Route2", "components": [{"type": "TestWaypoints"}]})", error),
+      nullptr)
       << error;
   Scene* s = t.LoadSceneText(R"({"nodes": [{"name": "P1"},
       {"template": "Route2", "name": "R",
@@ -61,4 +61,22 @@ TEST(ContentOverrides, TwoOverridesOfDifferentFieldsBothApply) {
   ASSERT_EQ(w->points.size(), 2u);
   EXPECT_EQ(w->points[1].Get(), s->Find("P1"));
   EXPECT_FALSE(w->Enabled());
+}
+
+TEST(ContentOverrides, AnEnabledFlagThatIsNotABooleanIsAnError) {
+  TestWorld t(false);
+  std::string error;
+  ASSERT_NE(
+      t.Content().AddTemplateFromText(
+          "Route3", R"({"name": "Route3", "components": [{"type": "TestWaypoints"}]})", error),
+      nullptr)
+      << error;
+  Scene* s = t.LoadSceneText(R"({"nodes": [{"template": "Route3", "name": "R",
+       "overrides": [{"type": "TestWaypoints", "enabled": "no"}]}]})",
+                             error);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_NE(
+      error.find("node \"R\": component \"TestWaypoints\": \"enabled\" must be true or false"),
+      std::string::npos)
+      << error;
 }

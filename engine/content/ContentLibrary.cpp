@@ -6,6 +6,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -21,7 +22,7 @@ ContentLibrary*& CurrentLibrary() {
 bool ReadVec3(const Data& d, Vector3& out) {
   if (!d.IsArray() || d.Size() != 3) return false;
   for (size_t i = 0; i < 3; ++i)
-    if (!d[i].IsNumber()) return false;
+    if (!d[i].IsNumber() || !Mathf::FitsFloat(d[i].AsNumber())) return false;
   out = {static_cast<float>(d[0].AsNumber()), static_cast<float>(d[1].AsNumber()),
          static_cast<float>(d[2].AsNumber())};
   return true;

@@ -40,6 +40,11 @@ struct Mathf {
   static float Round(float v) { return std::nearbyint(v); }
   static int FloorToInt(float v);
   static bool IsFinite(float v) { return std::isfinite(v); }
+  // Whether a double converts to a finite float (converting one out of range is undefined).
+  static bool FitsFloat(double v) {
+    return std::isfinite(v) &&
+           std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+  }
   // 2D Perlin noise with values of about 0..1.
   static float PerlinNoise(float x, float y);
 };

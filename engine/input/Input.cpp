@@ -36,6 +36,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
   for (Finger& f : _fingers) {
     f.framePosition = f.position;
     f.moved = false;
+    f.changesBefore = static_cast<int>(f.changes.size());
   }
   for (const InputEvent& e : events) {
     switch (e.type) {
@@ -94,7 +95,21 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
   }
   _downStep.insert(_downFrame.begin(), _downFrame.end());
   _upStep.insert(_upFrame.begin(), _upFrame.end());
-  _frameView = View(false);
+  // The frame view: each finger's first change of this frame, or its movement.
+  _frameView.clear();
+  for (const Finger& f : _fingers) {
+    bool newChange = static_cast<int>(f.changes.size()) > f.changesBefore;
+    if (!f.down && !newChange) continue;  // it ended in an earlier frame
+    Touch t;
+    t.fingerId = f.id;
+    t.position = f.position;
+    t.deltaPosition = f.position - f.framePosition;
+    if (newChange)
+      t.phase = f.changes[static_cast<size_t>(f.changesBefore)];
+    else
+      t.phase = f.moved ? TouchPhase::MOVED : TouchPhase::STATIONARY;
+    _frameView.push_back(t);
+  }
 }
 
 std::vector<Touch> InputState::View(bool step) const {

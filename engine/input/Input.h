@@ -8,7 +8,8 @@
 //   began to one step and its ended to the next; a frame that runs no step keeps the queue. A key
 //   that went down this frame reads as down in every step of the frame, and in the next step if
 //   the frame ran none.
-// - Elsewhere (frame hooks, GUI): the state as it was at the start of the frame.
+// - Elsewhere (frame hooks, GUI): the state as it was at the start of the frame; a phase change
+//   shows in the frame it arrived only, even while it still waits for a physics step.
 // Touch positions are pixels with y from the bottom. Delta is the movement since the previous frame
 // for frame readers, and since the previous physics step for physics-step readers, so that a
 // drag is neither lost in a frame that runs no step nor counted twice in a frame that runs two.
@@ -85,6 +86,7 @@ class InputState {
     std::deque<TouchPhase> changes;
     bool down = false;
     bool moved = false;
+    int changesBefore = 0;  // queued changes that arrived in earlier frames
   };
   std::vector<Touch> View(bool step) const;
   std::vector<Finger> _fingers;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/core/Mathf.h"
+
 namespace engine {
 
 namespace {
@@ -14,7 +16,8 @@ constexpr double TIME_EPS = 1e-9;
 
 bool ParseDouble(const std::string& s, double& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+  // Positions and deltas become floats: refuse what a float cannot hold.
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && Mathf::FitsFloat(v);
 }
 bool ParseInt(const std::string& s, int& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Mathf.h"
+
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -34,6 +36,7 @@ bool ReadFloats(const Data& d, float* out, int n, int minimum, FieldReadContext&
     return Fail(ctx, std::string("expected ") + what);
   for (size_t i = 0; i < d.Size(); ++i) {
     if (!d[i].IsNumber()) return Fail(ctx, std::string("expected ") + what);
+    if (!Mathf::FitsFloat(d[i].AsNumber())) return Fail(ctx, "number out of range");
     out[i] = static_cast<float>(d[i].AsNumber());
   }
   return true;
@@ -127,6 +130,7 @@ std::string FieldCodec<float>::TypeName() const {
 }
 bool FieldCodec<float>::Read(void* m, const Data& d, FieldReadContext& ctx) const {
   if (!d.IsNumber()) return Fail(ctx, "expected a number");
+  if (!Mathf::FitsFloat(d.AsNumber())) return Fail(ctx, "number out of range");
   *static_cast<float*>(m) = static_cast<float>(d.AsNumber());
   return true;
 }

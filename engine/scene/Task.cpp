@@ -24,6 +24,9 @@ bool Task::Ready() const {
   if (!_h || _h.done()) return false;
   const TaskWait& w = _h.promise().wait;
   const TimeState& t = Time::S();
+  // Every wait lasts at least until the next frame's task pass, even one that is already over.
+  if (w.kind != TaskWait::Kind::NONE && w.kind != TaskWait::Kind::LOAD && t.frameCount <= w.frame)
+    return false;
   switch (w.kind) {
     case TaskWait::Kind::NONE:
       return true;

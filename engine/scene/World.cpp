@@ -565,7 +565,8 @@ void World::Frame(float realDelta) {
   _time.unscaledDelta = realDelta;
   float delta = _time.captureFrameRate > 0 ? 1.0f / static_cast<float>(_time.captureFrameRate)
                                            : std::min(realDelta, _time.maximumDeltaTime);
-  _time.frameDelta = delta * _time.timeScale;
+  // The cap holds for scaled time too, so a large time scale cannot run unbounded catch-up steps.
+  _time.frameDelta = std::min(delta * _time.timeScale, _time.maximumDeltaTime);
   _time.smoothDelta = _time.frameCount == 0
                           ? _time.frameDelta
                           : _time.smoothDelta + (_time.frameDelta - _time.smoothDelta) * 0.2f;

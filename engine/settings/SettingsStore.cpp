@@ -6,6 +6,7 @@
 #include "engine/core/Data.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 
 namespace engine {
 
@@ -74,9 +75,9 @@ void SettingsStore::Load() {
     if (!values.IsObject()) return reject("section \"" + section + "\" is not an object");
     for (const auto& [key, v] : values.Members()) {
       if (section == "ints" && v.IsNumber() && v.AsNumber() == std::floor(v.AsNumber()) &&
-          std::fabs(v.AsNumber()) <= 2147483647.0) {
+          v.AsNumber() >= -2147483648.0 && v.AsNumber() <= 2147483647.0) {
         _values[key] = static_cast<int>(v.AsNumber());
-      } else if (section == "floats" && v.IsNumber()) {
+      } else if (section == "floats" && v.IsNumber() && Mathf::FitsFloat(v.AsNumber())) {
         _values[key] = static_cast<float>(v.AsNumber());
       } else if (section == "strings" && v.IsString()) {
         _values[key] = v.AsString();

@@ -65,6 +65,29 @@ TEST(Input, StepDeltasAddUpToTheDragWhateverTheFrameRate) {
   }
 }
 
+namespace {
+class FramePhaseProbe : public Component {
+ public:
+  std::vector<TouchPhase> seen;
+  void OnFrame() override {
+    for (const Touch& tch : Input::Touches()) seen.push_back(tch.phase);
+  }
+};
+}  // namespace
+
+TEST(Input, FrameReadersSeeAPhaseChangeOnlyInTheFrameItArrived) {
+  TestWorld t;
+  auto* p = t.world.CreateNode("P")->AddComponent<FramePhaseProbe>();
+  t.Input("0 touch 2 began 5 5\n0.01 touch 2 ended 5 5\n");
+  // At 144 fps the first frames run no physics step: the phases wait in the queue for the
+  // steps, but frame readers see each only once.
+  t.Frames(8, 1.0f / 144.0f);
+  ASSERT_EQ(p->seen.size(), 3u);
+  EXPECT_EQ(p->seen[0], TouchPhase::BEGAN);
+  EXPECT_EQ(p->seen[1], TouchPhase::STATIONARY);
+  EXPECT_EQ(p->seen[2], TouchPhase::ENDED);
+}
+
 TEST(Input, KeyDownSeenByEveryStepOfItsFrameAndCarriedOverAFrameWithoutSteps) {
   TestWorld t;
   auto* p = t.world.CreateNode("P")->AddComponent<TouchProbe>();

@@ -252,6 +252,11 @@ TEST(Time, TimeScaleZeroRunsNoStepsAndLongFramesAreCapped) {
   t.Frame(5.0f);  // a hitch: the frame delta is capped, so at most 1/3 s of steps
   EXPECT_LE(p->stepTimes.size(), 17u);
   EXPECT_GE(p->stepTimes.size(), 16u);
+  p->stepTimes.clear();
+  Time::SetTimeScale(100);  // the cap holds for scaled time too
+  t.Frame(0.1f);
+  EXPECT_LE(p->stepTimes.size(), 17u);
+  Time::SetTimeScale(1);
 }
 
 TEST(Find, PathsTagsAndKeptNodes) {

@@ -84,3 +84,29 @@ TEST(Tasks, EndWithTheirNodeButNotWithADisabledComponent) {
   EXPECT_EQ(hidden->stage, 1);
   EXPECT_EQ(t.world.TaskCount(), 0u);
 }
+
+namespace {
+class FrameStarter : public Component {
+ public:
+  int resumedAtFrame = -1;
+  bool started = false;
+  Task ZeroWait() {
+    co_await WaitSeconds(0);
+    resumedAtFrame = Time::FrameCount();
+  }
+  void OnFrame() override {
+    if (started) return;
+    started = true;
+    StartTask(ZeroWait());
+  }
+};
+}  // namespace
+
+TEST(Tasks, AWaitThatIsAlreadyOverStillLastsUntilTheNextFrame) {
+  TestWorld t;
+  auto* s = t.world.CreateNode("N")->AddComponent<FrameStarter>();
+  t.Frame();
+  EXPECT_EQ(s->resumedAtFrame, -1);  // started in this frame's frame hook: not resumed yet
+  t.Frame();
+  EXPECT_EQ(s->resumedAtFrame, 2);
+}

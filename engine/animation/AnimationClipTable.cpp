@@ -6,6 +6,7 @@
 #include "engine/core/Data.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ class TableReader {
               const std::string& where) {
     const Data* d = obj.Get(key);
     if (!d) return required ? Fail(obj, where + " needs \"" + std::string(key) + "\"") : true;
-    if (!d->IsNumber() || !std::isfinite(d->AsNumber()))
+    if (!d->IsNumber() || !Mathf::FitsFloat(d->AsNumber()))
       return Fail(*d, "\"" + std::string(key) + "\" of " + where + " must be a number");
     out = static_cast<float>(d->AsNumber());
     return true;
@@ -74,7 +75,7 @@ class TableReader {
       bool ok = a->IsArray() && a->Size() == 3;
       float v[3] = {0, 0, 0};
       for (size_t i = 0; ok && i < 3; ++i) {
-        ok = (*a)[i].IsNumber() && std::isfinite((*a)[i].AsNumber());
+        ok = (*a)[i].IsNumber() && Mathf::FitsFloat((*a)[i].AsNumber());
         if (ok) v[i] = static_cast<float>((*a)[i].AsNumber());
       }
       if (!ok) return Fail(*a, "\"axis\" of " + where + " must be [x, y, z]");

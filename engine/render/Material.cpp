@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 
 #include "engine/core/Data.h"
+#include "engine/core/Mathf.h"
 #include "engine/render/TextureAsset.h"
 
 namespace engine {
@@ -42,8 +43,8 @@ bool ReadNumbers(const Data& d, float* out, size_t n, std::string& error, const 
     return false;
   }
   for (size_t i = 0; i < d.Size(); ++i) {
-    if (!d[i].IsNumber()) {
-      error = At(d[i], what + " needs numbers");
+    if (!d[i].IsNumber() || !Mathf::FitsFloat(d[i].AsNumber())) {
+      error = At(d[i], what + " needs numbers a float can hold");
       return false;
     }
     out[i] = static_cast<float>(d[i].AsNumber());
@@ -107,8 +108,8 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string& er
     } else if (key == "floats") {
       if (!object(v, key)) return nullptr;
       for (const auto& [name, f] : v.Members()) {
-        if (!f.IsNumber()) {
-          error = At(f, "float \"" + name + "\" must be a number");
+        if (!f.IsNumber() || !Mathf::FitsFloat(f.AsNumber())) {
+          error = At(f, "float \"" + name + "\" must be a number a float can hold");
           return nullptr;
         }
         m->SetFloat(name, static_cast<float>(f.AsNumber()));

@@ -63,17 +63,7 @@ TEST(MotherAnimation, WetFurSoaksInThenDriesOff) {
   }
 }
 
-class MotherClipsWorld : public ::testing::Test {
- protected:
-  void SetUp() override {
-    w.Floor();
-    mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
-    w.Step();
-  }
-  engine::LogCapture quiet;
-  GameplayWorld w;
-  PlayerPhysics* mother = nullptr;
-};
+class MotherClipsWorld : public MotherOnFloor {};
 
 TEST_F(MotherClipsWorld, SprintingHoldsTheLookTimerWalkingRunsItDownAndLooksAround) {
   w.t.Input("0.05 touch 1 began 100 100\n0.1 touch 1 moved 100 400\n");

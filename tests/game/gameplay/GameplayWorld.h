@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "engine/animation/AnimationClipTable.h"
+#include "engine/core/Log.h"
 #include "engine/core/Vector.h"
 #include "engine/scene/Node.h"
 #include "tests/support/TestWorld.h"
@@ -52,6 +55,19 @@ class GameplayWorld {
                               std::shared_ptr<engine::AnimationClipTable> clips = nullptr);
   // A clip table with the clips the mother's state timers wait on.
   static std::shared_ptr<engine::AnimationClipTable> MotherClips();
+};
+
+// A test with the mother standing on a floor, her clips loaded, one frame run.
+class MotherOnFloor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.Floor();
+    mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
+    w.Step();
+  }
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  game::PlayerPhysics* mother = nullptr;
 };
 
 }  // namespace gameplay_test

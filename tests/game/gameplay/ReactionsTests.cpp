@@ -24,17 +24,7 @@ using game::PlayerPhysics;
 using PS = PlayerPhysics::PlayerState;
 using MT = game::ZiraMovement::MovementType;
 
-class MotherReactions : public ::testing::Test {
- protected:
-  void SetUp() override {
-    w.Floor();
-    mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
-    w.Step();
-  }
-  engine::LogCapture quiet;
-  GameplayWorld w;
-  PlayerPhysics* mother = nullptr;
-};
+class MotherReactions : public MotherOnFloor {};
 
 TEST_F(MotherReactions, AnUnsafeWaveThrowsHerUntilTheShakeClipEnds) {
   ASSERT_FALSE(mother->Safe());

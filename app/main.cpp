@@ -59,13 +59,17 @@ int main(int argc, char** argv) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasDisplay = (display && *display) || (wayland && *wayland);
     options->headless = !hasDisplay;
-    if (!hasDisplay) std::cerr << "brannok: no display found, running headless\n";
+    if (!hasDisplay) {
+      std::cerr << "brannok: no display found, running headless\n";
+      options->narrate = options->trace.empty();
+    }
   }
 #ifdef BRANNOK_HAS_FRONTEND
   if (!options->headless) {
     if (auto code = app::RunWindow(*options, std::cout, std::cerr)) return *code;
     std::cerr << "brannok: no window could be opened, running headless\n";
     options->headless = true;
+    options->narrate = options->trace.empty();
   }
   // A headless picture renders offscreen (SDL's EGL driver, no display needed).
   if (!options->screenshot.empty())

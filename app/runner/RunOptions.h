@@ -42,6 +42,9 @@ struct RunOptions {
   std::string screenshot;
   std::optional<double> screenshotAt;
   std::vector<std::string> extra;  // flags the runner does not know (the front-end reads them)
+  // Set when the game fell back to a headless run for want of a display: once a second it says
+  // where the mother and the camera are.
+  bool narrate = false;
 };
 
 // Parses the arguments after the program name; on an error returns nothing and sets `error`.

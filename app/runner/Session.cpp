@@ -1,8 +1,10 @@
 #include "app/runner/Session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 #include "app/runner/GameSetup.h"
@@ -107,6 +109,18 @@ bool Session::Begin(const RunOptions& options) {
     return false;
   }
 
+  _startScene = _options.scene.empty() ? DefaultScene(*_content) : _options.scene;
+  // A headless run that stands in for the window plays the level's demo input, if it has one.
+  if (_options.narrate && _options.inputFile.empty()) {
+    std::filesystem::path demo =
+        std::filesystem::path(contentDir) / "demos" / (_startScene + ".input");
+    std::error_code ec;
+    if (_content->Exists(_startScene) && std::filesystem::is_regular_file(demo, ec)) {
+      _options.inputFile = demo.string();
+      _out << "# playing the demo input " << demo.string() << '\n';
+    }
+  }
+
   // Input: a script or journal; a journal brings its own seed.
   if (!_options.inputFile.empty()) {
     auto text = engine::Files::ReadText(_options.inputFile);
@@ -140,7 +154,6 @@ bool Session::Begin(const RunOptions& options) {
     _world->AddSystem(std::make_unique<TraceSystem>(*_world, _options.trace, _out));
   }
 
-  _startScene = _options.scene.empty() ? DefaultScene(*_content) : _options.scene;
   if (!_world->LoadSceneNow(_startScene, error)) {
     _err << "brannok: " << error << '\n';
     return false;
@@ -165,6 +178,16 @@ float Session::NextDelta() const {
 void Session::Frame(float dt) {
   _world->Frame(dt);
   ++_frames;
+  long long perSecond = std::max(1LL, static_cast<long long>(std::llround(_options.fps)));
+  if (_options.narrate && _frames % perSecond == 0) {
+    _out << "# " << Num(_world->GetTime().frameClock) << " s:";
+    for (const char* path : {"Mother", "04_Camera/FollowCamera"})
+      if (engine::Node* n = _world->FindByPath(path)) {
+        engine::Vector3 p = n->Position();
+        _out << ' ' << path << " at (" << Num(p.x) << ", " << Num(p.y) << ", " << Num(p.z) << ")";
+      }
+    _out << '\n';
+  }
 }
 
 void Session::SetLiveInput(engine::InputSource* source) {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,25 @@ TEST(Runner, BrokenScenesExitNonZeroNamingFileNodeAndEntry) {
   EXPECT_NE(truncated.err.find("Truncated.scene: line 1"), std::string::npos) << truncated.err;
   RunResult missing = RunWith({"--content", c.string(), "--scene", "Nowhere", "--frames", "1"});
   EXPECT_NE(missing.code, 0);
+}
+
+TEST(Runner, WithoutADisplayTheGamePlaysTheLevelDemoAndSaysWhereTheMotherIs) {
+  std::string error;
+  auto o = app::ParseRunOptions(
+      {"--scene", "Sandbox", "--seconds", "5", "--data-dir", Folder("narrate").string()}, error);
+  ASSERT_TRUE(o) << error;
+  o->headless = true;
+  o->narrate = true;  // what main sets when it finds no display
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunHeadless(*o, out, err), 0) << err.str();
+  std::string text = out.str();
+  EXPECT_NE(text.find("# playing the demo input "), std::string::npos) << text;
+  size_t last = text.rfind("s: Mother at (");
+  ASSERT_NE(last, std::string::npos) << text;
+  // After five seconds of the demo she has walked well up the level (+z).
+  float x = 0, y = 0, z = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + last, "s: Mother at (%f, %f, %f)", &x, &y, &z), 3);
+  EXPECT_GT(z, 10.0f);
 }
 
 TEST(Runner, BadFlagsAreRefused) {

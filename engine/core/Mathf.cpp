@@ -68,7 +68,7 @@ int Mathf::FloorToInt(float v) {
 }
 
 namespace {
-// The classic permutation table, repeated.
+// The classic permutation table; lattice indices are masked to 0..255.
 const unsigned char PERM[256] = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103,
     30,  69,  142, 8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,

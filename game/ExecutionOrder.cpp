@@ -18,6 +18,9 @@ constexpr OrderEntry ORDERS[] = {
     {"NavNode", -90},
     // The mother registers before any cub starts (cubs register with her in their start hooks).
     {"PlayerPhysics", -50},
+    // The cubs start and step after her; a component that walks the finished roster in its
+    // start hook (the save manager) takes an order above theirs.
+    {"PlayerChild", -40},
     // The cameras start after the mother (they take her and her heading in their start hooks)
     // and step after her.
     {"MouseCamera", 10},

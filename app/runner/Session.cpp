@@ -17,6 +17,8 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/settings/SettingsStore.h"
+#include "game/gameplay/PlayerChild.h"
+#include "game/gameplay/PlayerPhysics.h"
 
 #ifndef BRANNOK_CONTENT_DIR
 #define BRANNOK_CONTENT_DIR "content"
@@ -186,8 +188,31 @@ void Session::Frame(float dt) {
         engine::Vector3 p = n->Position();
         _out << ' ' << path << " at (" << Num(p.x) << ", " << Num(p.y) << ", " << Num(p.z) << ")";
       }
+    NarrateLitter();
     _out << '\n';
   }
+}
+
+void Session::NarrateLitter() {
+  auto mother = game::PlayerPhysics::Get();
+  if (!mother) return;
+  const engine::Vector3 at = mother->GetNode().Position();
+  const engine::Node* farthest = nullptr;
+  float distance = 0;
+  int count = 0;
+  for (const auto& ref : mother->Children()) {
+    const game::PlayerChild* cub = ref.Get();
+    if (!cub) continue;
+    ++count;
+    const float d = engine::Vector3::Distance(at, cub->GetNode().Position());
+    if (!farthest || d > distance) {
+      farthest = &cub->GetNode();
+      distance = d;
+    }
+  }
+  if (!farthest) return;
+  _out << "; " << count << (count == 1 ? " cub" : " cubs") << ", the farthest (" << farthest->Name()
+       << ") " << Num(distance) << " m from her";
 }
 
 void Session::SetLiveInput(engine::InputSource* source) {

@@ -42,6 +42,8 @@ class Session {
   void SetLiveInput(engine::InputSource* source);
 
  private:
+  // The narration's note on the litter: how many cubs the mother has and how far the farthest is.
+  void NarrateLitter();
   std::ostream& _out;
   std::ostream& _err;
   RunOptions _options;

@@ -23,6 +23,14 @@ std::shared_ptr<engine::Material> RendererMaterial(engine::Node* node) {
   return r ? r->GetMaterialShared() : nullptr;
 }
 
+std::shared_ptr<engine::Material> AssignRendererMaterial(engine::Node* node,
+                                                         std::shared_ptr<engine::Material> m) {
+  engine::Renderer* r = node ? node->GetComponent<engine::Renderer>() : nullptr;
+  if (!r) return nullptr;
+  if (m) r->SetSharedMaterial(std::move(m));
+  return r->GetMaterialShared();
+}
+
 void SetGlobalShaderVector(const char* name, engine::Vector4 v) {
   engine::Shader::SetGlobalVector(name, v);
 }

@@ -20,6 +20,10 @@ engine::Node* MainCameraNode();
 int MainCameraPixelWidth();
 // The own material of the renderer on `node`, or null when it has no renderer.
 std::shared_ptr<engine::Material> RendererMaterial(engine::Node* node);
+// Gives the renderer on `node` the shared material `m`, then returns the renderer's own copy of
+// it (so that tinting it changes only this renderer); null when `node` has no renderer.
+std::shared_ptr<engine::Material> AssignRendererMaterial(engine::Node* node,
+                                                         std::shared_ptr<engine::Material> m);
 void SetGlobalShaderVector(const char* name, engine::Vector4 v);
 
 }  // namespace game

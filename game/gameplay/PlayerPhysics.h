@@ -110,13 +110,39 @@ class PlayerPhysics : public ZiraMovement {
   PlayerSoundContainer* GetPlayerSound(SoundType type);
   void PlayRandomLook() override;
 
-  // The cub roster (stand-in: see PlayerPhysicsStandIns.cpp).
+  // The cub roster and formation (PlayerPhysicsRoster.cpp). The lists may hold entries that
+  // read as none (destroyed cubs); every walk over them skips those.
+  static constexpr float SPEED_LIMIT = 0.5f;
+  static constexpr float FOODPOINT_DISTANCE = 8.0f;
   const std::vector<engine::Ref<PlayerChild>>& Children() const { return _children; }
+  const std::vector<engine::Ref<PlayerChild>>& StarvingChildren() const {
+    return _starvingChildren;
+  }
+  void RegisterChild(PlayerChild* child);
+  // Also takes the cub off the starving list.
+  void DeregisterChild(PlayerChild* child);
+  void KillChild(PlayerChild* child);
+  void AddToStarving(PlayerChild* child);
+  void RemoveFromStarving(PlayerChild* child);
   void RecalculatePaths();
+  void CalmDown();
   bool NightRun() const;
   bool NightRunAllowed() const;
   bool ChildFar() const;
+  bool IsScared() const;
+  bool TurnOffFoodHack() const;
   bool AllChildrenInLight() const;
+  // She carries food and neither sneaks nor sprints, on a level that is not a night level.
+  bool HasFood() const;
+  // Where the cubs gather: the pinned gathering point while she has food, else her position.
+  engine::Vector3 GetPlayerPosition() const;
+  engine::Vector3 GetPlayerPositionAbsolute() const;
+  // Writes the cub's formation slot (its anchor, relative to GetPlayerPosition()).
+  void GetChildPosition(PlayerChild* child, bool ignoreSpeed = false);
+  // The slot offset of place `index` among `count` cubs in a fan around the reference
+  // direction: behind her (or ahead, wider, with food), tightened by `k`.
+  static engine::Vector3 FanOffset(engine::Vector3 reference, int index, int count, bool withFood,
+                                   float k);
 
   // Rules of the controller, as pure functions (the steps below use them).
   // Reads one physics step's touches: taps, the steering finger and the gesture it records.
@@ -192,9 +218,15 @@ class PlayerPhysics : public ZiraMovement {
   std::unique_ptr<AnimationGroup> _sneakGroup;
   std::string _currentIdle = "idle_01";
 
-  // Later parts (roster, food, trees).
+  // The roster and the formation reference.
   std::vector<engine::Ref<PlayerChild>> _children;
+  std::vector<engine::Ref<PlayerChild>> _starvingChildren;
   engine::Vector3 _lastVelocity;
+  engine::Vector3 _lastFoodPos;
+  engine::Vector3 _foodPos;
+  bool _setFood = true;
+
+  // Later parts (food, trees).
   engine::Ref<Food> _currentFood;
   engine::Ref<TreeHangingFruit> _currentTree;
   bool _largeAnimal = false;

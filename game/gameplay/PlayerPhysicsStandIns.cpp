@@ -1,11 +1,9 @@
 // Stand-ins for the mother's operations that belong to later parts of the game: her leap at
-// prey, biting and carrying food, ramming fruit trees, and the cub roster. Each does the least
-// that keeps the controller honest: no prey and no food are ever found, no tree is rammed, the
-// roster holds no cubs (so every cub query answers for an empty list). This file is replaced as
-// those parts arrive.
+// prey, biting and carrying food, and ramming fruit trees. Each does the least that keeps the
+// controller honest: no prey and no food are ever found and no tree is rammed. This file is
+// replaced as those parts arrive.
 
 #include "game/gameplay/Food.h"
-#include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 
 namespace game {
@@ -32,35 +30,6 @@ void PlayerPhysics::CarryStep() {
 // The leap step: no leap is ever started, so the state ends at once.
 void PlayerPhysics::LeapStep() {
   SetState(PlayerState::NORMAL);
-}
-
-void PlayerPhysics::RecalculatePaths() {
-  for (const auto& child : _children)
-    if (child) child->RecalculatePath();
-}
-
-bool PlayerPhysics::NightRun() const {
-  for (const auto& child : _children)
-    if (child && !child->InLight()) return true;
-  return false;
-}
-
-bool PlayerPhysics::NightRunAllowed() const {
-  for (const auto& child : _children)
-    if (child && (child->IsScared() || !child->InLight())) return true;
-  return false;
-}
-
-bool PlayerPhysics::ChildFar() const {
-  for (const auto& child : _children)
-    if (child && child->FarFromMother()) return true;
-  return false;
-}
-
-bool PlayerPhysics::AllChildrenInLight() const {
-  for (const auto& child : _children)
-    if (child && !child->InLight()) return false;
-  return true;
 }
 
 }  // namespace game

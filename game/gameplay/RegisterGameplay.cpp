@@ -10,6 +10,7 @@
 #include "game/gameplay/MusicTrigger.h"
 #include "game/gameplay/ParticleDestroyer.h"
 #include "game/gameplay/PlayerChild.h"
+#include "game/gameplay/PlayerLight.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/PortalTrigger.h"
 #include "game/gameplay/PushTrigger.h"
@@ -59,7 +60,6 @@ void PlayerPhysics::Register(engine::TypeRegistry& r) {
 namespace {
 
 void RegisterStandIns(engine::TypeRegistry& r) {
-  r.AddComponent<PlayerChild, engine::Component>("PlayerChild");
   r.AddComponent<Food, engine::Component>("Food");
   r.AddComponent<TreeHangingFruit, engine::Component>("TreeHangingFruit");
 }
@@ -70,6 +70,8 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
   RegisterSoundTypes(r);
   ZiraMovement::Register(r);
   PlayerPhysics::Register(r);
+  PlayerChild::Register(r);
+  PlayerLight::Register(r);
   r.AddComponent<GroundTheme, engine::Component>("GroundTheme")
       .Field("_effectPrefab", &GroundTheme::_effectPrefab);
   BadgerAnimationCallbackRelay::Register(r);

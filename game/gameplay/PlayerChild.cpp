@@ -1,0 +1,299 @@
+// The cub's lifecycle, state machine, registration with the mother, removal, and the operations
+// hazards call (waves, fire, forced run-to targets).
+
+#include "game/gameplay/PlayerChild.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
+#include "game/gameplay/AnimationGroup.h"
+#include "game/gameplay/Food.h"
+#include "game/gameplay/MainCamera.h"
+#include "game/gameplay/PlayerPhysics.h"
+#include "game/ui/MenuBase.h"
+#include "game/world/NavNode.h"
+
+namespace game {
+
+using engine::Quaternion;
+using engine::Vector3;
+using WrapMode = engine::AnimationClip::WrapMode;
+
+void PlayerChild::Register(engine::TypeRegistry& r) {
+  using CS = ChildState;
+  r.AddEnum<CS>("ChildState", {{"NORMAL", CS::NORMAL},
+                               {"FOOD", CS::FOOD},
+                               {"BITING", CS::BITING},
+                               {"EATING", CS::EATING},
+                               {"PINNED", CS::PINNED},
+                               {"HIT", CS::HIT},
+                               {"STARVING", CS::STARVING},
+                               {"FREEZE", CS::FREEZE}});
+  r.AddComponent<PlayerChild, ZiraMovement>("PlayerChild")
+      .Field("_childSounds", &PlayerChild::_childSounds)
+      .Field("_player", &PlayerChild::_player)
+      .Field("_waveEffect", &PlayerChild::_waveEffect)
+      .Field("_fireEffect", &PlayerChild::_fireEffect)
+      .Field("_wetColor", &PlayerChild::_wetColor)
+      .Field("_sizeMod", &PlayerChild::_sizeMod)
+      .Field("_startHunger", &PlayerChild::_startHunger)
+      .Field("_limitFoodHack", &PlayerChild::_limitFoodHack)
+      .Field("_doesDesaturate", &PlayerChild::_doesDesaturate)
+      .Field("_searchesForFood", &PlayerChild::_searchesForFood)
+      .Field("_canRun", &PlayerChild::_canRun);
+}
+
+PlayerChild::PlayerChild() = default;
+PlayerChild::~PlayerChild() = default;
+
+PlayerPhysics* PlayerChild::Mother() const {
+  return _player.Get();
+}
+
+Food* PlayerChild::CurrentFood() const {
+  return _currentFood.Get();
+}
+
+Vector3 PlayerChild::AnchorPosition() const {
+  if (!IsGrazing()) return _anchorPosition;
+  return _anchorPosition +
+         _anchorPosition.Normalized() * (MIN_DIST + DISTANCE_MOD * static_cast<float>(_childNumber));
+}
+
+bool PlayerChild::IsGrazing() const {
+  return _grazingTimer >= GRAZING_DELAY && _idleState == IdleState::GRAZING;
+}
+
+bool PlayerChild::IsIdling() const {
+  return IsGrazing() || _currentMagnitude < IDLE_LIMIT;
+}
+
+bool PlayerChild::IsScared() const {
+  const PlayerPhysics* m = Mother();
+  return _scaredTimer > 0 && (!m || m->LevelDeaths() < DARKNESS_IMMUNITY);
+}
+
+bool PlayerChild::ImmuneDarkness() const {
+  const PlayerPhysics* m = Mother();
+  return m && m->LevelDeaths() >= DARKNESS_IMMUNITY;
+}
+
+bool PlayerChild::ScaredNow() const {
+  return IsScared();
+}
+
+Vector3 PlayerChild::MotherPosition() const {
+  const PlayerPhysics* m = Mother();
+  return m ? m->GetPlayerPositionAbsolute() : GetNode().Position();
+}
+
+bool PlayerChild::MotherHasFood() const {
+  const PlayerPhysics* m = Mother();
+  return m && m->HasFood();
+}
+
+float PlayerChild::GetRadius() const {
+  return ZiraMovement::GetRadius() * GetNode().LossyScale().x;
+}
+
+float PlayerChild::RayMod() const {
+  return engine::Mathf::Clamp01(1.0f - GetNode().LossyScale().x) * 0.5f;
+}
+
+void PlayerChild::OnStart() {
+  ZiraMovement::OnStart();
+  engine::Node& node = GetNode();
+  if (!_player) _player = PlayerPhysics::Get();
+  PlayerPhysics* mother = Mother();
+  if (!mother)
+    engine::Log::Error("Cub \"", node.Name(), "\" finds no mother; it stands where it is.");
+
+  _mouth = node.Find(PlayerPhysics::MOUTH_PATH);
+  if (mother) mother->RegisterChild(this);
+  SetupAnimation();
+  _startScale = node.LocalScale();
+  // The cub keeps the place it was given in the level, as an offset from the mother, until
+  // she moves and the formation renews it.
+  const Vector3 m = MotherPosition();
+  const Vector3 p = node.Position();
+  _anchorPosition = Vector3(p.x - m.x, 0, p.z - m.z);
+  SetSprintMod(0.5f + 0.5f * GetSizeMod());
+  _size = std::min(_size + _sizeMod * MAX_SIZE, MAX_SIZE);
+  UpdateScale();
+  const float s = engine::Mathf::Clamp01(GetSizeMod());
+  _timeSinceFed = _startHunger * (HUNGER_TIME_MIN + s * (HUNGER_TIME_MAX - HUNGER_TIME_MIN));
+  for (ChildSoundContainer& c : _childSounds) c.Setup();
+  if (engine::Rigidbody* body = _rigidbody.Get()) body->SetMass(0.5f);
+}
+
+void PlayerChild::UpdateScale() {
+  const float s = engine::Mathf::Clamp01(GetSizeMod());
+  const Vector3 end(END_SIZE, END_SIZE, END_SIZE);
+  GetNode().SetLocalScale(_startScale + (end - _startScale) * s);
+}
+
+void PlayerChild::SetChildValues(float size, float hunger) {
+  _size = engine::Mathf::Clamp(size, 0.0f, MAX_SIZE);
+  _timeSinceFed = std::max(hunger, 0.0f);
+  UpdateScale();
+}
+
+void PlayerChild::SetupAnimation() {
+  engine::Node* node = _graphics ? _graphics->Find("_animation") : nullptr;
+  engine::Animation* anim = node ? node->GetComponent<engine::Animation>() : nullptr;
+  _animation = anim;
+  if (!anim) return;
+  auto setup = [anim](const std::string& name, const WrapMode* wrap, int layer) {
+    engine::AnimationState* s = anim->GetState(name);
+    if (!s) return;
+    if (wrap) s->SetWrapMode(*wrap);
+    s->SetLayer(layer);
+  };
+  const WrapMode loop = WrapMode::LOOP;
+  const WrapMode clamp = WrapMode::CLAMP_FOREVER;
+  for (const char* n : {"idle_01", "idle_02", "idle_03", "idle_04", "sleep_01", "sleep_02",
+                        "sleep_03", "kid_jump", "eat_apple", "birdy_nam_nam"})
+    setup(n, &loop, 0);
+  setup("pick_up_apple", &clamp, 0);
+  setup("water_shake_head", nullptr, 2);
+  for (const char* n : {"bark", "turn180_left", "turn180_right"}) setup(n, nullptr, 1);
+  for (const std::string& n : LOOK_ANIMATIONS) setup(n, nullptr, 1);
+
+  _walkGroup = std::make_unique<AnimationGroup>(anim, "walk_control", anim->GetState("walk"),
+                                                "walk", "walk_right", "walk_left", loop);
+  _runGroup = std::make_unique<AnimationGroup>(anim, "run_control", anim->GetState("run"), "run",
+                                               "run_right", "run_left", loop);
+  _sneakGroup = std::make_unique<AnimationGroup>(anim, "sneak_control", anim->GetState("sneak"),
+                                                 "sneak", "sneak_right", "sneak_left", loop);
+}
+
+void PlayerChild::SetChildNumber(int n) {
+  _childNumber = n;
+  PlayerPhysics* mother = Mother();
+  engine::Node* renderer = _graphics ? _graphics->Find(PlayerPhysics::RENDERER_PATH) : nullptr;
+  if (!mother || !renderer || n < 0 || n >= static_cast<int>(mother->_childMaterials.size()))
+    return;
+  _childMaterial = AssignRendererMaterial(renderer, mother->_childMaterials[n]);
+}
+
+void PlayerChild::OnFrame() {
+  if (MenuBase::Paused()) return;
+  ZiraMovement::OnFrame();
+  const float dt = engine::Time::DeltaTime();
+  UpdateNeedsBeforeMove(dt);
+  if (_farFromMother && _canBoost)
+    SetSprintMod(1.0f);
+  else
+    SetSprintMod(0.5f + 0.5f * GetSizeMod());
+  UpdateFear(dt);
+  _teleportFade = std::max(_teleportFade - dt, 0.0f);
+  CheckForFood();
+  StateFrame(dt);
+  if (_currentState == ChildState::HIT) {
+    const engine::Animation* anim = _animation.Get();
+    if (!anim || !anim->IsPlaying("water_shake")) SetState(ChildState::NORMAL);
+  }
+  UpdateHunger(dt);
+}
+
+void PlayerChild::SetState(ChildState state) {
+  _currentState = state;
+  engine::Rigidbody* body = _rigidbody.Get();
+  engine::Animation* anim = _animation.Get();
+  PlayerPhysics* mother = Mother();
+  if (state == ChildState::STARVING) {
+    if (body) body->SetConstraints(engine::Rigidbody::FREEZE_ALL);
+    if (mother) mother->AddToStarving(this);
+    if (anim) anim->CrossFade("sleep_0" + std::to_string(engine::Random::Range(1, 4)), 0.5f);
+    return;
+  }
+  if (body) body->SetConstraints(engine::Rigidbody::FREEZE_ROTATION);
+  if (mother) mother->RemoveFromStarving(this);
+  switch (state) {
+    case ChildState::PINNED:
+      if (mother) mother->DeregisterChild(this);
+      if (body) {
+        body->SetDetectCollisions(false);
+        body->SetKinematic(true);
+      }
+      if (engine::SphereCollider* c = _collider.Get()) c->SetEnabled(false);
+      if (anim) anim->CrossFade("birdy_nam_nam");
+      _groundNormal = Vector3::Up();
+      break;
+    case ChildState::HIT:
+      if (anim) anim->CrossFade("water_shake", 0.15f);
+      break;
+    case ChildState::FREEZE:
+      if (anim) anim->Play(_currentIdle);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayerChild::SetRunTo(engine::Node* node) {
+  _runTo = node;
+  RecalculatePath();
+}
+
+void PlayerChild::HitByWave(Vector3 v) {
+  engine::Node& node = GetNode();
+  if (_waveEffect) {
+    engine::Node* fx =
+        GetWorld().Instantiate(_waveEffect, node.Position(), Quaternion::Identity(), &node);
+    if (fx) fx->SetRotation(Quaternion::LookRotation(_direction, Vector3::Up()));
+  }
+  if (_safe) {
+    if (!IsSneaking()) Push(v * 10.0f);
+    if (engine::Animation* anim = _animation.Get()) anim->Play("water_shake_head");
+    PlayChildSound(SoundType::SHAKE);
+    return;
+  }
+  SetState(ChildState::HIT);
+  Push(v * 15.0f);
+}
+
+void PlayerChild::SetBurning(Vector3 dir, bool burn) {
+  ZiraMovement::SetBurning(dir, burn);
+  if (burn) {
+    PlayChildSound(SoundType::BURN);
+    if (_fireEffect) {
+      engine::Node& node = GetNode();
+      engine::Node* fx =
+          GetWorld().Instantiate(_fireEffect, node.Position(), Quaternion::Identity(), &node);
+      if (fx) fx->SetLocalEulerAngles(Vector3(270, 90, 0));
+    }
+  }
+  Food* food = _currentFood.Get();
+  engine::Node* mouth = _mouth.Get();
+  if (food && mouth && food->GetNode().IsChildOf(mouth)) {
+    food->GetNode().SetTag("Untagged");
+    DropFood();
+  }
+}
+
+void PlayerChild::Kill() {
+  if (_killed) return;
+  _killed = true;
+  if (PlayerPhysics* mother = Mother()) mother->KillChild(this);
+  GetWorld().Destroy(&GetNode());
+}
+
+void PlayerChild::DeregisterChild() {
+  if (_killed) return;
+  _killed = true;
+  if (PlayerPhysics* mother = Mother()) mother->DeregisterChild(this);
+  GetWorld().Destroy(&GetNode());
+}
+
+}  // namespace game

@@ -66,8 +66,8 @@ Food* PlayerChild::CurrentFood() const {
 
 Vector3 PlayerChild::AnchorPosition() const {
   if (!IsGrazing()) return _anchorPosition;
-  return _anchorPosition +
-         _anchorPosition.Normalized() * (MIN_DIST + DISTANCE_MOD * static_cast<float>(_childNumber));
+  return _anchorPosition + _anchorPosition.Normalized() *
+                               (MIN_DIST + DISTANCE_MOD * static_cast<float>(_childNumber));
 }
 
 bool PlayerChild::IsGrazing() const {

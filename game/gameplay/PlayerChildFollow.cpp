@@ -44,7 +44,7 @@ bool PlayerChild::FarFromMotherRule(bool wasFar, float distance) {
 
 Vector3 PlayerChild::AvoidanceTurn(Vector3 dir, Vector3 toOther) {
   const Vector3 flat = Flat(dir).Normalized();
-  const Vector3 right = Quaternion::AngleAxis(90.0f, Vector3::Up()) * flat;
+  const Vector3 right(flat.z, 0, -flat.x);
   const float d = Vector3::Dot(Flat(toOther).Normalized(), right);
   const float angle = std::max(std::fabs(75.0f * d), 45.0f);
   return Quaternion::AngleAxis(d > 0 ? -angle : angle, Vector3::Up()) * dir;
@@ -156,8 +156,8 @@ void PlayerChild::OnPhysicsStep() {
     forceGiven = true;
   }
   if (forceGiven) {
-    const float g = !OnGround() ? ACCELERATION_AIR_MOD
-                                : (IsGrazing() ? ACCELERATION_GRAZING_MOD : 1.0f);
+    const float g =
+        !OnGround() ? ACCELERATION_AIR_MOD : (IsGrazing() ? ACCELERATION_GRAZING_MOD : 1.0f);
     force = force * dt * 50.0f * g;
     if (force.SqrMagnitude() < 1e-12f) {
       if (hasFood && !_limitFoodHack)

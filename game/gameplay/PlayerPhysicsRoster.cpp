@@ -126,8 +126,7 @@ Vector3 PlayerPhysics::GetPlayerPositionAbsolute() const {
 Vector3 PlayerPhysics::FanOffset(Vector3 reference, int index, int count, bool withFood, float k) {
   Vector3 u = reference.Normalized();
   if (!withFood) u = -u;
-  const float f =
-      count < 2 ? 0.5f : static_cast<float>(index) / static_cast<float>(count - 1);
+  const float f = count < 2 ? 0.5f : static_cast<float>(index) / static_cast<float>(count - 1);
   const Vector3 dir = Quaternion::AngleAxis(f * 120.0f - 60.0f, Vector3::Up()) * u;
   const float r0 = withFood ? 5.0f : 2.5f;
   const float r1 = withFood ? 7.0f : 3.5f;

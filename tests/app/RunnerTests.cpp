@@ -125,6 +125,15 @@ TEST(Runner, WithoutADisplayTheGamePlaysTheLevelDemoAndSaysWhereTheMotherIs) {
   float x = 0, y = 0, z = 0;
   ASSERT_EQ(std::sscanf(text.c_str() + last, "s: Mother at (%f, %f, %f)", &x, &y, &z), 3);
   EXPECT_GT(z, 10.0f);
+  // The line also says how far the farthest of her five cubs is.
+  size_t cubs = text.find("; 5 cubs, the farthest (Cub", last);
+  ASSERT_NE(cubs, std::string::npos) << text.substr(last);
+  const size_t close = text.find(") ", cubs);
+  ASSERT_NE(close, std::string::npos);
+  float distance = -1;
+  ASSERT_EQ(std::sscanf(text.c_str() + close, ") %f m from her", &distance), 1);
+  EXPECT_GT(distance, 0.0f);
+  EXPECT_LT(distance, 25.0f);
 }
 
 TEST(Runner, BadFlagsAreRefused) {

@@ -1,0 +1,106 @@
+// The Sandbox litter, loaded headless from content and steered by scripted drags: the mother
+// walks round the rock by the log, back across the meadow and up the slope onto the plateau,
+// and rests. Her five cubs follow her all the way and settle around her.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Node.h"
+#include "game/gameplay/PlayerChild.h"
+#include "game/gameplay/PlayerPhysics.h"
+#include "tests/game/gameplay/GameplayWorld.h"
+
+namespace gameplay_test {
+namespace {
+
+using engine::Vector3;
+using game::PlayerChild;
+using game::PlayerPhysics;
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+// Right, back, right past the rock, forward, left across the meadow, forward up the slope.
+constexpr const char* WALK = R"(0.5 touch 0 began 300 200
+0.6 touch 0 moved 360 200
+2.8 touch 0 moved 300 140
+4.8 touch 0 moved 360 200
+6.8 touch 0 moved 300 260
+9.0 touch 0 moved 240 200
+12.8 touch 0 moved 300 260
+20.5 touch 0 ended 300 260
+)";
+
+// The height of the terrain under p, or -infinity off the terrain.
+float TerrainBelow(Vector3 p) {
+  engine::RaycastHit hit;
+  const uint32_t terrain = 1u << engine::Layers::NameToLayer("Terrain");
+  if (!engine::Physics::LineCast(p + Vector3(0, 6, 0), p - Vector3(0, 20, 0), hit, terrain))
+    return -INFINITY;
+  return hit.point.y;
+}
+
+TEST(SandboxLitter, FiveCubsFollowHerRoundTheRocksAndUpTheSlopeAndSettleNearHer) {
+  engine::LogCapture log;
+  GameplayWorld w;
+  w.InstallAll();
+  ASSERT_NE(w.t.LoadScene("Sandbox"), nullptr);
+  auto mother = PlayerPhysics::Get();
+  ASSERT_TRUE(mother);
+  std::vector<PlayerChild*> cubs;
+  for (int i = 1; i <= 5; ++i) {
+    engine::Node* n = w.world.FindByPath("Cub" + std::to_string(i));
+    ASSERT_NE(n, nullptr) << i;
+    cubs.push_back(n->GetComponent<PlayerChild>());
+    ASSERT_NE(cubs.back(), nullptr);
+  }
+  struct Rock {
+    Vector3 centre;
+    float radius;
+  };
+  std::vector<Rock> rocks;
+  for (const char* name :
+       {"02_Obstacles/Rock_01", "02_Obstacles/Rock_02", "02_Obstacles/Rock_03"}) {
+    engine::Node* r = w.world.FindByPath(name);
+    ASSERT_NE(r, nullptr) << name;
+    rocks.push_back(
+        {r->Position(), r->GetComponent<engine::SphereCollider>()->Radius() * r->LossyScale().x});
+  }
+
+  w.t.Input(WALK);
+  float farthest = 0;
+  for (int i = 0; i < static_cast<int>(30.0f / FRAME); ++i) {
+    w.t.Frame(FRAME);
+    const Vector3 m = mother->GetNode().Position();
+    for (PlayerChild* cub : cubs) {
+      const Vector3 p = cub->GetNode().Position();
+      ASSERT_TRUE(p.IsFinite()) << cub->GetNode().Name() << " frame " << i;
+      ASSERT_GE(p.y, TerrainBelow(p) + 0.05f) << cub->GetNode().Name() << " frame " << i;
+      for (const Rock& r : rocks)
+        ASSERT_GT(Vector3::Distance(p, r.centre), r.radius) << cub->GetNode().Name();
+      farthest = std::max(farthest, Vector3::Distance(p, m));
+    }
+  }
+  // She ended on the plateau, the litter with her; none was ever left behind.
+  const Vector3 m = mother->GetNode().Position();
+  EXPECT_GT(m.y, 4.0f);
+  EXPECT_LT(farthest, 15.0f);
+  for (PlayerChild* cub : cubs) {
+    SCOPED_TRACE(cub->GetNode().Name());
+    EXPECT_LT(Vector3::Distance(cub->GetNode().Position(), m), 10.0f);
+    EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::NORMAL);
+    EXPECT_FALSE(cub->FarFromMother());
+  }
+  EXPECT_EQ(mother->Children().size(), 5u);
+  for (const engine::LogEntry& e : log.Entries())
+    EXPECT_NE(e.level, engine::LogLevel::ERROR) << e.text;
+}
+
+}  // namespace
+}  // namespace gameplay_test

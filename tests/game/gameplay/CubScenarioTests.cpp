@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
@@ -100,6 +101,27 @@ TEST(SandboxLitter, FiveCubsFollowHerRoundTheRocksAndUpTheSlopeAndSettleNearHer)
   EXPECT_EQ(mother->Children().size(), 5u);
   for (const engine::LogEntry& e : log.Entries())
     EXPECT_NE(e.level, engine::LogLevel::ERROR) << e.text;
+}
+
+TEST(SandboxLitter, AWaveKnocksACubOverUntilItHasShakenItselfDry) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  ASSERT_NE(w.t.LoadScene("Sandbox"), nullptr);
+  engine::Node* node = w.world.FindByPath("Cub1");
+  ASSERT_NE(node, nullptr);
+  PlayerChild* cub = node->GetComponent<PlayerChild>();
+  w.t.Frames(5);
+  ASSERT_FALSE(cub->Safe());
+  cub->HitByWave({1, 0, 0});
+  EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::HIT);
+  EXPECT_GT(cub->PushVelocity().Magnitude(), 14.0f);
+  w.t.RunSeconds(1.0, FRAME);
+  EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::HIT);
+  EXPECT_TRUE(cub->GetAnimation()->IsPlaying("water_shake"));
+  // The clip plays once (1.6 s), then the cub follows again.
+  w.t.RunSeconds(1.0, FRAME);
+  EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::NORMAL);
 }
 
 }  // namespace

@@ -302,6 +302,25 @@ TEST_F(Litter, DeathsAndRemovalsLeaveNoCubOnEitherList) {
   EXPECT_FALSE(mother->NightRunAllowed());
 }
 
+TEST_F(Litter, ACubDestroyedOutrightReadsAsNoneAndTheFanClosesUp) {
+  Cub({-1, 0.2f, -2});
+  PlayerChild* b = Cub({1, 0.2f, -2});
+  PlayerChild* c = Cub({0, 0.2f, -3});
+  w.Step();
+  w.world.Destroy(&b->GetNode());
+  EXPECT_FALSE(mother->ChildFar());
+  EXPECT_FALSE(mother->IsScared());
+  EXPECT_TRUE(mother->TurnOffFoodHack());
+  mother->RecalculatePaths();
+  mother->CalmDown();
+  // The last cub of two now: +60 degrees at the inner radius.
+  mother->SetVelocity({0, 0, 2});
+  mother->GetChildPosition(c);
+  EXPECT_NEAR(Turn({0, 0, -1}, c->AnchorPosition()), 60.0f, 0.05f);
+  EXPECT_NEAR(c->AnchorPosition().Magnitude(), 2.5f, EPS);
+  w.Step(5);
+}
+
 TEST_F(Litter, APinnedCubLeavesTheRosterAndSkipsSteering) {
   PlayerChild* a = Cub({-1, 0.2f, -2});
   PlayerChild* b = Cub({1, 0.2f, -2});

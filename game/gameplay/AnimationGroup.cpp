@@ -24,6 +24,19 @@ AnimationGroup::AnimationGroup(engine::Animation* anim, std::string c,
     if (engine::AnimationState* s = anim->GetState(*n)) s->SetSpeed(0);
 }
 
+void AnimationGroup::BuildGaits(engine::Animation* anim, std::unique_ptr<AnimationGroup>& walk,
+                                std::unique_ptr<AnimationGroup>& run,
+                                std::unique_ptr<AnimationGroup>& sneak) {
+  const auto loop = engine::AnimationClip::WrapMode::LOOP;
+  auto state = [anim](const char* n) { return anim ? anim->GetState(n) : nullptr; };
+  walk = std::make_unique<AnimationGroup>(anim, "walk_control", state("walk"), "walk", "walk_right",
+                                          "walk_left", loop);
+  run = std::make_unique<AnimationGroup>(anim, "run_control", state("run"), "run", "run_right",
+                                         "run_left", loop);
+  sneak = std::make_unique<AnimationGroup>(anim, "sneak_control", state("sneak"), "sneak",
+                                           "sneak_right", "sneak_left", loop);
+}
+
 void AnimationGroup::UpdateSpeed(float s) {
   engine::Animation* anim = _animation.Get();
   if (!anim) return;

@@ -9,6 +9,7 @@
 // The variants are kept at speed 0 and moved to the control clock's time in every update, so
 // that only the control state advances and fires the clip's events (footsteps) once per cycle.
 
+#include <memory>
 #include <string>
 
 #include "engine/animation/AnimationClip.h"
@@ -30,6 +31,12 @@ class AnimationGroup {
   AnimationGroup(engine::Animation* anim, std::string c, const engine::AnimationState* clip,
                  std::string a1, std::string a2, std::string a3,
                  engine::AnimationClip::WrapMode wm);
+
+  // The three gaits of a badger on `anim`, each looping: "walk_control" over "walk",
+  // "walk_right" and "walk_left", and the same for "run" and "sneak".
+  static void BuildGaits(engine::Animation* anim, std::unique_ptr<AnimationGroup>& walk,
+                         std::unique_ptr<AnimationGroup>& run,
+                         std::unique_ptr<AnimationGroup>& sneak);
 
   void UpdateSpeed(float s);
   void UpdateState(float w, bool e);

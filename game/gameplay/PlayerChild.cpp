@@ -17,6 +17,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/gameplay/AnimationGroup.h"
+#include "game/gameplay/CreatureEffects.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/MainCamera.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -169,12 +170,7 @@ void PlayerChild::SetupAnimation() {
   for (const char* n : {"bark", "turn180_left", "turn180_right"}) setup(n, nullptr, 1);
   for (const std::string& n : LOOK_ANIMATIONS) setup(n, nullptr, 1);
 
-  _walkGroup = std::make_unique<AnimationGroup>(anim, "walk_control", anim->GetState("walk"),
-                                                "walk", "walk_right", "walk_left", loop);
-  _runGroup = std::make_unique<AnimationGroup>(anim, "run_control", anim->GetState("run"), "run",
-                                               "run_right", "run_left", loop);
-  _sneakGroup = std::make_unique<AnimationGroup>(anim, "sneak_control", anim->GetState("sneak"),
-                                                 "sneak", "sneak_right", "sneak_left", loop);
+  AnimationGroup::BuildGaits(anim, _walkGroup, _runGroup, _sneakGroup);
 }
 
 void PlayerChild::SetChildNumber(int n) {
@@ -247,32 +243,17 @@ void PlayerChild::SetRunTo(engine::Node* node) {
 }
 
 void PlayerChild::HitByWave(Vector3 v) {
-  engine::Node& node = GetNode();
-  if (_waveEffect) {
-    engine::Node* fx =
-        GetWorld().Instantiate(_waveEffect, node.Position(), Quaternion::Identity(), &node);
-    if (fx) fx->SetRotation(Quaternion::LookRotation(_direction, Vector3::Up()));
-  }
-  if (_safe) {
-    if (!IsSneaking()) Push(v * 10.0f);
-    if (engine::Animation* anim = _animation.Get()) anim->Play("water_shake_head");
+  if (TakeWave(*this, _waveEffect, v, _safe, _animation.Get()))
     PlayChildSound(SoundType::SHAKE);
-    return;
-  }
-  SetState(ChildState::HIT);
-  Push(v * 15.0f);
+  else
+    SetState(ChildState::HIT);
 }
 
 void PlayerChild::SetBurning(Vector3 dir, bool burn) {
   ZiraMovement::SetBurning(dir, burn);
   if (burn) {
     PlayChildSound(SoundType::BURN);
-    if (_fireEffect) {
-      engine::Node& node = GetNode();
-      engine::Node* fx =
-          GetWorld().Instantiate(_fireEffect, node.Position(), Quaternion::Identity(), &node);
-      if (fx) fx->SetLocalEulerAngles(Vector3(270, 90, 0));
-    }
+    AttachFlames(_fireEffect, GetNode());
   }
   Food* food = _currentFood.Get();
   engine::Node* mouth = _mouth.Get();

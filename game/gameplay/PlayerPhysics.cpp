@@ -16,6 +16,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "game/camera/MouseCamera.h"
+#include "game/gameplay/CreatureEffects.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/MainCamera.h"
 #include "game/gameplay/PlayerChild.h"
@@ -293,21 +294,11 @@ void PlayerPhysics::SetState(PlayerState ps) {
 }
 
 void PlayerPhysics::HitByWave(Vector3 v) {
-  engine::Node& node = GetNode();
-  if (_waveEffect) {
-    engine::Node* fx =
-        GetWorld().Instantiate(_waveEffect, node.Position(), Quaternion::Identity(), &node);
-    if (fx) fx->SetRotation(Quaternion::LookRotation(_direction, Vector3::Up()));
-  }
   if (MouseCamera* cam = _camera.Get()) cam->AddShake(Shake::ShakeType::WAVE);
-  if (_safe) {
-    if (!IsSneaking()) Push(v * 10.0f);
-    if (engine::Animation* anim = _animation.Get()) anim->Play("water_shake_head");
+  if (TakeWave(*this, _waveEffect, v, _safe, _animation.Get()))
     PlayPlayerSound(SoundType::SHAKE);
-    return;
-  }
-  SetState(PlayerState::HIT);
-  Push(v * 15.0f);
+  else
+    SetState(PlayerState::HIT);
 }
 
 void PlayerPhysics::HitByBird(Vector3 v) {
@@ -325,12 +316,7 @@ void PlayerPhysics::SetBurning(Vector3 dir, bool burn) {
   ZiraMovement::SetBurning(dir, burn);
   if (!burn) return;
   PlayPlayerSound(SoundType::BURN);
-  if (_fireEffect) {
-    engine::Node& node = GetNode();
-    engine::Node* fx =
-        GetWorld().Instantiate(_fireEffect, node.Position(), Quaternion::Identity(), &node);
-    if (fx) fx->SetLocalEulerAngles(Vector3(270, 90, 0));
-  }
+  AttachFlames(_fireEffect, GetNode());
 }
 
 }  // namespace game

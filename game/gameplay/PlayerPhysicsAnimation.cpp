@@ -55,12 +55,7 @@ void PlayerPhysics::SetupAnimation() {
   SetupClip(*anim, "water_shake_head", nullptr, 2, nullptr);
   SetupClip(*anim, "sneak_idle", nullptr, 0, nullptr);
 
-  _walkGroup = std::make_unique<AnimationGroup>(anim, "walk_control", anim->GetState("walk"),
-                                                "walk", "walk_right", "walk_left", loop);
-  _runGroup = std::make_unique<AnimationGroup>(anim, "run_control", anim->GetState("run"), "run",
-                                               "run_right", "run_left", loop);
-  _sneakGroup = std::make_unique<AnimationGroup>(anim, "sneak_control", anim->GetState("sneak"),
-                                                 "sneak", "sneak_right", "sneak_left", loop);
+  AnimationGroup::BuildGaits(anim, _walkGroup, _runGroup, _sneakGroup);
 }
 
 std::string PlayerPhysics::ChooseGaitClip(float s, bool sneaking, bool limping,

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "game/gameplay/PlayerChild.h"
@@ -60,6 +61,20 @@ TEST(SandboxLitter, FiveCubsFollowHerRoundTheRocksAndUpTheSlopeAndSettleNearHer)
     ASSERT_NE(n, nullptr) << i;
     cubs.push_back(n->GetComponent<PlayerChild>());
     ASSERT_NE(cubs.back(), nullptr);
+  }
+  // Each cub wears the mother's material for its number, as a copy of its own.
+  w.t.Frame(FRAME);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cubs[i]->GetChildNumber(), i);
+    engine::Node* body = cubs[i]->GetNode().Find("_graphics/_animation/badger_Root/badger");
+    ASSERT_NE(body, nullptr);
+    engine::Renderer* r = body->GetComponent<engine::Renderer>();
+    ASSERT_NE(r, nullptr);
+    const std::string fur = "CubFur_0" + std::to_string(i + 1);
+    EXPECT_EQ(r->GetMaterial()->Name().rfind(fur, 0), 0u) << r->GetMaterial()->Name();
+    ASSERT_EQ(mother->_childMaterials.size(), 5u);
+    EXPECT_NE(r->GetMaterial(), mother->_childMaterials[i].get());
   }
   struct Rock {
     Vector3 centre;
@@ -122,6 +137,42 @@ TEST(SandboxLitter, AWaveKnocksACubOverUntilItHasShakenItselfDry) {
   // The clip plays once (1.6 s), then the cub follows again.
   w.t.RunSeconds(1.0, FRAME);
   EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::NORMAL);
+}
+
+TEST(SandboxLitter, CoverProbesFindTallGrassBushAndSafeSpotAndTheGrassSlowsTheCub) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  ASSERT_NE(w.t.LoadScene("Sandbox"), nullptr);
+  PlayerChild* cub = w.world.FindByPath("Cub3")->GetComponent<PlayerChild>();
+  w.t.Frames(2);
+  struct Case {
+    const char* name;
+    Vector3 at;
+    bool hiding, tallGrass, safe;
+    float mod;
+  } cases[] = {{"open meadow", {0, 0.2f, -3}, false, false, false, 1.0f},
+               {"tall grass", {7, 0.2f, 4}, true, true, false, 0.75f},
+               {"bush", {-5, 0.2f, 3}, true, false, false, 1.0f},
+               {"under the log", {6, 0.2f, -6}, false, false, true, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cub->GetNode().SetPosition(c.at);
+    w.t.Frames(2);
+    EXPECT_EQ(cub->Hiding(), c.hiding);
+    EXPECT_EQ(cub->InTallGrass(), c.tallGrass);
+    EXPECT_EQ(cub->Safe(), c.safe);
+    EXPECT_FLOAT_EQ(cub->MovementMod(), c.mod);
+  }
+  // Out of the light the cover seen last is kept, and grass no longer counts.
+  cub->SetInLight(false);
+  w.t.Frames(2);
+  EXPECT_TRUE(cub->Safe());
+  EXPECT_FALSE(cub->InTallGrass());
+  cub->GetNode().SetPosition({7, 0.2f, 4});
+  w.t.Frames(2);
+  EXPECT_FALSE(cub->Hiding());
+  EXPECT_FALSE(cub->InTallGrass());
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Light.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "game/gameplay/PlayerChild.h"
+#include "game/gameplay/PlayerLight.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/world/NavManager.h"
 #include "game/world/NavNode.h"
@@ -319,6 +321,26 @@ TEST_F(Litter, ACubDestroyedOutrightReadsAsNoneAndTheFanClosesUp) {
   EXPECT_NEAR(Turn({0, 0, -1}, c->AnchorPosition()), 60.0f, 0.05f);
   EXPECT_NEAR(c->AnchorPosition().Magnitude(), 2.5f, EPS);
   w.Step(5);
+}
+
+TEST_F(Litter, TheLightTravelsWithHerAndTellsEachCubWhetherItIsLit) {
+  PlayerChild* near = Cub({0, 0.2f, -3});
+  PlayerChild* far = Cub({0, 0.2f, -8});
+  engine::Node* lamp = w.world.CreateNode("Light");
+  lamp->AddComponent<engine::Light>()->SetRange(5);
+  auto* light = lamp->AddComponent<game::PlayerLight>();
+  light->_player = mother;
+  w.Step();
+  EXPECT_EQ(lamp->Position(), mother->GetNode().Position() + Vector3(0, 1, 0));
+  EXPECT_TRUE(near->InLight());
+  EXPECT_FALSE(far->InLight());
+  EXPECT_TRUE(mother->NightRun());
+  EXPECT_TRUE(mother->NightRunAllowed());
+  EXPECT_FALSE(mother->AllChildrenInLight());
+  lamp->GetComponent<engine::Light>()->SetRange(20);
+  w.Step();
+  EXPECT_TRUE(far->InLight());
+  EXPECT_FALSE(mother->NightRun());
 }
 
 TEST_F(Litter, APinnedCubLeavesTheRosterAndSkipsSteering) {

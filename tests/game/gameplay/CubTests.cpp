@@ -100,6 +100,11 @@ TEST_F(Litter, CubsTakeTheirPlacesAndKeepThemWhileSheStandsUntilSheDriftsAway) {
   ASSERT_EQ(mother->Children().size(), 3u);
   EXPECT_EQ(a->GetChildNumber(), 0);
   EXPECT_EQ(c->GetChildNumber(), 2);
+  // Until she moves, each keeps the place it was given.
+  EXPECT_NEAR(a->AnchorPosition().x, -2.0f, EPS);
+  EXPECT_NEAR(a->AnchorPosition().z, -2.0f, EPS);
+  w.Step(30);
+  EXPECT_NEAR(Vector3::Distance(a->GetNode().Position(), {-2, 0.175f, -2}), 0.0f, 0.05f);
 
   // Walking along +x: the fan opens behind her.
   mother->SetVelocity({2, 0, 0});
@@ -302,6 +307,20 @@ TEST_F(Litter, DeathsAndRemovalsLeaveNoCubOnEitherList) {
   EXPECT_TRUE(w.world.FindAll<PlayerChild>().empty());
   EXPECT_FALSE(mother->ChildFar());
   EXPECT_FALSE(mother->NightRunAllowed());
+}
+
+TEST(Roster, CubsMadeBeforeTheMotherStillRegisterWithHerInTheirOrder) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.Floor();
+  PlayerChild* first = MakeCub(w.world, "Cub1", {-1, 0.2f, -2});
+  PlayerChild* second = MakeCub(w.world, "Cub2", {1, 0.2f, -2});
+  PlayerPhysics* mother = w.Mother({0, 0.35f, 0});
+  w.Step();
+  ASSERT_EQ(mother->Children().size(), 2u);
+  EXPECT_EQ(first->Mother(), mother);
+  EXPECT_EQ(first->GetChildNumber(), 0);
+  EXPECT_EQ(second->GetChildNumber(), 1);
 }
 
 TEST_F(Litter, ACubDestroyedOutrightReadsAsNoneAndTheFanClosesUp) {

@@ -89,10 +89,6 @@ bool PlayerChild::ImmuneDarkness() const {
   return m && m->LevelDeaths() >= DARKNESS_IMMUNITY;
 }
 
-bool PlayerChild::ScaredNow() const {
-  return IsScared();
-}
-
 Vector3 PlayerChild::MotherPosition() const {
   const PlayerPhysics* m = Mother();
   return m ? m->GetPlayerPositionAbsolute() : GetNode().Position();
@@ -129,7 +125,7 @@ void PlayerChild::OnStart() {
   const Vector3 p = node.Position();
   _anchorPosition = Vector3(p.x - m.x, 0, p.z - m.z);
   SetSprintMod(0.5f + 0.5f * GetSizeMod());
-  _size = std::min(_size + _sizeMod * MAX_SIZE, MAX_SIZE);
+  _size = engine::Mathf::Clamp(_size + _sizeMod * MAX_SIZE, 0.0f, MAX_SIZE);
   UpdateScale();
   const float s = engine::Mathf::Clamp01(GetSizeMod());
   _timeSinceFed = _startHunger * (HUNGER_TIME_MIN + s * (HUNGER_TIME_MAX - HUNGER_TIME_MIN));

@@ -212,7 +212,6 @@ class PlayerChild : public ZiraMovement {
   engine::Vector3 GetGroundPos(engine::Vector3 target) const;
   engine::Vector3 MotherPosition() const;
   bool MotherHasFood() const;
-  bool ScaredNow() const;
   // Needs and feeding steps of the frame and physics hooks.
   void UpdateNeedsBeforeMove(float dt);
   void UpdateFear(float dt);

@@ -362,6 +362,23 @@ TEST_F(Litter, TheLightTravelsWithHerAndTellsEachCubWhetherItIsLit) {
   EXPECT_FALSE(mother->NightRun());
 }
 
+TEST_F(Litter, WithoutPathAndSightOfItsGoalForTenSecondsACubIsPutBackInItsSlot) {
+  PlayerChild* cub = Cub({0, 0.2f, -14});
+  w.Box("Wall", {0, 1, -8}, {60, 2, 0.5f});
+  w.Step();
+  ASSERT_TRUE(cub->CurrentPath().empty());
+  w.Step(static_cast<int>(9.8f / STEP));
+  EXPECT_LT(cub->GetNode().Position().z, -8.0f);
+  EXPECT_GT(cub->TeleportTimer(), 9.5f);
+  w.Step(static_cast<int>(0.4f / STEP));
+  // Behind her, on her side of the wall, and fading in.
+  const Vector3 p = cub->GetNode().Position();
+  EXPECT_NEAR(p.z, -3.5f, 0.3f);
+  EXPECT_NEAR(p.x, 0.0f, 0.3f);
+  EXPECT_GT(cub->TeleportFade(), 1.5f);
+  EXPECT_LT(cub->TeleportTimer(), 1.0f);
+}
+
 TEST_F(Litter, APinnedCubLeavesTheRosterAndSkipsSteering) {
   PlayerChild* a = Cub({-1, 0.2f, -2});
   PlayerChild* b = Cub({1, 0.2f, -2});

@@ -214,13 +214,7 @@ void PlayerChild::SetState(ChildState state) {
   switch (state) {
     case ChildState::PINNED:
       if (mother) mother->DeregisterChild(this);
-      if (body) {
-        body->SetDetectCollisions(false);
-        body->SetKinematic(true);
-      }
-      if (engine::SphereCollider* c = _collider.Get()) c->SetEnabled(false);
-      if (anim) anim->CrossFade("birdy_nam_nam");
-      _groundNormal = Vector3::Up();
+      BecomeCarried(anim);
       break;
     case ChildState::HIT:
       if (anim) anim->CrossFade("water_shake", 0.15f);

@@ -280,13 +280,7 @@ void PlayerPhysics::SetState(PlayerState ps) {
       break;
     case PlayerState::PINNED:
       if (MouseCamera* cam = _camera.Get()) cam->_followOverride = &GetNode();
-      if (engine::Rigidbody* body = _rigidbody.Get()) {
-        body->SetDetectCollisions(false);
-        body->SetKinematic(true);
-      }
-      if (engine::SphereCollider* c = _collider.Get()) c->SetEnabled(false);
-      if (anim) anim->CrossFade("birdy_nam_nam");
-      _groundNormal = Vector3::Up();
+      BecomeCarried(anim);
       break;
     default:
       break;

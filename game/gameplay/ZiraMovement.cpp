@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
@@ -143,6 +144,16 @@ void ZiraMovement::Movement(Vector3 force, float dt) {
   const Vector3 moved = body->Velocity();
   if (moved.Magnitude() > 0.25f)
     _direction = Vector3::Slerp(_direction, moved.Normalized(), _turnSpeed * dt);
+}
+
+void ZiraMovement::BecomeCarried(engine::Animation* anim) {
+  if (engine::Rigidbody* body = _rigidbody.Get()) {
+    body->SetDetectCollisions(false);
+    body->SetKinematic(true);
+  }
+  if (engine::SphereCollider* c = _collider.Get()) c->SetEnabled(false);
+  if (anim) anim->CrossFade("birdy_nam_nam");
+  _groundNormal = Vector3::Up();
 }
 
 void ZiraMovement::CheckGround(float dt) {

@@ -24,6 +24,7 @@
 #include "game/gameplay/sounds/SoundFamily.h"
 
 namespace engine {
+class Animation;
 class Rigidbody;
 class SphereCollider;
 class TypeRegistry;
@@ -142,6 +143,9 @@ class ZiraMovement : public engine::Component {
  protected:
   float GetCurrentLock() const;
   void CheckGround(float dt);
+  // Held in the bird's claws: the body stops colliding and turns kinematic, the collider is
+  // switched off, `anim` (if any) cross-fades to "birdy_nam_nam" and the ground normal is up.
+  void BecomeCarried(engine::Animation* anim);
 
   engine::Ref<engine::Rigidbody> _rigidbody;
   engine::Ref<engine::SphereCollider> _collider;

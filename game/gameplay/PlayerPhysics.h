@@ -112,11 +112,26 @@ class PlayerPhysics : public ZiraMovement {
 
   // The cub roster (stand-in: see PlayerPhysicsStandIns.cpp).
   const std::vector<engine::Ref<PlayerChild>>& Children() const { return _children; }
+  const std::vector<engine::Ref<PlayerChild>>& StarvingChildren() const {
+    return _starvingChildren;
+  }
+  void RegisterChild(PlayerChild* child);
+  void AddToStarving(PlayerChild* child);
   void RecalculatePaths();
   bool NightRun() const;
   bool NightRunAllowed() const;
   bool ChildFar() const;
   bool AllChildrenInLight() const;
+
+  // Food and trees. The food she is biting or carrying (none when her mouth is empty).
+  Food* CurrentFood() const { return _currentFood.Get(); }
+  TreeHangingFruit* CurrentTree() const { return _currentTree.Get(); }
+  // May this cub go for this food? Only the cub nearest to it among those not eating may.
+  bool AllowFood(const PlayerChild* child, const Food* food) const;
+  // The bite lands (animation event of "pick_up_apple").
+  void PickUpCurrentFood() override;
+  // The blow on the tree lands (animation event of "bash").
+  void BashTree() override;
 
   // Rules of the controller, as pure functions (the steps below use them).
   // Reads one physics step's touches: taps, the steering finger and the gesture it records.
@@ -156,12 +171,16 @@ class PlayerPhysics : public ZiraMovement {
   void ProbeCover();
   engine::Vector3 CameraAxis(engine::Vector3 axis) const;
   float GetLimpMod() const;
+  // Food and trees (PlayerPhysicsFood.cpp).
+  void CheckForFood();
+  void BeginPickUp();
+  // The biting step of the frame hook; false ends the frame hook for this frame.
+  bool CarryStep();
+  void DropFood();
+  void ReleaseFood();
+  void CheckForTree();
   // Stand-ins of later parts (PlayerPhysicsStandIns.cpp).
   void CheckForAnimal();
-  void CheckForFood();
-  void DropFood();
-  void CheckForTree();
-  void CarryStep();
   void LeapStep();
 
   static engine::Ref<PlayerPhysics> _PlayerPhysics;
@@ -194,6 +213,7 @@ class PlayerPhysics : public ZiraMovement {
 
   // Later parts (roster, food, trees).
   std::vector<engine::Ref<PlayerChild>> _children;
+  std::vector<engine::Ref<PlayerChild>> _starvingChildren;
   engine::Vector3 _lastVelocity;
   engine::Ref<Food> _currentFood;
   engine::Ref<TreeHangingFruit> _currentTree;

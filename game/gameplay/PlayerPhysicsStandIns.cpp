@@ -1,10 +1,10 @@
 // Stand-ins for the mother's operations that belong to later parts of the game: her leap at
-// prey, biting and carrying food, ramming fruit trees, and the cub roster. Each does the least
-// that keeps the controller honest: no prey and no food are ever found, no tree is rammed, the
-// roster holds no cubs (so every cub query answers for an empty list). This file is replaced as
-// those parts arrive.
+// prey and the cub roster. Each does the least that keeps the controller honest: no prey is ever
+// found; cubs join the roster and the starving list only when registered, once each. This file
+// is replaced as those parts arrive.
 
-#include "game/gameplay/Food.h"
+#include <algorithm>
+
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 
@@ -13,25 +13,20 @@ namespace game {
 // A tap's search for prey: finds none.
 void PlayerPhysics::CheckForAnimal() {}
 
-// A tap's attempt to bite food: finds none.
-void PlayerPhysics::CheckForFood() {}
-
-// A tap while carrying: lets go of the reference (no food is ever carried yet).
-void PlayerPhysics::DropFood() {
-  _currentFood = nullptr;
-}
-
-// The tree probe while sprinting: finds no tree.
-void PlayerPhysics::CheckForTree() {}
-
-// The carrying step of the biting state: nothing is carried, so the bite ends at once.
-void PlayerPhysics::CarryStep() {
-  if (!_currentFood) SetState(PlayerState::NORMAL);
-}
-
 // The leap step: no leap is ever started, so the state ends at once.
 void PlayerPhysics::LeapStep() {
   SetState(PlayerState::NORMAL);
+}
+
+void PlayerPhysics::RegisterChild(PlayerChild* child) {
+  if (child && std::find(_children.begin(), _children.end(), child) == _children.end())
+    _children.emplace_back(child);
+}
+
+void PlayerPhysics::AddToStarving(PlayerChild* child) {
+  if (child && std::find(_starvingChildren.begin(), _starvingChildren.end(), child) ==
+                   _starvingChildren.end())
+    _starvingChildren.emplace_back(child);
 }
 
 void PlayerPhysics::RecalculatePaths() {

@@ -5,6 +5,7 @@
 #include "game/gameplay/BadgerAnimationCallbackRelay.h"
 #include "game/gameplay/CameraParticles.h"
 #include "game/gameplay/Food.h"
+#include "game/gameplay/FoodTrigger.h"
 #include "game/gameplay/GroundTheme.h"
 #include "game/gameplay/HomeTrigger.h"
 #include "game/gameplay/MusicTrigger.h"
@@ -60,8 +61,6 @@ namespace {
 
 void RegisterStandIns(engine::TypeRegistry& r) {
   r.AddComponent<PlayerChild, engine::Component>("PlayerChild");
-  r.AddComponent<Food, engine::Component>("Food");
-  r.AddComponent<TreeHangingFruit, engine::Component>("TreeHangingFruit");
 }
 
 }  // namespace
@@ -80,6 +79,9 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
   ParticleDestroyer::Register(r);
   MusicTrigger::Register(r);
   CameraParticles::Register(r);
+  Food::Register(r);
+  TreeHangingFruit::Register(r);
+  FoodTrigger::Register(r);
   RegisterStandIns(r);
 }
 

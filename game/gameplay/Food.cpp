@@ -229,8 +229,9 @@ bool Food::EatLarge(int childCount) {
     if (auto* body = GetComponent<engine::Rigidbody>()) GetWorld().Destroy(body);
     for (size_t i = 0; i < node.ComponentCount(); ++i) {
       engine::Component* c = node.ComponentAt(i);
-      if (c && c->IsAlive() && c->Type() && c->Type()->name == LARGE_PREY_TYPE)
-        GetWorld().Destroy(c);
+      if (!c || !c->IsAlive()) continue;
+      const engine::TypeInfo* t = engine::TypeRegistry::Get().TypeOf(*c);
+      if (t && t->name == LARGE_PREY_TYPE) GetWorld().Destroy(c);
     }
   }
   _timer -= engine::Time::DeltaTime();

@@ -253,6 +253,21 @@ bool Food::EatLarge(int childCount) {
   return true;
 }
 
+engine::Data Food::DebugState() const {
+  engine::Data d = engine::Data::Object();
+  d.Set("timer", engine::Data::Number(_timer));
+  d.Set("active", engine::Data::Bool(_active));
+  d.Set("pulled", engine::Data::Bool(_pulled));
+  d.Set("claimedBy",
+        _currentChild ? engine::Data::String(_currentChild->GetNode().Name()) : engine::Data());
+  engine::Data tagged = engine::Data::Array();
+  for (const auto& c : _taggedChildren)
+    if (c) tagged.Push(engine::Data::String(c->GetNode().Name()));
+  d.Set("taggedChildren", std::move(tagged));
+  d.Set("eatingBegun", engine::Data::Bool(_eatingBegun));
+  return d;
+}
+
 engine::Node* Food::Copy(const engine::TemplateRef& t, Vector3 at, engine::Node* parent) {
   if (!t) return nullptr;
   return GetWorld().Instantiate(t, at, Quaternion::Identity(), parent);

@@ -95,6 +95,8 @@ class Food : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnCollisionEnter(const engine::Collision& c) override;
+  // The eating timer, the flags and the cubs at it, for debug dumps.
+  engine::Data DebugState() const override;
 
   // Content fields.
   float _startAmount = 1.0f;

@@ -1,16 +1,22 @@
 // Food items on their own: eating a small item frame by frame, a carcass shared by the cubs
 // gathered at it (also when one of them dies there, or all of them leave), the one-time shrink,
-// and a tree that lets only the fruit still hanging in it fall, once.
+// a tree that lets only the fruit still hanging in it fall, once, and the sound of a landing.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/Layers.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/AudioObject.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/TreeHangingFruit.h"
@@ -221,6 +227,38 @@ TEST_F(FoodItems, ATreeLetsOnlyItsStillHangingFruitFallAndOnlyOnce) {
   EXPECT_LT(fruit[2]->GetNode().Position().y, 0.2f);
   EXPECT_EQ(fruit[1]->GetNode().Parent(), mouth);
   EXPECT_TRUE(fruit[1]->GetNode().GetComponent<engine::Rigidbody>()->IsKinematic());
+}
+
+TEST_F(FoodItems, AHardLandingSoundsTheLouderTheFasterItHits) {
+  w.world.CreateNode("AudioManager")->AddComponent<game::AudioManager>();
+  auto clip = engine::Assets::Find<engine::AudioClip>("fruit_drop_01");
+  ASSERT_TRUE(clip);
+  struct Case {
+    float height;  // fallen before it lands: sqrt(2 g h) m/s
+    bool sound;
+    float volume;
+  } cases[] = {{0.3f, false, 0}, {1.5f, true, 5.42f / 9}, {6.0f, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    Food* f = Item("Fruit", {0, 0.1f + c.height, 0}, FT::HANGING);
+    f->_collisionSound = clip;
+    f->_fallPrefab = w.t.Content().Template("FruitThud");
+    float loudest = -1;
+    bool thud = false;
+    for (int i = 0; i < 100; ++i) {
+      w.Step();
+      for (game::AudioObject* a : w.world.FindAll<game::AudioObject>())
+        loudest = std::max(loudest, a->Volume());
+      thud = thud || w.world.FindByPath("FruitThud");
+    }
+    EXPECT_EQ(loudest >= 0, c.sound);
+    EXPECT_EQ(thud, c.sound);
+    if (c.sound) {
+      EXPECT_NEAR(loudest, c.volume, 0.05f);
+    }
+    w.world.Destroy(&f->GetNode());
+    w.t.RunSeconds(1.0, 0.02f);
+  }
 }
 
 }  // namespace

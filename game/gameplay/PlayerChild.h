@@ -202,6 +202,8 @@ class PlayerChild : public ZiraMovement {
   // Written by cut-scenes as well.
   bool _canRun = true;
   engine::Ref<engine::Node> _runTo;
+  // The food item the cub has claimed or is eating (the mother and food items read it too).
+  engine::Ref<Food> _currentFood;
 
  private:
   void SetupAnimation();
@@ -243,7 +245,6 @@ class PlayerChild : public ZiraMovement {
   float _teleportFade = 0;
   float _lightnessTimer = 1;
   engine::Ref<NavNode> _scaredNode;
-  engine::Ref<Food> _currentFood;
   engine::Ref<Food> _closeFood;
   engine::Ref<engine::Node> _mouth;
   engine::Ref<engine::Animation> _animation;

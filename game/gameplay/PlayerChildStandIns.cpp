@@ -92,9 +92,15 @@ void PlayerChild::BeginPickup() {
   SetState(ChildState::BITING);
 }
 
-// Food items have no pick-up yet, so no dropped item is ever taken.
-bool PlayerChild::CheckDroppedFood(Food* /*f*/) {
-  return false;
+// Takes an item the mother dropped within 1 m of the mouth and starts biting it.
+bool PlayerChild::CheckDroppedFood(Food* f) {
+  if (!f) return false;
+  const engine::Vector3 mouth = _mouth ? _mouth->Position() : GetNode().Position();
+  if (engine::Vector3::Distance(mouth, f->GetNode().Position()) > 1.0f) return false;
+  _currentFood = f;
+  f->SetChild(this);
+  BeginPickup();
+  return true;
 }
 
 // No food is ever held yet.

@@ -215,7 +215,7 @@ void PlayerPhysics::OnFrame() {
       if (_bTapped) HandleTap();
       break;
     case PlayerState::BITING:
-      CarryStep();
+      if (!CarryStep()) return;
       break;
     case PlayerState::ATTACKING:
       LeapStep();

@@ -144,6 +144,16 @@ class PlayerPhysics : public ZiraMovement {
   static engine::Vector3 FanOffset(engine::Vector3 reference, int index, int count, bool withFood,
                                    float k);
 
+  // Food and trees. The food she is biting or carrying (none when her mouth is empty).
+  Food* CurrentFood() const { return _currentFood.Get(); }
+  TreeHangingFruit* CurrentTree() const { return _currentTree.Get(); }
+  // May this cub go for this food? Only the cub nearest to it among those not eating may.
+  bool AllowFood(const PlayerChild* child, const Food* food) const;
+  // The bite lands (animation event of "pick_up_apple").
+  void PickUpCurrentFood() override;
+  // The blow on the tree lands (animation event of "bash").
+  void BashTree() override;
+
   // Rules of the controller, as pure functions (the steps below use them).
   // Reads one physics step's touches: taps, the steering finger and the gesture it records.
   Gesture ProcessTouches(const std::vector<engine::Touch>& touches, double now, float screenWidth,
@@ -182,12 +192,16 @@ class PlayerPhysics : public ZiraMovement {
   void ProbeCover();
   engine::Vector3 CameraAxis(engine::Vector3 axis) const;
   float GetLimpMod() const;
+  // Food and trees (PlayerPhysicsFood.cpp).
+  void CheckForFood();
+  void BeginPickUp();
+  // The biting step of the frame hook; false ends the frame hook for this frame.
+  bool CarryStep();
+  void DropFood();
+  void ReleaseFood();
+  void CheckForTree();
   // Stand-ins of later parts (PlayerPhysicsStandIns.cpp).
   void CheckForAnimal();
-  void CheckForFood();
-  void DropFood();
-  void CheckForTree();
-  void CarryStep();
   void LeapStep();
 
   static engine::Ref<PlayerPhysics> _PlayerPhysics;

@@ -5,6 +5,7 @@
 #include "game/gameplay/BadgerAnimationCallbackRelay.h"
 #include "game/gameplay/CameraParticles.h"
 #include "game/gameplay/Food.h"
+#include "game/gameplay/FoodTrigger.h"
 #include "game/gameplay/GroundTheme.h"
 #include "game/gameplay/HomeTrigger.h"
 #include "game/gameplay/MusicTrigger.h"
@@ -57,15 +58,6 @@ void PlayerPhysics::Register(engine::TypeRegistry& r) {
       .Field("_deactivateOnDeaths", &PlayerPhysics::_deactivateOnDeaths);
 }
 
-namespace {
-
-void RegisterStandIns(engine::TypeRegistry& r) {
-  r.AddComponent<Food, engine::Component>("Food");
-  r.AddComponent<TreeHangingFruit, engine::Component>("TreeHangingFruit");
-}
-
-}  // namespace
-
 void RegisterGameplayTypes(engine::TypeRegistry& r) {
   RegisterSoundTypes(r);
   ZiraMovement::Register(r);
@@ -82,7 +74,9 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
   ParticleDestroyer::Register(r);
   MusicTrigger::Register(r);
   CameraParticles::Register(r);
-  RegisterStandIns(r);
+  Food::Register(r);
+  TreeHangingFruit::Register(r);
+  FoodTrigger::Register(r);
 }
 
 }  // namespace game

@@ -840,7 +840,8 @@ bool WorldImpl::Contains(const ColliderSlot& s, Vector3 p) const {
       auto* c = static_cast<btCapsuleShape*>(s.shape.get());
       int axis = c->getUpAxis();
       float half = c->getHalfHeight();
-      btVector3 q = l;
+      // The nearest point of the capsule's core segment.
+      btVector3 q(0, 0, 0);
       q[axis] = std::clamp(static_cast<float>(l[axis]), -half, half);
       float r = c->getRadius();
       return (l - q).length2() <= r * r;

@@ -1,6 +1,7 @@
 // Casts and overlaps: the rules the physics layer adds on top of Bullet.
 #include <gtest/gtest.h>
 
+#include "engine/physics/CapsuleCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::testing {
@@ -190,6 +191,21 @@ TEST_F(QueryTest, IgnoreCollisionIsRememberedPerPair) {
   EXPECT_LT(rb->GetNode().Position().y, -1.0f);  // fell through the ground
   Physics::IgnoreCollision(s, ground, false);
   EXPECT_FALSE(Physics::IsCollisionIgnored(s, ground));
+}
+
+TEST_F(QueryTest, LinesHitAStandingCapsuleFromTheSide) {
+  Node* n = world.CreateNode("Trunk");
+  n->SetPosition({0, 1.6f, 20});
+  auto* trunk = n->AddComponent<CapsuleCollider>();
+  trunk->SetRadius(0.3f);
+  trunk->SetHeight(3.2f);
+  Steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::LineCast({-2, 0.45f, 20}, {2, 0.45f, 20}, hit, Layers::ALL));
+  EXPECT_EQ(hit.collider, trunk);
+  EXPECT_NEAR(hit.distance, 1.7f, 2e-3f);
+  // A line from inside it does not report it.
+  EXPECT_FALSE(Physics::LineCast({0.1f, 2.9f, 20}, {2, 2.9f, 20}, hit, Layers::ALL));
 }
 
 }  // namespace

@@ -110,7 +110,11 @@ std::shared_ptr<engine::AnimationClipTable> GameplayWorld::MotherClips() {
       { "name": "water_shake", "length": 1.0 },
       { "name": "water_shake_head", "length": 0.8 },
       { "name": "knocked_down", "length": 1.5 },
-      { "name": "bash", "length": 0.9 },
+      { "name": "bash", "length": 0.9, "events": [{ "time": 0.4, "method": "Bash" }] },
+      { "name": "pick_up_apple", "length": 1.0, "events": [{ "time": 0.45, "method": "PickUp" }] },
+      { "name": "apple_picked", "length": 1.0, "wrapMode": "LOOP" },
+      { "name": "kill_frog", "length": 2.0 },
+      { "name": "kill_fox", "length": 2.5 },
       { "name": "bark", "length": 0.6 }
     ] })",
                                                  "MotherTest.clips", error);

@@ -53,7 +53,8 @@ class GameplayWorld {
   // `clips` under "_graphics/_animation" (none when null).
   game::PlayerPhysics* Mother(engine::Vector3 at,
                               std::shared_ptr<engine::AnimationClipTable> clips = nullptr);
-  // A clip table with the clips the mother's state timers wait on.
+  // A clip table with the clips the mother's state timers wait on (the bite and the bash carry
+  // their events, for a relay to pass on).
   static std::shared_ptr<engine::AnimationClipTable> MotherClips();
 };
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
@@ -15,8 +18,10 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Shader.h"
 #include "game/camera/MouseCamera.h"
+#include "game/gameplay/Food.h"
 #include "game/gameplay/ParticleDestroyer.h"
 #include "game/gameplay/PlayerPhysics.h"
+#include "game/gameplay/TreeHangingFruit.h"
 #include "tests/game/gameplay/GameplayWorld.h"
 
 namespace gameplay_test {
@@ -36,6 +41,15 @@ float GroundHeight(float z) {
 
 std::string Drag(float pixels) {
   return "0.5 touch 1 began 300 200\n0.6 touch 1 moved 300 " + std::to_string(200 + pixels) + "\n";
+}
+
+// An input script kept with the scenario tests.
+std::string Script(const char* name) {
+  std::ifstream in(std::string(BRANNOK_SOURCE_DIR) + "/tests/scenarios/" + name);
+  EXPECT_TRUE(in) << name;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 class Sandbox : public ::testing::Test {
@@ -142,6 +156,39 @@ TEST_F(Sandbox, HerPositionAndSizeReachTheShaders) {
   const engine::Vector3 p = mother->GetNode().Position();
   EXPECT_EQ(engine::Vector3(v.x, v.y, v.z), p);
   EXPECT_NEAR(v.w, 1.0f / (3.0f * 0.35f), 1e-5f);
+}
+
+TEST_F(Sandbox, ASprintIntoTheFruitTreeShakesTheCameraAndLetsItsFruitFall) {
+  engine::Node* trunk = w.world.FindByPath("05_Food/FruitTree/Trunk");
+  ASSERT_NE(trunk, nullptr);
+  w.t.Frame(FRAME);
+  game::TreeHangingFruit* tree = trunk->GetComponent<game::TreeHangingFruit>();
+  ASSERT_NE(tree, nullptr);
+  std::vector<engine::Ref<game::Food>> fruit = tree->HangingFood();
+  ASSERT_EQ(fruit.size(), 5u);
+  for (const auto& f : fruit) ASSERT_FALSE(f->Active());
+
+  w.t.Input(Script("SandboxFruitTree.input"));
+  bool bashed = false, shaken = false, dust = false;
+  for (int i = 0; i < static_cast<int>(5.0f / FRAME); ++i) {
+    w.t.Frame(FRAME);
+    bashed = bashed || mother->State() == PlayerPhysics::PlayerState::BASHING;
+    for (const game::Shake& s : mother->Cam()->Shakes())
+      shaken = shaken || s._type == game::Shake::ShakeType::TREE;
+    dust = dust || w.world.FindByPath("BashDust");
+  }
+  EXPECT_TRUE(bashed);
+  EXPECT_TRUE(shaken);
+  EXPECT_TRUE(dust);
+  EXPECT_EQ(trunk->GetComponent<game::TreeHangingFruit>(), nullptr);
+  EXPECT_TRUE(w.world.FindByPath("05_Food/FruitTree/Trunk/LeafFall")->ActiveInHierarchy());
+  for (const auto& f : fruit) {
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->Active());
+    EXPECT_EQ(f->GetNode().Parent(), nullptr);
+    // Resting on the ground (the tree stands on the 0.1 m step).
+    EXPECT_LT(f->GetNode().Position().y, 0.3f) << f->GetNode().Name();
+  }
 }
 
 TEST(SandboxDrags, DragLengthGivesSneakWalkAndSprintSpeeds) {

@@ -1,0 +1,124 @@
+#include "game/ui/MainMenu.h"
+
+#include <array>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/settings/SettingsStore.h"
+#include "game/audio/AudioManager.h"
+#include "game/persistence/BrannokPlayerPrefs.h"
+#include "game/ui/ControlsMenu.h"
+#include "game/ui/Languages.h"
+#include "game/ui/MenuHooks.h"
+#include "game/ui/SettingsMenu.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> LEVELS = {"01_Forest", "02_Fire_01", "03_Water",
+                                                    "04_Night", "05_Forest"};
+
+// Hides `mb` and opens `next` (a sibling menu; none: nothing opens).
+void OpenSibling(MenuBase& mb, MenuBase* next) {
+  mb.Close();
+  if (!next) return;
+  next->Open();
+}
+
+}  // namespace
+
+void MainMenu::Register(engine::TypeRegistry& r) {
+  r.AddComponent<MainMenu, MenuBase>("MainMenu").Field("_music", &MainMenu::_music);
+}
+
+engine::Ref<MainMenu>& MainMenu::Singleton() {
+  static engine::Ref<MainMenu> instance;
+  return instance;
+}
+
+engine::Ref<MainMenu> MainMenu::Get() {
+  return Singleton();
+}
+
+std::string_view MainMenu::CheckedLevel(std::string_view level) {
+  for (std::string_view l : LEVELS)
+    if (l == level) return l;
+  return FIRST_LEVEL;
+}
+
+void MainMenu::NewGame(MenuBase& mb, MenuEntry*) {
+  engine::SettingsStore::Get().Save();
+  MenuHooks::ResetSave();
+  MenuHooks::LoadLevel(FIRST_LEVEL);
+  mb.SetVisible(false);
+}
+
+void MainMenu::Continue(MenuBase& mb, MenuEntry*) {
+  engine::SettingsStore::Get().Save();
+  const std::string saved =
+      BrannokPlayerPrefs::Get().GetString("currentlevel", std::string(FIRST_LEVEL));
+  MenuHooks::LoadLevel(CheckedLevel(saved));
+  mb.SetVisible(false);
+}
+
+void MainMenu::Settings(MenuBase& mb, MenuEntry*) {
+  auto* settings = mb.GetNode().GetComponent<SettingsMenu>();
+  OpenSibling(mb, settings);
+  if (settings) settings->_lastMenu = &mb;
+}
+
+void MainMenu::Controls(MenuBase& mb, MenuEntry*) {
+  OpenSibling(mb, mb.GetNode().GetComponent<ControlsMenu>());
+}
+
+void MainMenu::Exit(MenuBase&, MenuEntry*) {
+  engine::SettingsStore::Get().Save();
+  engine::Input::Quit();
+}
+
+void MainMenu::OnCreate() {
+  Singleton() = this;
+}
+
+void MainMenu::OnStart() {
+  MenuBase::OnStart();
+  Languages::ChooseLanguage();
+  const engine::Scene* scene = GetNode().GetScene();
+  _shortForm = scene && scene->Name() == FIRST_MENU_SCENE;
+  if (_music) {
+    if (engine::Ref<AudioManager> m = AudioManager::Get()) {
+      Track t;
+      t._clip = _music;
+      m->PlayMusic({t});
+    }
+  }
+  _entries.clear();
+  AddTitle();
+  const auto lines = _shortForm ? Languages::GetMainMenuAlt() : Languages::GetMainMenu();
+  const float w = ScreenW();
+  const float h = ScreenH();
+  const float n = static_cast<float>(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    AddLine(lines[i], i, w * 0.5f,
+            BASE_OFFSET * h - 0.05f * n * h + ENTRY_DISTANCE * h * static_cast<float>(i));
+  Add(std::make_unique<MenuEntry>(
+      NOTICE, _titleColors, engine::Vector2(w * 0.5f, h - NOTICE_SIZE - 5.0f), Style(NOTICE_SIZE)));
+  if (_shortForm) {
+    const MenuEntryActivate calls[] = {&NewGame, &Settings, &Controls, &Exit};
+    for (size_t i = 0; i < 4; ++i) Entry(i + 1)->RegisterCallback(calls[i]);
+  } else {
+    const MenuEntryActivate calls[] = {&NewGame, &Continue, &Settings, &Controls, &Exit};
+    for (size_t i = 0; i < 5; ++i) Entry(i + 1)->RegisterCallback(calls[i]);
+  }
+}
+
+void MainMenu::OnFrame() {
+  if (!MenuFrame()) return;
+  if (_enabled && engine::Input::GetKeyDown(engine::KeyCode::ESCAPE)) Exit(*this, nullptr);
+}
+
+}  // namespace game

@@ -21,7 +21,7 @@ class MainMenu : public MenuBase {
   static constexpr float ENTRY_DISTANCE = 0.1f;
   static constexpr float BASE_OFFSET = 0.65f;
   static constexpr int NOTICE_SIZE = 24;
-  static constexpr std::string_view NOTICE = "© tollmere · a badger and her cubs";
+  static constexpr std::string_view NOTICE = "© tollmere games";
   // The scene whose main menu has no continue line.
   static constexpr std::string_view FIRST_MENU_SCENE = "Menu_01";
   static constexpr std::string_view FIRST_LEVEL = "01_Forest";

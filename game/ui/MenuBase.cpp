@@ -143,8 +143,10 @@ void MenuBase::HandlePointer() {
     engine::Log::Info("Activate menu entry ", e.Describe());
     e.Activate(*this);
     if (e._lightable) {
+      // Marked grey from now on: the pointer no longer selects it, so it is not drawn white.
       ClearAllHighlights();
       e._highLighted = true;
+      e._selected = false;
     }
     return;
   }

@@ -24,16 +24,12 @@ void ControlsMenu::Register(engine::TypeRegistry& r) {
 }
 
 void ControlsMenu::Return(MenuBase& mb, MenuEntry*) {
-  mb.Close();
-  if (auto* main = mb.GetNode().GetComponent<MainMenu>()) main->Open();
+  mb.HandOver(mb.GetNode().GetComponent<MainMenu>());
   engine::SettingsStore::Get().Save();
 }
 
 void ControlsMenu::OnStart() {
-  MenuBase::OnStart();
-  _fadeTitle = false;
-  _entries.clear();
-  AddTitle();
+  StartSubMenu();
   const float w = ScreenW();
   const float h = ScreenH();
   int k = 0;
@@ -58,13 +54,11 @@ void ControlsMenu::OnStart() {
     }
   }
   AddLine(Languages::GetReturn(), 0, 0.5f * w, 0.95f * h).RegisterCallback(&ControlsMenu::Return);
-  _visible = false;
-  _alpha = 0.0f;
+  StartHidden();
 }
 
 void ControlsMenu::OnFrame() {
-  if (!MenuFrame()) return;
-  if (_enabled && engine::Input::GetKeyDown(engine::KeyCode::ESCAPE)) Return(*this, nullptr);
+  FrameWithEscape(&Return);
 }
 
 }  // namespace game

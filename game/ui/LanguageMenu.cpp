@@ -19,15 +19,11 @@ void LanguageMenu::Language(MenuBase& mb, MenuEntry* me) {
 }
 
 void LanguageMenu::Return(MenuBase& mb, MenuEntry*) {
-  mb.Close();
-  if (auto* sm = mb.GetNode().GetComponent<SettingsMenu>()) sm->Open();
+  mb.HandOver(mb.GetNode().GetComponent<SettingsMenu>());
 }
 
 void LanguageMenu::OnStart() {
-  MenuBase::OnStart();
-  _fadeTitle = false;
-  _entries.clear();
-  AddTitle();
+  StartSubMenu();
   const float w = ScreenW();
   const float h = ScreenH();
   const int stored = engine::SettingsStore::Get().GetInt(SettingsMenu::LANGUAGE_PREF, 0);
@@ -44,13 +40,11 @@ void LanguageMenu::OnStart() {
   }
   AddLine(Languages::GetReturn(), Languages::COUNT, 0.5f * w, 0.95f * h)
       .RegisterCallback(&LanguageMenu::Return);
-  _visible = false;
-  _alpha = 0.0f;
+  StartHidden();
 }
 
 void LanguageMenu::OnFrame() {
-  if (!MenuFrame()) return;
-  if (_enabled && engine::Input::GetKeyDown(engine::KeyCode::ESCAPE)) Return(*this, nullptr);
+  FrameWithEscape(&Return);
 }
 
 }  // namespace game

@@ -22,13 +22,6 @@ namespace {
 constexpr std::array<std::string_view, 5> LEVELS = {"01_Forest", "02_Fire_01", "03_Water",
                                                     "04_Night", "05_Forest"};
 
-// Hides `mb` and opens `next` (a sibling menu; none: nothing opens).
-void OpenSibling(MenuBase& mb, MenuBase* next) {
-  mb.Close();
-  if (!next) return;
-  next->Open();
-}
-
 }  // namespace
 
 void MainMenu::Register(engine::TypeRegistry& r) {
@@ -67,12 +60,12 @@ void MainMenu::Continue(MenuBase& mb, MenuEntry*) {
 
 void MainMenu::Settings(MenuBase& mb, MenuEntry*) {
   auto* settings = mb.GetNode().GetComponent<SettingsMenu>();
-  OpenSibling(mb, settings);
+  mb.HandOver(settings);
   if (settings) settings->_lastMenu = &mb;
 }
 
 void MainMenu::Controls(MenuBase& mb, MenuEntry*) {
-  OpenSibling(mb, mb.GetNode().GetComponent<ControlsMenu>());
+  mb.HandOver(mb.GetNode().GetComponent<ControlsMenu>());
 }
 
 void MainMenu::Exit(MenuBase&, MenuEntry*) {
@@ -98,27 +91,21 @@ void MainMenu::OnStart() {
   }
   _entries.clear();
   AddTitle();
-  const auto lines = _shortForm ? Languages::GetMainMenuAlt() : Languages::GetMainMenu();
-  const float w = ScreenW();
-  const float h = ScreenH();
-  const float n = static_cast<float>(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i)
-    AddLine(lines[i], i, w * 0.5f,
-            BASE_OFFSET * h - 0.05f * n * h + ENTRY_DISTANCE * h * static_cast<float>(i));
-  Add(std::make_unique<MenuEntry>(
-      NOTICE, _titleColors, engine::Vector2(w * 0.5f, h - NOTICE_SIZE - 5.0f), Style(NOTICE_SIZE)));
   if (_shortForm) {
     const MenuEntryActivate calls[] = {&NewGame, &Settings, &Controls, &Exit};
-    for (size_t i = 0; i < 4; ++i) Entry(i + 1)->RegisterCallback(calls[i]);
+    AddLines(Languages::GetMainMenuAlt(), BASE_OFFSET, calls);
   } else {
     const MenuEntryActivate calls[] = {&NewGame, &Continue, &Settings, &Controls, &Exit};
-    for (size_t i = 0; i < 5; ++i) Entry(i + 1)->RegisterCallback(calls[i]);
+    AddLines(Languages::GetMainMenu(), BASE_OFFSET, calls);
   }
+  const float w = ScreenW();
+  const float h = ScreenH();
+  Add(std::make_unique<MenuEntry>(
+      NOTICE, _titleColors, engine::Vector2(w * 0.5f, h - NOTICE_SIZE - 5.0f), Style(NOTICE_SIZE)));
 }
 
 void MainMenu::OnFrame() {
-  if (!MenuFrame()) return;
-  if (_enabled && engine::Input::GetKeyDown(engine::KeyCode::ESCAPE)) Exit(*this, nullptr);
+  FrameWithEscape(&Exit);
 }
 
 }  // namespace game

@@ -70,6 +70,18 @@ void MenuBase::Close() {
   SetVisible(false);
 }
 
+void MenuBase::HandOver(MenuBase* next) {
+  Close();
+  if (next) next->Open();
+}
+
+void MenuBase::StartSubMenu() {
+  MenuBase::OnStart();
+  _fadeTitle = false;
+  _entries.clear();
+  AddTitle();
+}
+
 void MenuBase::ClearAllHighlights() {
   for (auto& e : _entries) e->_highLighted = false;
 }
@@ -103,6 +115,27 @@ MenuEntry& MenuBase::AddLine(std::string_view text, size_t i, float x, float y) 
   return Add(std::make_unique<MenuEntry>(text, std::vector<engine::Color>{ColorOf(_entryColors, i)},
                                          engine::Vector2(x, y), Style(MENUENTRY_SIZE), false,
                                          true));
+}
+
+void MenuBase::AddLines(std::span<const std::string_view> lines, float baseOffset,
+                        std::span<const MenuEntryActivate> callbacks) {
+  const float h = ScreenH();
+  const float n = static_cast<float>(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    MenuEntry& e = AddLine(lines[i], i, ScreenW() * 0.5f,
+                           baseOffset * h - 0.05f * n * h + 0.1f * h * static_cast<float>(i));
+    if (i < callbacks.size()) e.RegisterCallback(callbacks[i]);
+  }
+}
+
+void MenuBase::StartHidden() {
+  _visible = false;
+  _alpha = 0.0f;
+}
+
+void MenuBase::FrameWithEscape(MenuEntryActivate onEscape) {
+  if (!MenuFrame()) return;
+  if (_enabled && engine::Input::GetKeyDown(engine::KeyCode::ESCAPE)) onEscape(*this, nullptr);
 }
 
 bool MenuBase::MenuFrame() {

@@ -17,6 +17,7 @@
 // (Component::SetEnabled): a menu stays an enabled component while it is switched off.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,8 @@ class MenuBase : public engine::Component {
   void Open();
   void Close();
   void ClearAllHighlights();
+  // Closes this menu and opens `next` (none: nothing opens).
+  void HandOver(MenuBase* next);
 
   // Takes input: enabled, visible and more opaque than ALPHA_LIMIT.
   bool Active() const { return _enabled && _visible && _alpha > ALPHA_LIMIT; }
@@ -98,6 +101,18 @@ class MenuBase : public engine::Component {
   void AddTitle();
   // A selectable line in `_entryColors[i mod count]` centred at (`x`, `y`).
   MenuEntry& AddLine(std::string_view text, size_t i, float x, float y);
+  // A block of selectable lines centred on the screen, the block's middle at `baseOffset` of the
+  // screen height, one tenth of the height apart; line i gets `callbacks[i]`.
+  void AddLines(std::span<const std::string_view> lines, float baseOffset,
+                std::span<const MenuEntryActivate> callbacks);
+  // The start of a menu opened from another one: the base start hook, then the title, which
+  // stays opaque while the menus swap over it.
+  void StartSubMenu();
+  // The menu starts hidden and fully transparent.
+  void StartHidden();
+  // The menu frame, then `onEscape(this)` when Escape went down while the menu is enabled (and
+  // not in its first frame).
+  void FrameWithEscape(MenuEntryActivate onEscape);
   // The menu's sibling of type T on the same node, or null.
   template <class T>
   T* Sibling() const {

@@ -41,17 +41,9 @@ void PauseMenu::OnStart() {
   MenuBase::OnStart();
   _entries.clear();
   AddTitle();
-  const auto lines = Languages::GetPauseMenu();
-  const float w = ScreenW();
-  const float h = ScreenH();
-  const float n = static_cast<float>(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i)
-    AddLine(lines[i], i, w * 0.5f,
-            BASE_OFFSET * h - 0.05f * n * h + ENTRY_DISTANCE * h * static_cast<float>(i));
   const MenuEntryActivate calls[] = {&Resume, &Settings, &Exit};
-  for (size_t i = 0; i < 3; ++i) Entry(i + 1)->RegisterCallback(calls[i]);
-  _visible = false;
-  _alpha = 0.0f;
+  AddLines(Languages::GetPauseMenu(), BASE_OFFSET, calls);
+  StartHidden();
 }
 
 void PauseMenu::OnFrame() {

@@ -88,8 +88,7 @@ void SettingsMenu::UpdatePositions() {
 }
 
 void SettingsMenu::Language(MenuBase& mb, MenuEntry*) {
-  mb.Close();
-  if (auto* lm = mb.GetNode().GetComponent<LanguageMenu>()) lm->Open();
+  mb.HandOver(mb.GetNode().GetComponent<LanguageMenu>());
 }
 
 void SettingsMenu::Return(MenuBase& mb, MenuEntry*) {
@@ -104,10 +103,7 @@ void SettingsMenu::Return(MenuBase& mb, MenuEntry*) {
 }
 
 void SettingsMenu::OnStart() {
-  MenuBase::OnStart();
-  _fadeTitle = false;
-  _entries.clear();
-  AddTitle();
+  StartSubMenu();
   const auto lines = Languages::GetSettingsMenu();
   const float h = ScreenH();
   const float w = ScreenW();
@@ -131,8 +127,7 @@ void SettingsMenu::OnStart() {
     Entry(5)->RegisterCallback(&SettingsMenu::Return);
   }
   _invert->SetToggle(_texture, INVERT_PREF);
-  _visible = false;
-  _alpha = 0.0f;
+  StartHidden();
   CHANGED = false;
   FS_CHANGED = false;
   Q_CHANGED = false;
@@ -140,8 +135,7 @@ void SettingsMenu::OnStart() {
 }
 
 void SettingsMenu::OnFrame() {
-  if (!MenuFrame()) return;
-  if (_enabled && engine::Input::GetKeyDown(engine::KeyCode::ESCAPE)) Return(*this, nullptr);
+  FrameWithEscape(&Return);
 }
 
 }  // namespace game

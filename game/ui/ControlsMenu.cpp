@@ -1,5 +1,8 @@
 #include "game/ui/ControlsMenu.h"
 
+#include "engine/scene/Node.h"
+#include "game/ui/MenuEntry.h"
+
 #include "engine/input/Input.h"
 #include "engine/render/TextureAsset.h"
 #include "engine/scene/TypeRegistry.h"

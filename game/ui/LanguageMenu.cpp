@@ -1,5 +1,8 @@
 #include "game/ui/LanguageMenu.h"
 
+#include "engine/scene/Node.h"
+#include "game/ui/MenuEntry.h"
+
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/settings/SettingsStore.h"

@@ -1,5 +1,8 @@
 #include "game/ui/MainMenu.h"
 
+#include "engine/scene/Node.h"
+#include "game/ui/MenuEntry.h"
+
 #include <array>
 #include <string>
 

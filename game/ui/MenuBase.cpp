@@ -1,5 +1,9 @@
 #include "game/ui/MenuBase.h"
 
+#include "engine/gui/GuiStyle.h"
+#include "engine/scene/Node.h"
+#include "game/ui/MenuEntry.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -12,6 +16,9 @@
 #include "game/ui/Languages.h"
 
 namespace game {
+
+MenuBase::MenuBase() = default;
+MenuBase::~MenuBase() = default;
 
 void MenuBase::Register(engine::TypeRegistry& r) {
   r.AddComponent<MenuBase, engine::Component>("MenuBase")

@@ -23,19 +23,21 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/Vector.h"
-#include "engine/gui/GuiStyle.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Node.h"
-#include "game/ui/MenuEntry.h"
 #include "game/ui/PauseGate.h"
 
 namespace engine {
 class Texture;
 class TypeRegistry;
+struct GuiStyle;
 }  // namespace engine
 
 namespace game {
+
+class MenuBase;
+class MenuEntry;
+// A menu callback: the menu and the entry that was chosen (none when a menu calls it itself).
+using MenuEntryActivate = void (*)(MenuBase& mb, MenuEntry* me);
 
 class MenuBase : public engine::Component {
  public:
@@ -54,6 +56,9 @@ class MenuBase : public engine::Component {
   static void ClearPause() { PauseGate::Clear(); }
   // The number of pausing menus now enabled (may be negative).
   static int PauseMenuCount() { return PauseGate::Count(); }
+
+  MenuBase();
+  ~MenuBase() override;
 
   static void Register(engine::TypeRegistry& r);
   // The plain white texture of bars, knobs and boxes.
@@ -113,11 +118,6 @@ class MenuBase : public engine::Component {
   // The menu frame, then `onEscape(this)` when Escape went down while the menu is enabled (and
   // not in its first frame).
   void FrameWithEscape(MenuEntryActivate onEscape);
-  // The menu's sibling of type T on the same node, or null.
-  template <class T>
-  T* Sibling() const {
-    return GetNode().GetComponent<T>();
-  }
   static float ScreenW();
   static float ScreenH();
 

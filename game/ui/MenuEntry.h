@@ -17,18 +17,13 @@
 #include "engine/core/Vector.h"
 #include "engine/gui/GuiStyle.h"
 #include "game/persistence/BrannokButton.h"
+#include "game/ui/MenuBase.h"
 
 namespace engine {
 class Texture;
 }
 
 namespace game {
-
-class MenuBase;
-class MenuEntry;
-
-// A menu callback: the menu and the entry that was chosen (none when a menu calls it itself).
-using MenuEntryActivate = void (*)(MenuBase& mb, MenuEntry* me);
 
 class MenuEntry {
  public:

@@ -1,5 +1,8 @@
 #include "game/ui/PauseMenu.h"
 
+#include "engine/scene/Node.h"
+#include "game/ui/MenuEntry.h"
+
 #include "engine/input/Input.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/ui/Languages.h"

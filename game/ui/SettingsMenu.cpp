@@ -1,6 +1,7 @@
 #include "game/ui/SettingsMenu.h"
 
-#include <cmath>
+#include "engine/scene/Node.h"
+#include "game/ui/MenuEntry.h"
 
 #include "engine/core/Mathf.h"
 #include "engine/input/Input.h"
@@ -26,12 +27,6 @@ engine::SettingsStore& Store() {
 int CheckedSide(const char* key, int current) {
   const int v = Store().GetInt(key, current);
   return v > 0 && v <= SettingsMenu::MAX_RESOLUTION ? v : current;
-}
-
-// A stored volume: clamped to 0..1, 1 when absent or not a number.
-float StoredVolume(const char* key) {
-  const float v = Store().GetFloat(key, 1.0f);
-  return std::isfinite(v) ? engine::Mathf::Clamp01(v) : 1.0f;
 }
 
 }  // namespace
@@ -82,8 +77,13 @@ bool SettingsMenu::ApplyChanges() {
 }
 
 void SettingsMenu::UpdatePositions() {
-  if (_music) _music->SetSliderPos(StoredVolume(MUSIC_PREF));
-  if (_sound) _sound->SetSliderPos(StoredVolume(SOUND_PREF));
+  // The audio manager reads the volumes checked (clamped to 0..1, 1 when not a number); the
+  // sliders show those and write them back.
+  AudioManager::UpdateVolumes();
+  const float music = AudioManager::MUSIC_VOLUME;
+  const float sound = AudioManager::SOUND_VOLUME;
+  if (_music) _music->SetSliderPos(music);
+  if (_sound) _sound->SetSliderPos(sound);
   if (_invert) _invert->UpdateToggle(Store().GetInt(INVERT_PREF, 0) == 1);
 }
 

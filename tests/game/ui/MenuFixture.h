@@ -22,6 +22,7 @@
 #include "game/audio/RegisterAudio.h"
 #include "game/ui/Languages.h"
 #include "game/ui/MenuBase.h"
+#include "game/ui/MenuEntry.h"
 #include "game/ui/MenuHooks.h"
 #include "game/ui/RegisterUi.h"
 #include "tests/support/TestWorld.h"
@@ -73,7 +74,9 @@ class MenuFixture : public ::testing::Test {
       return true;
     };
     MenuHooks::mouseInverted = [this](bool i) { inverted.push_back(i); };
+    // English current, nothing stored: menus choose by the system language.
     Languages::SetLanguage("English");
+    engine::SettingsStore::Get().DeleteKey("Language");
   }
   void TearDown() override {
     MenuHooks::loadLevel = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/audio/RegisterAudio.h"
 #include "engine/audio/SoundFiles.h"
 #include "engine/core/Time.h"
+#include "engine/gui/GuiSystem.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/TextureAsset.h"
 #include "game/persistence/BrannokPlayerPrefs.h"
@@ -73,6 +74,26 @@ TEST_F(MenusTest, FirstMenuSceneHasNoContinueLine) {
     EXPECT_EQ(g.main->Entry(2)->Describe(), c.exitEntry == 4 ? "settings" : "continue");
     EXPECT_EQ(MainMenu::Get().Get(), g.main);
   }
+}
+
+// The GUI pass draws the title letter by letter, the lines and the notice; a hidden sub-menu
+// draws nothing.
+TEST_F(MenusTest, MainMenuDrawsInTheGuiPass) {
+  engine::GuiSystem* gui = engine::InstallGui(t.world);
+  t.world.GetInput().SetSystemLanguage("Japanese");
+  AddMainGroup(t.world);
+  t.RunSeconds(1.1, FRAME);
+  std::vector<std::string> texts;
+  for (const engine::DrawItem& item : gui->LastDrawList().Items()) {
+    if (item.kind != engine::DrawItem::Kind::TEXT) continue;
+    texts.push_back(item.text);
+    EXPECT_EQ(item.color.a, 1.0f) << item.text;
+    EXPECT_FALSE(item.quads.empty()) << item.text;
+  }
+  const std::vector<std::string> expected = {"b",    "r",    "a",          "n",        "n",
+                                             "o",    "k",    "新規ゲーム", "続行",     "設定",
+                                             "操作", "終了", "©",          "tollmere", "games"};
+  EXPECT_EQ(texts, expected);
 }
 
 // Continue accepts only the five level names; new game forgets the progress first.

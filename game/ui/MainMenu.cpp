@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TypeRegistry.h"
@@ -48,17 +49,20 @@ std::string_view MainMenu::CheckedLevel(std::string_view level) {
 
 void MainMenu::NewGame(MenuBase& mb, MenuEntry*) {
   engine::SettingsStore::Get().Save();
+  // Without the first level the progress is kept and the menu stays.
+  if (!MenuHooks::SceneExists(FIRST_LEVEL)) {
+    engine::Log::Warning("No scene to load: ", FIRST_LEVEL);
+    return;
+  }
   MenuHooks::ResetSave();
-  MenuHooks::LoadLevel(FIRST_LEVEL);
-  mb.SetVisible(false);
+  if (MenuHooks::LoadLevel(FIRST_LEVEL)) mb.SetVisible(false);
 }
 
 void MainMenu::Continue(MenuBase& mb, MenuEntry*) {
   engine::SettingsStore::Get().Save();
   const std::string saved =
       BrannokPlayerPrefs::Get().GetString("currentlevel", std::string(FIRST_LEVEL));
-  MenuHooks::LoadLevel(CheckedLevel(saved));
-  mb.SetVisible(false);
+  if (MenuHooks::LoadLevel(CheckedLevel(saved))) mb.SetVisible(false);
 }
 
 void MainMenu::Settings(MenuBase& mb, MenuEntry*) {

@@ -9,18 +9,24 @@
 
 namespace game {
 
-void MenuHooks::LoadLevel(std::string_view scene) {
+bool MenuHooks::SceneExists(std::string_view scene) {
+  if (sceneExists) return sceneExists(scene);
+  engine::World* w = engine::World::Current();
+  return w && w->SceneExists(scene);
+}
+
+bool MenuHooks::LoadLevel(std::string_view scene) {
+  if (!SceneExists(scene)) {
+    engine::Log::Warning("No scene to load: ", scene);
+    return false;
+  }
   if (loadLevel) {
     loadLevel(scene);
-    return;
-  }
-  engine::World* w = engine::World::Current();
-  if (!w || !w->SceneExists(scene)) {
-    engine::Log::Warning("No scene to load: ", scene);
-    return;
+    return true;
   }
   engine::Time::SetTimeScale(1.0f);
-  w->LoadScene(scene);
+  engine::World::Current()->LoadScene(scene);
+  return true;
 }
 
 void MenuHooks::ResetSave() {

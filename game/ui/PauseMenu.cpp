@@ -33,9 +33,10 @@ void PauseMenu::Settings(MenuBase& mb, MenuEntry*) {
 }
 
 void PauseMenu::Exit(MenuBase& mb, MenuEntry*) {
+  // Without the boot scene the pause menu stays open, so the player can still resume.
+  if (!MenuHooks::LoadLevel(BOOT_SCENE)) return;
   mb.SetVisible(false);
   if (auto* pm = dynamic_cast<PauseMenu*>(&mb)) pm->_quit = true;
-  MenuHooks::LoadLevel("Menu_00");
   PauseGate::PAUSE_ECXEPTION = true;
   ClearPause();
 }

@@ -13,6 +13,7 @@ class PauseMenu : public MenuBase {
   static constexpr float BASE_OFFSET = 0.55f;
   static constexpr int JOYSTICK_PAUSE_A = 9;
   static constexpr int JOYSTICK_PAUSE_B = 10;
+  static constexpr const char* BOOT_SCENE = "Menu_00";
 
   static void Register(engine::TypeRegistry& r);
 

@@ -67,6 +67,7 @@ class MenuFixture : public ::testing::Test {
     settings.nullBackend = true;
     engine::InstallAudio(t.world, settings);
     t.world.SetInputSource(&input);
+    MenuHooks::sceneExists = [this](std::string_view s) { return missing != s; };
     MenuHooks::loadLevel = [this](std::string_view s) { loaded.emplace_back(s); };
     MenuHooks::resetSave = [this] { ++resets; };
     MenuHooks::cameraControl = [this](engine::Node&, bool on) {
@@ -79,6 +80,7 @@ class MenuFixture : public ::testing::Test {
     engine::SettingsStore::Get().DeleteKey("Language");
   }
   void TearDown() override {
+    MenuHooks::sceneExists = nullptr;
     MenuHooks::loadLevel = nullptr;
     MenuHooks::resetSave = nullptr;
     MenuHooks::cameraControl = nullptr;
@@ -128,6 +130,7 @@ class MenuFixture : public ::testing::Test {
   testing_support::TestWorld t;
   FeedInput input;
   std::vector<std::string> loaded;
+  std::string missing;  // the one scene the recorder says does not exist
   int resets = 0;
   std::vector<bool> camera;
   std::vector<bool> inverted;

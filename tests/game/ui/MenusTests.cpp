@@ -120,6 +120,15 @@ TEST_F(MenusTest, ContinueLoadsOnlyKnownLevelsAndNewGameResetsFirst) {
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(loaded, (std::vector<std::string>{"01_Forest"}));
   EXPECT_FALSE(g.main->Visible());
+
+  // Without the first level nothing is forgotten and the menu stays.
+  g.main->SetVisible(true);
+  missing = "01_Forest";
+  loaded.clear();
+  MainMenu::NewGame(*g.main, nullptr);
+  EXPECT_EQ(resets, 1);
+  EXPECT_TRUE(loaded.empty());
+  EXPECT_TRUE(g.main->Visible());
 }
 
 TEST_F(MenusTest, SlidersAndToggleWriteTheStoreAtOnce) {
@@ -282,6 +291,21 @@ TEST_F(PauseMenusTest, ExitLeavesForTheBootSceneWithTheGateForcedShut) {
   PressEscapeDown();  // inert after exit
   EXPECT_TRUE(pause->_enabled);
   EXPECT_FALSE(pause->Visible());
+}
+
+// Without the boot scene the exit does nothing: the menu stays open and the game can resume.
+TEST_F(PauseMenusTest, ExitWithoutTheBootSceneKeepsThePauseMenu) {
+  missing = "Menu_00";
+  PressEscapeDown();
+  ReleaseEscape();
+  Settle();
+  Click(*pause->Entry(3));
+  EXPECT_TRUE(loaded.empty());
+  EXPECT_FALSE(pause->_quit);
+  EXPECT_TRUE(pause->Visible());
+  EXPECT_FALSE(MenuBase::FORCE_PAUSE);
+  Click(*pause->Entry(1));  // resume
+  EXPECT_EQ(MenuBase::PauseMenuCount(), 0);
 }
 
 // One Escape press closes one menu, whatever order the menus' hooks run in: never language,

@@ -8,7 +8,9 @@
 #include "engine/audio/SoundFiles.h"
 #include "engine/core/Time.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RegisterRender.h"
+#include "engine/render/Screen.h"
 #include "engine/render/TextureAsset.h"
 #include "game/persistence/BrannokPlayerPrefs.h"
 #include "game/ui/ControlsMenu.h"
@@ -173,6 +175,38 @@ TEST_F(MenusTest, StoredVolumesAreCheckedWhenShown) {
   EXPECT_EQ(g.settings->Entry(1)->_slider, 1.0f);
   EXPECT_EQ(Store().GetFloat("MusicVolume", -1), 1.0f);
   EXPECT_EQ(Store().GetFloat("SoundVolume", -1), 1.0f);
+}
+
+// Stored screen settings are checked when the settings menu applies them: a side that is not
+// positive or beyond the sanity bound keeps the current one; a quality level is clamped.
+TEST_F(MenusTest, StoredResolutionAndQualityAreCheckedWhenApplied) {
+  auto* settings = t.world.CreateNode("Settings")->AddComponent<SettingsMenu>();
+  t.Frame(FRAME);
+  struct Case {
+    int width, height;
+    engine::Screen::Request expected;
+  } cases[] = {{1280, 720, {1280, 720, true}},
+               {0, 720, {800, 720, true}},
+               {-4, 100000, {800, 600, true}},
+               {16384, 16385, {16384, 600, true}}};
+  for (const Case& c : cases) {
+    engine::Screen::Reset();
+    engine::Screen::SetResolution(800, 600, false);
+    engine::Screen::TakeRequest();
+    Store().SetInt("Width", c.width);
+    SettingsMenu::SetIntPref("Height", c.height);
+    EXPECT_TRUE(settings->ApplyChanges());
+    const auto request = engine::Screen::TakeRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->width, c.expected.width) << c.width;
+    EXPECT_EQ(request->height, c.expected.height) << c.height;
+  }
+  EXPECT_FALSE(settings->ApplyChanges());  // nothing changed since
+  SettingsMenu::SetIntPref("KovexGraphicsQuality", 1000);
+  EXPECT_FALSE(settings->ApplyChanges());
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), engine::QualitySettings::LevelCount() - 1);
+  engine::QualitySettings::Reset();
+  engine::Screen::Reset();
 }
 
 // Choosing "deutsch" stores 3 and reloads the menu scene, whose menus are then German.

@@ -7,7 +7,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "game/audio/AudioManager.h"
-#include "game/ui/MenuBase.h"
+#include "game/ui/PauseGate.h"
 
 namespace game {
 
@@ -45,7 +45,7 @@ void AudioObject::OnStart() {
 }
 
 void AudioObject::OnFrame() {
-  const bool open = !MenuBase::Paused();
+  const bool open = !PauseGate::Paused();
   engine::AudioSource* source = _source.Get();
 
   if (_fadeOutTime >= 0.0f && open) {

@@ -1,0 +1,41 @@
+#pragma once
+// MenuHooks: what the menus ask of rooms above them (the level loader, the orbit camera). Those
+// rooms fill the hooks when their types are registered; until then each hook has a plain
+// stand-in, named below.
+
+#include <functional>
+#include <string_view>
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+struct MenuHooks {
+  // Whether a level or menu scene of that name can be loaded. Stand-in: the current World's
+  // scene source has it.
+  static inline std::function<bool(std::string_view scene)> sceneExists;
+  // Leaves for a level or menu scene by name (new game, continue, exit to the main menu).
+  // Stand-in while no level loader fills it: time runs again and the current World loads the
+  // scene by name at the end of the frame. Only called for a scene that exists.
+  static inline std::function<void(std::string_view scene)> loadLevel;
+  // Forgets all progress before a new game. Stand-in: deletes the progress keys of the save
+  // file ("child_N", "childsize_N", "childhunger_N", "currentlevel", "version") and writes it.
+  static inline std::function<void()> resetSave;
+  // Gives the orbit camera on `node` its input back (true: pointer hidden) or takes it away
+  // (false: pointer shown). Returns false when the node has no camera.
+  static inline std::function<bool(engine::Node& node, bool enabled)> cameraControl;
+  // Tells the camera that the mouse inversion setting changed.
+  static inline std::function<void(bool inverted)> mouseInverted;
+
+  // The calls the menus make (each checks its hook).
+  static bool SceneExists(std::string_view scene);
+  // False (with a log line, nothing else done) when the scene does not exist.
+  static bool LoadLevel(std::string_view scene);
+  static void ResetSave();
+  static bool CameraControl(engine::Node& node, bool enabled);
+  static void MouseInverted(bool inverted);
+};
+
+}  // namespace game

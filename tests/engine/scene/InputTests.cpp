@@ -66,6 +66,43 @@ TEST(Input, StepDeltasAddUpToTheDragWhateverTheFrameRate) {
 }
 
 namespace {
+class ScrollProbe : public Component {
+ public:
+  float stepSum = 0, frameSum = 0;
+  void OnPhysicsStep() override { stepSum += Input::ScrollDelta(); }
+  void OnFrame() override { frameSum += Input::ScrollDelta(); }
+};
+}  // namespace
+
+TEST(Input, StepScrollAddsUpToTheWheelWhateverTheFrameRate) {
+  // Ten wheel clicks: each reaches exactly one physics step and exactly one frame.
+  for (float dt : {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.05f}) {
+    TestWorld t;
+    auto* p = t.world.CreateNode("P")->AddComponent<ScrollProbe>();
+    std::string script;
+    for (int i = 1; i <= 10; ++i) script += std::to_string(i * 0.07) + " scroll 1\n";
+    t.Input(script);
+    t.RunSeconds(2.0, dt);
+    EXPECT_FLOAT_EQ(p->stepSum, 10.0f) << dt;
+    EXPECT_FLOAT_EQ(p->frameSum, 10.0f) << dt;
+  }
+}
+
+TEST(Input, ManyFingersDownAtOnceKeepTheirOwnTouches) {
+  // Finger ids are looked up by id: a finger that ends and begins again under the same id while
+  // others come and go keeps reporting its own position.
+  TestWorld t;
+  auto* p = t.world.CreateNode("P")->AddComponent<DeltaProbe>();
+  std::string script;
+  for (int id = 0; id < 2000; ++id) script += "0 touch " + std::to_string(id) + " began 0 0\n";
+  for (int id = 0; id < 2000; id += 2) script += "0.1 touch " + std::to_string(id) + " ended 0 0\n";
+  script += "0.2 touch 1 moved 5 0\n0.3 touch 0 began 0 0\n0.4 touch 0 moved 7 0\n";
+  t.Input(script);
+  t.RunSeconds(1.0);
+  EXPECT_FLOAT_EQ(p->stepSum, 12.0f);
+}
+
+namespace {
 class FramePhaseProbe : public Component {
  public:
   std::vector<TouchPhase> seen;

@@ -7,6 +7,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -364,9 +365,12 @@ bool ContentLibrary::LoadProject(std::string& error) {
     live.gravity = v;
   }
   if (const Data* f = d.Get("fixedDeltaTime")) {
-    if (!f->IsNumber() || !(f->AsNumber() > 0.0) || f->AsNumber() > 1.0)
-      return restore("\"fixedDeltaTime\" must be a number in (0, 1]");
-    live.fixedDeltaTime = static_cast<float>(f->AsNumber());
+    // Compared as the float the clock uses, so that 0.001 itself is in range.
+    const float step = f->IsNumber() ? static_cast<float>(f->AsNumber()) : 0.0f;
+    if (!(step >= MIN_FIXED_DELTA) || !(step <= MAX_FIXED_DELTA))
+      return restore("\"fixedDeltaTime\" must be a number of seconds from 0.001 to 1" +
+                     LineSuffix(*f));
+    live.fixedDeltaTime = step;
   }
   return true;
 }

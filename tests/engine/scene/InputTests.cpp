@@ -164,6 +164,38 @@ TEST(InputScript, ParsesEveryLineKindAndNamesTheBadLine) {
   }
 }
 
+TEST(InputScript, KeyNamesInEitherSpelling) {
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {{"w", 119},          {"W", 119},      {"left_shift", 304}, {"LeftShift", 304},
+               {"LEFT_SHIFT", 304}, {"escape", 27},  {"Escape", 27},      {"F1", 282},
+               {"mouse_0", 323},    {"Mouse0", 323}, {"RightCtrl", 305},  {"space", 32}};
+  std::string error;
+  for (const Case& c : cases) {
+    auto s = ParseInputScript("0 key " + std::string(c.name) + " down\n", error);
+    ASSERT_TRUE(s) << c.name << ": " << error;
+    EXPECT_EQ(s->events[0].id, c.code) << c.name;
+  }
+  for (const char* bad : {"Left-Shift", "shiftleft", "ww", "_"})
+    EXPECT_FALSE(ParseInputScript("0 key " + std::string(bad) + " down\n", error)) << bad;
+}
+
+TEST(InputScript, FrameDeltasOutsideTheirRangeAreRefused) {
+  std::string error;
+  for (const char* dt : {"1e-50", "0", "-0.01", "5e-5", "11", "nan"}) {
+    EXPECT_FALSE(ParseInputScript("0 dt " + std::string(dt) + "\n", error)) << dt;
+    EXPECT_NE(error.find("from 0.0001 to 10"), std::string::npos) << dt << ": " << error;
+  }
+  // The shortest delta a journal records reads back as itself.
+  InputEvent e;
+  e.type = InputEvent::Type::FRAME_DELTA;
+  e.x = MIN_FRAME_DELTA;
+  auto back = ParseInputScript(FormatInputEvent(e) + "\n", error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->events[0].x, MIN_FRAME_DELTA);
+}
+
 TEST(InputScript, FormattedEventsParseBack) {
   std::string error;
   auto s = ParseInputScript("0.25 touch 1 moved 10.5 20\n0.5 key 27 down\n0.75 dt 0.0166666675\n",

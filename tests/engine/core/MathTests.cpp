@@ -122,6 +122,21 @@ TEST(Vectors, SlerpBetweenHorizontalVectorsTurnsAboutWorldUp) {
   ExpectNear(Vector3::Slerp(Vector3::Right(), Vector3::Left(), 0.5f), Vector3::Back());
 }
 
+TEST(Mathf, FitsFloatAcceptsWhatRoundsToAFiniteFloat) {
+  struct Case {
+    double v;
+    bool fits;
+  } cases[] = {{3.4028234663852886e38, true}, {3.4028235e38, true},  {-3.4028235e38, true},
+               {3.4028236e38, false},         {1e39, false},         {1e-50, true},
+               {HUGE_VAL, false},             {std::nan(""), false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Mathf::FitsFloat(c.v), c.fits) << c.v;
+    if (c.fits) {
+      EXPECT_TRUE(std::isfinite(static_cast<float>(c.v))) << c.v;
+    }
+  }
+}
+
 TEST(Mathf, RoundHalfToEvenAndSafeConversion) {
   EXPECT_EQ(Mathf::RoundToInt(1.25f * 100 / 50), 2);  // 2.5 -> 2
   EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);

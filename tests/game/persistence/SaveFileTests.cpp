@@ -300,11 +300,12 @@ const Damage DAMAGES[] = {
 };
 
 TEST_F(SaveFileTest, DamagedFileIsDiscardedLoggedAndKept) {
+  int rejected = 0;
+  Bytes previous;
   for (const Damage& damage : DAMAGES) {
     SCOPED_TRACE(damage.name);
     const Bytes bad = damage.make();
     WriteAll(SaveFile(), bad);
-    std::filesystem::remove(BadFile());
     _log.Clear();
 
     auto store = Reopen();
@@ -315,7 +316,12 @@ TEST_F(SaveFileTest, DamagedFileIsDiscardedLoggedAndKept) {
     EXPECT_FALSE(std::filesystem::exists(SaveFile()));
     store->SetInt("child_0", 0);
     store->Save();
-    EXPECT_EQ(ReadAll(BadFile()), bad);
+    // Each rejected file gets a name of its own: the one before is still there.
+    EXPECT_EQ(ReadAll(BadFile(++rejected)), bad);
+    if (rejected > 1) {
+      EXPECT_EQ(ReadAll(BadFile(rejected - 1)), previous);
+    }
+    previous = bad;
     EXPECT_EQ(Reopen()->GetInt("child_0", -1), 0);
   }
 }

@@ -163,6 +163,8 @@ void World::UnloadAllExceptKept() {
 }
 
 void World::DestroyRoots(Scene* s) {
+  // Every root's hooks run first; the dead roots then leave the scene in one pass, so unloading
+  // costs time linear in the number of roots.
   const int HOOK_ROUNDS = 8;
   for (int round = 0; !s->Roots().empty(); ++round) {
     if (round == HOOK_ROUNDS) {
@@ -170,8 +172,11 @@ void World::DestroyRoots(Scene* s) {
       for (Node* r : s->Roots()) DestroySilently(r);
       break;
     }
-    for (Node* r : s->Roots()) Destroy(r);
+    for (Node* r : s->Roots()) DestroySubtree(r);
+    s->DetachDeadRoots(_deadNodes);
+    StopTasksOfGoneOwners();
   }
+  s->DetachDeadRoots(_deadNodes);
 }
 
 void World::ActivateLoadedScene(std::unique_ptr<Scene> scene, bool additive) {

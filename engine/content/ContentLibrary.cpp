@@ -42,8 +42,19 @@ class ContentLibrary::Builder : public FieldReadContext {
   // Resolves a path relative to the file's root.
   std::function<Node*(std::string_view)> resolve;
 
-  std::unique_ptr<Node> BuildNode(const Data& d, const std::string& parentPath) {
+  // Builds a node `level` levels deep in the file's tree (1 for a root).
+  std::unique_ptr<Node> BuildNode(const Data& d, const std::string& parentPath, int level = 1) {
     if (!d.IsObject()) return Fail(parentPath, "expected a node object" + LineSuffix(d));
+    // Node levels of every file being built at once (a template loads the templates it holds as
+    // it meets them): bounding them bounds the recursion.
+    struct Nest {
+      int& depth;
+      explicit Nest(int& d) : depth(++d) {}
+      ~Nest() { --depth; }
+    } nest(_lib._buildDepth);
+    if (_lib._buildDepth > MAX_NODE_DEPTH)
+      return Fail(parentPath, "nodes may nest at most " + std::to_string(MAX_NODE_DEPTH) +
+                                  " deep, counting the templates being loaded" + LineSuffix(d));
     std::string name = "Node";
     if (const Data* n = d.Get("name")) {
       if (!n->IsString()) return Fail(parentPath, "\"name\" must be a string" + LineSuffix(*n));
@@ -64,12 +75,21 @@ class ContentLibrary::Builder : public FieldReadContext {
       std::string err;
       Node* proto = _lib.FindTemplate(t->AsString(), err);
       if (!proto) return Fail(path, err + LineSuffix(*t));
+      const TemplateSize& size = _lib._templates.find(t->AsString())->second.size;
+      const std::string instance = "the instance of \"" + t->AsString() + "\"" + LineSuffix(*t);
+      if (!Reach(level - 1 + size.height, path, instance) || !Count(size.nodes, path, instance))
+        return nullptr;
+      if (size.nesting > nesting) {
+        nesting = size.nesting;
+        chain = size.chain;
+      }
       node = CloneNodeTree(*proto);
       node->SetName(d.Get("name") ? name : proto->Name());
       if (!d.Get("name"))
         path = parentPath.empty() ? node->Name() : parentPath + "/" + node->Name();
     } else {
       if (d.Get("overrides")) return Fail(path, "\"overrides\" needs a \"template\"");
+      if (!Reach(level, path, "this node") || !Count(1, path, "this node")) return nullptr;
       node = std::make_unique<Node>(name);
     }
 
@@ -126,7 +146,7 @@ class ContentLibrary::Builder : public FieldReadContext {
     if (const Data* ch = d.Get("children")) {
       if (!ch->IsArray()) return Fail(path, "\"children\" must be an array" + LineSuffix(*ch));
       for (const Data& c : ch->Items()) {
-        auto child = BuildNode(c, path);
+        auto child = BuildNode(c, path, level + 1);
         if (!child) return nullptr;
         node->AddChild(std::move(child));
       }
@@ -163,6 +183,25 @@ class ContentLibrary::Builder : public FieldReadContext {
   std::unique_ptr<Node> Fail(const std::string& nodePath, const std::string& what) {
     error = _file + ": node \"" + nodePath + "\": " + what;
     return nullptr;
+  }
+
+  // Counts `n` more nodes of this load; false with an error past the limit (checked before the
+  // nodes are made).
+  bool Count(size_t n, const std::string& path, const std::string& what) {
+    nodes += n;
+    if (nodes <= MAX_NODES_PER_LOAD) return true;
+    Fail(path, "one file may make at most " + std::to_string(MAX_NODES_PER_LOAD) +
+                   " nodes, with template instances; " + what + " makes it " +
+                   std::to_string(nodes));
+    return false;
+  }
+  // Records that the tree reaches `depth` node levels; false with an error past the limit.
+  bool Reach(int depth, const std::string& path, const std::string& what) {
+    height = std::max(height, depth);
+    if (depth <= MAX_NODE_DEPTH) return true;
+    Fail(path, "nodes may nest at most " + std::to_string(MAX_NODE_DEPTH) + " deep; " + what +
+                   " reaches " + std::to_string(depth));
+    return false;
   }
 
   bool ReadFields(Component& c, const TypeInfo& t, const Data& d, const std::string& where) {
@@ -275,6 +314,12 @@ class ContentLibrary::Builder : public FieldReadContext {
 
  public:
   std::string error;
+  // What the file's tree holds so far: nodes made (with instances), node levels, and the deepest
+  // template nesting among its instances with the chain of template names.
+  size_t nodes = 0;
+  int height = 0;
+  int nesting = 0;
+  std::string chain;
 
  private:
   ContentLibrary& _lib;
@@ -464,10 +509,31 @@ Node* ContentLibrary::AddTemplateFromText(std::string_view name, std::string_vie
     error = fileName + ": the template contains itself";
     return nullptr;
   }
+  // Templates load the templates they hold as they go: a bounded chain bounds the recursion.
+  if (_loadingTemplates.size() >= static_cast<size_t>(MAX_TEMPLATE_NESTING)) {
+    std::string names;
+    for (const std::string& t : _loadingTemplates) names += t + " > ";
+    error = fileName + ": templates may nest at most " + std::to_string(MAX_TEMPLATE_NESTING) +
+            " deep: " + names + std::string(name);
+    return nullptr;
+  }
   _loadingTemplates.emplace_back(name);
   Builder b(*this, fileName);
   auto node = b.BuildNode(r.value, "");
   Node* root = node.get();
+  TemplateSize size;
+  if (root) {
+    size.nesting = b.nesting + 1;
+    size.chain = b.chain.empty() ? std::string(name) : std::string(name) + " > " + b.chain;
+    size.height = b.height;
+    size.nodes = b.nodes;
+    if (size.nesting > MAX_TEMPLATE_NESTING) {
+      // Reached through templates loaded earlier, each within the limit on its own.
+      b.error = fileName + ": templates may nest at most " +
+                std::to_string(MAX_TEMPLATE_NESTING) + " deep: " + size.chain;
+      root = nullptr;
+    }
+  }
   if (root) {
     b.resolve = [root](std::string_view path) { return root->Find(path); };
     if (!b.ResolveAll()) root = nullptr;
@@ -479,12 +545,12 @@ Node* ContentLibrary::AddTemplateFromText(std::string_view name, std::string_vie
   }
   auto holder = std::make_unique<Scene>("template:" + std::string(name), false);
   holder->AddRoot(std::move(node));
-  _templates[std::string(name)] = std::move(holder);
+  _templates[std::string(name)] = LoadedTemplate{std::move(holder), std::move(size)};
   return root;
 }
 
 Node* ContentLibrary::FindTemplate(std::string_view name, std::string& error) {
-  if (auto it = _templates.find(name); it != _templates.end()) return it->second->Root(0);
+  if (auto it = _templates.find(name); it != _templates.end()) return it->second.holder->Root(0);
   if (!ValidName(name)) {
     error = "unknown template \"" + std::string(name) + "\"";
     return nullptr;

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -66,7 +67,7 @@ class ContentLibrary::Builder : public FieldReadContext {
                                  "children", "template", "overrides"};
     for (const auto& [k, v] : d.Members())
       if (std::find(std::begin(KEYS), std::end(KEYS), k) == std::end(KEYS))
-        return Fail(path, "unknown node key \"" + k + "\"" + LineSuffix(v));
+        return Fail(path, "unknown node key \"" + Utf8Excerpt(k) + "\"" + LineSuffix(v));
 
     std::unique_ptr<Node> node;
     if (const Data* t = d.Get("template")) {
@@ -97,7 +98,7 @@ class ContentLibrary::Builder : public FieldReadContext {
       if (!tag->IsString()) return Fail(path, "\"tag\" must be a string" + LineSuffix(*tag));
       const auto& tags = ProjectSettings::Get().tags;
       if (std::find(tags.begin(), tags.end(), tag->AsString()) == tags.end())
-        return Fail(path, "unknown tag \"" + tag->AsString() + "\"" + LineSuffix(*tag));
+        return Fail(path, "unknown tag \"" + Utf8Excerpt(tag->AsString()) + "\"" + LineSuffix(*tag));
       node->SetTag(tag->AsString());
     }
     if (const Data* layer = d.Get("layer")) {
@@ -109,7 +110,7 @@ class ContentLibrary::Builder : public FieldReadContext {
       if (l < 0 || l > 31)
         return Fail(path,
                     "unknown layer" +
-                        (layer->IsString() ? " \"" + layer->AsString() + "\"" : std::string()) +
+                        (layer->IsString() ? " \"" + Utf8Excerpt(layer->AsString()) + "\"" : std::string()) +
                         LineSuffix(*layer));
       node->SetLayer(l);
     }
@@ -181,7 +182,7 @@ class ContentLibrary::Builder : public FieldReadContext {
 
  private:
   std::unique_ptr<Node> Fail(const std::string& nodePath, const std::string& what) {
-    error = _file + ": node \"" + nodePath + "\": " + what;
+    error = _file + ": node \"" + Utf8Excerpt(nodePath, 200) + "\": " + what;
     return nullptr;
   }
 
@@ -209,7 +210,7 @@ class ContentLibrary::Builder : public FieldReadContext {
       if (key == "type" || key == "enabled" || key == "path") continue;
       const FieldInfo* f = t.FindField(key);
       if (!f) {
-        error = where + ": unknown field \"" + key + "\"" + LineSuffix(value);
+        error = where + ": unknown field \"" + Utf8Excerpt(key) + "\"" + LineSuffix(value);
         return false;
       }
       _where = where + ": field \"" + key + "\"" + LineSuffix(value);
@@ -241,7 +242,7 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
     const TypeInfo* t = TypeRegistry::Get().Find(type->AsString());
     if (!t || !t->isComponent || !t->makeComponent) {
-      error = where + ": unknown component \"" + type->AsString() + "\"" + LineSuffix(*type);
+      error = where + ": unknown component \"" + Utf8Excerpt(type->AsString()) + "\"" + LineSuffix(*type);
       return false;
     }
     auto comp = t->makeComponent();
@@ -275,7 +276,7 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
     Node* target = instance.Find(sub);
     if (!target) {
-      error = where + ": no node \"" + sub + "\" in the template" + LineSuffix(o);
+      error = where + ": no node \"" + Utf8Excerpt(sub) + "\" in the template" + LineSuffix(o);
       return false;
     }
     const TypeInfo* t = TypeRegistry::Get().Find(o.Get("type")->AsString());
@@ -288,9 +289,9 @@ class ContentLibrary::Builder : public FieldReadContext {
         break;
       }
     }
-    std::string full = sub.empty() ? path : path + "/" + sub;
+    std::string full = sub.empty() ? path : path + "/" + Utf8Excerpt(sub);
     if (!comp) {
-      error = _file + ": node \"" + full + "\": no component \"" + o.Get("type")->AsString() +
+      error = _file + ": node \"" + full + "\": no component \"" + Utf8Excerpt(o.Get("type")->AsString()) +
               "\" to override" + LineSuffix(o);
       return false;
     }
@@ -343,6 +344,11 @@ void ContentLibrary::MakeCurrent() {
 }
 
 bool ContentLibrary::LoadProject(std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(_folder, ec)) {
+    error = "no content folder at " + _folder.string();
+    return false;
+  }
   fs::path file = _folder / "project.json";
   auto text = Files::ReadText(file);
   if (!text) {
@@ -352,6 +358,10 @@ bool ContentLibrary::LoadProject(std::string& error) {
   DataParseResult r = ParseDataText(*text);
   if (!r.ok) {
     error = file.string() + ": " + r.error;
+    return false;
+  }
+  if (!r.value.IsObject()) {
+    error = file.string() + ": the project settings must be an object ({ \"layers\": ... })";
     return false;
   }
   ProjectSettings s;
@@ -469,7 +479,7 @@ std::unique_ptr<Scene> ContentLibrary::BuildSceneFromText(std::string_view scene
   }
   for (const auto& [k, v] : r.value.Members())
     if (k != "nodes") {
-      error = fileName + ": unknown scene key \"" + k + "\"" + LineSuffix(v);
+      error = fileName + ": unknown scene key \"" + Utf8Excerpt(k) + "\"" + LineSuffix(v);
       return nullptr;
     }
   const Data* nodes = r.value.Get("nodes");
@@ -552,7 +562,7 @@ Node* ContentLibrary::AddTemplateFromText(std::string_view name, std::string_vie
 Node* ContentLibrary::FindTemplate(std::string_view name, std::string& error) {
   if (auto it = _templates.find(name); it != _templates.end()) return it->second.holder->Root(0);
   if (!ValidName(name)) {
-    error = "unknown template \"" + std::string(name) + "\"";
+    error = "unknown template \"" + Utf8Excerpt(name) + "\"";
     return nullptr;
   }
   fs::path file = _folder / "templates" / (std::string(name) + ".node");

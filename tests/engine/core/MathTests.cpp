@@ -122,6 +122,15 @@ TEST(Vectors, SlerpBetweenHorizontalVectorsTurnsAboutWorldUp) {
   ExpectNear(Vector3::Slerp(Vector3::Right(), Vector3::Left(), 0.5f), Vector3::Back());
 }
 
+TEST(Mathf, PingPongStaysFiniteForAnyLength) {
+  const float big = std::numeric_limits<float>::max();
+  for (float length : {1.0f, big / 2.0f, big * 0.75f, big})
+    for (float t : {0.0f, 0.5f, 1.5f, -2.0f, 1e30f, big})
+      EXPECT_TRUE(std::isfinite(Mathf::PingPong(t, length))) << length << " " << t;
+  EXPECT_FLOAT_EQ(Mathf::PingPong(1.5f, 1.0f), 0.5f);
+  EXPECT_FLOAT_EQ(Mathf::PingPong(1e30f, big), 1e30f);
+}
+
 TEST(Mathf, FitsFloatAcceptsWhatRoundsToAFiniteFloat) {
   struct Case {
     double v;

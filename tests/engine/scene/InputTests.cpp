@@ -181,6 +181,17 @@ TEST(InputScript, KeyNamesInEitherSpelling) {
     EXPECT_FALSE(ParseInputScript("0 key " + std::string(bad) + " down\n", error)) << bad;
 }
 
+TEST(InputScript, ErrorsQuoteOnlyTheStartOfAHugeToken) {
+  const std::string huge(1 << 20, '7');
+  std::string error;
+  for (const std::string& line : {huge + "x touch 0 began 1 2", "0 key " + huge + "x down",
+                                  "0 " + huge + "x", "0 touch 0 " + huge + "x 1 2"}) {
+    EXPECT_FALSE(ParseInputScript(line + "\n", error));
+    EXPECT_LT(error.size(), 160u) << error;
+    EXPECT_NE(error.find("(1048577 bytes)"), std::string::npos) << error;
+  }
+}
+
 TEST(InputScript, FrameDeltasOutsideTheirRangeAreRefused) {
   std::string error;
   for (const char* dt : {"1e-50", "0", "-0.01", "5e-5", "11", "nan"}) {

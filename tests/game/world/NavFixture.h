@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "game/ExecutionOrder.h"
 #include "game/world/NavManager.h"
 #include "game/world/RegisterWorld.h"
@@ -24,6 +25,8 @@ class NavFixture : public ::testing::Test {
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     engine::RegisterPhysicsTypes(r);
     RegisterWorldTypes(r);
+    // Only the world's types are registered here: the table's other names are reported.
+    engine::LogCapture othersUnregistered;
     ApplyExecutionOrder(r);
   }
   void SetUp() override {

@@ -200,7 +200,8 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
       real = static_cast<double>(now - last) / freq;
     }
     last = now;
-    dt = static_cast<float>(std::clamp(real, double{engine::MIN_FRAME_DELTA}, double{engine::MAX_FRAME_DELTA}));
+    dt = static_cast<float>(
+        std::clamp(real, double{engine::MIN_FRAME_DELTA}, double{engine::MAX_FRAME_DELTA}));
   }
   audio.Close();
   journal.Finish(lastFrameStart);

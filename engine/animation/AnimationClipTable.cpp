@@ -62,9 +62,9 @@ class TableReader {
     if (!Number(d, "time", ev.time, true, where)) return false;
     if (!String(d, "method", ev.method, true, where)) return false;
     if (ev.time < 0.0f || ev.time > clip.length)
-      return Fail(*d.Get("time"), "event \"" + Utf8Excerpt(ev.method) + "\" of clip \"" + Utf8Excerpt(clip.name) +
-                                      "\" lies outside the clip (0 to " + Log::Join(clip.length) +
-                                      " s)");
+      return Fail(*d.Get("time"), "event \"" + Utf8Excerpt(ev.method) + "\" of clip \"" +
+                                      Utf8Excerpt(clip.name) + "\" lies outside the clip (0 to " +
+                                      Log::Join(clip.length) + " s)");
     return true;
   }
 
@@ -90,7 +90,8 @@ class TableReader {
   }
 
   bool ReadWrap(const Data& d, AnimationClip& clip) {
-    if (!d.IsString()) return Fail(d, "\"wrapMode\" of clip \"" + Utf8Excerpt(clip.name) + "\" must be a name");
+    if (!d.IsString())
+      return Fail(d, "\"wrapMode\" of clip \"" + Utf8Excerpt(clip.name) + "\" must be a name");
     static const std::pair<const char*, AnimationClip::WrapMode> NAMES[] = {
         {"ONCE", AnimationClip::WrapMode::ONCE},
         {"LOOP", AnimationClip::WrapMode::LOOP},
@@ -101,8 +102,8 @@ class TableReader {
         clip.wrapMode = m;
         return true;
       }
-    return Fail(d, "unknown wrap mode \"" + Utf8Excerpt(d.AsString()) + "\" of clip \"" + Utf8Excerpt(clip.name) +
-                       "\" (ONCE, LOOP, CLAMP_FOREVER or PING_PONG)");
+    return Fail(d, "unknown wrap mode \"" + Utf8Excerpt(d.AsString()) + "\" of clip \"" +
+                       Utf8Excerpt(clip.name) + "\" (ONCE, LOOP, CLAMP_FOREVER or PING_PONG)");
   }
 
   bool ReadClip(const Data& d, AnimationClip& clip) {

@@ -5,12 +5,12 @@
 // Headless (the default) the system renders the mixer by the UNSCALED frame delta at the end of
 // every frame (AfterLateFrame), so sounds advance and end in real time whatever the time scale,
 // exactly as on a device. A front-end with a sound device calls SetDeviceDriven(true) and pulls
-// samples with RenderSamples() from its audio callback instead; the frame then only passes positions
-// and settings to the mixer.
+// samples with RenderSamples() from its audio callback instead; the frame then only passes
+// positions and settings to the mixer.
 //
 // Threading rule: every mixer call, from the game thread (sources, listener, the frame) and from
-// the device callback (RenderSamples), runs under one process-wide mutex held by this class; nothing
-// else may call OpenAL. RenderSamples() is the only member meant for another thread.
+// the device callback (RenderSamples), runs under one process-wide mutex held by this class;
+// nothing else may call OpenAL. RenderSamples() is the only member meant for another thread.
 
 #include <memory>
 #include <string>

@@ -98,7 +98,8 @@ class ContentLibrary::Builder : public FieldReadContext {
       if (!tag->IsString()) return Fail(path, "\"tag\" must be a string" + LineSuffix(*tag));
       const auto& tags = ProjectSettings::Get().tags;
       if (std::find(tags.begin(), tags.end(), tag->AsString()) == tags.end())
-        return Fail(path, "unknown tag \"" + Utf8Excerpt(tag->AsString()) + "\"" + LineSuffix(*tag));
+        return Fail(path,
+                    "unknown tag \"" + Utf8Excerpt(tag->AsString()) + "\"" + LineSuffix(*tag));
       node->SetTag(tag->AsString());
     }
     if (const Data* layer = d.Get("layer")) {
@@ -108,10 +109,10 @@ class ContentLibrary::Builder : public FieldReadContext {
       else if (layer->IsNumber() && layer->AsNumber() == std::floor(layer->AsNumber()))
         l = static_cast<int>(layer->AsNumber());
       if (l < 0 || l > 31)
-        return Fail(path,
-                    "unknown layer" +
-                        (layer->IsString() ? " \"" + Utf8Excerpt(layer->AsString()) + "\"" : std::string()) +
-                        LineSuffix(*layer));
+        return Fail(path, "unknown layer" +
+                              (layer->IsString() ? " \"" + Utf8Excerpt(layer->AsString()) + "\""
+                                                 : std::string()) +
+                              LineSuffix(*layer));
       node->SetLayer(l);
     }
     if (const Data* a = d.Get("active")) {
@@ -242,7 +243,8 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
     const TypeInfo* t = TypeRegistry::Get().Find(type->AsString());
     if (!t || !t->isComponent || !t->makeComponent) {
-      error = where + ": unknown component \"" + Utf8Excerpt(type->AsString()) + "\"" + LineSuffix(*type);
+      error = where + ": unknown component \"" + Utf8Excerpt(type->AsString()) + "\"" +
+              LineSuffix(*type);
       return false;
     }
     auto comp = t->makeComponent();
@@ -291,8 +293,8 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
     std::string full = sub.empty() ? path : path + "/" + Utf8Excerpt(sub);
     if (!comp) {
-      error = _file + ": node \"" + full + "\": no component \"" + Utf8Excerpt(o.Get("type")->AsString()) +
-              "\" to override" + LineSuffix(o);
+      error = _file + ": node \"" + full + "\": no component \"" +
+              Utf8Excerpt(o.Get("type")->AsString()) + "\" to override" + LineSuffix(o);
       return false;
     }
     if (const Data* e = o.Get("enabled")) {
@@ -539,8 +541,8 @@ Node* ContentLibrary::AddTemplateFromText(std::string_view name, std::string_vie
     size.nodes = b.nodes;
     if (size.nesting > MAX_TEMPLATE_NESTING) {
       // Reached through templates loaded earlier, each within the limit on its own.
-      b.error = fileName + ": templates may nest at most " +
-                std::to_string(MAX_TEMPLATE_NESTING) + " deep: " + size.chain;
+      b.error = fileName + ": templates may nest at most " + std::to_string(MAX_TEMPLATE_NESTING) +
+                " deep: " + size.chain;
       root = nullptr;
     }
   }

@@ -93,10 +93,10 @@ class ContentLibrary : public SceneSource {
   class Builder;
   // What instancing a loaded template costs and how deep it reaches.
   struct TemplateSize {
-    int nesting = 1;     // template levels: 1 for a template holding no instances
-    int height = 1;      // node levels of its tree
-    size_t nodes = 1;    // nodes of its tree
-    std::string chain;   // the deepest chain of templates it holds ("A > B > C")
+    int nesting = 1;    // template levels: 1 for a template holding no instances
+    int height = 1;     // node levels of its tree
+    size_t nodes = 1;   // nodes of its tree
+    std::string chain;  // the deepest chain of templates it holds ("A > B > C")
   };
   struct LoadedTemplate {
     std::unique_ptr<Scene> holder;

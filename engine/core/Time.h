@@ -17,8 +17,8 @@ constexpr float MIN_FIXED_DELTA = 1e-3f;
 constexpr float MAX_FIXED_DELTA = 1.0f;
 
 struct TimeState {
-  float fixedDeltaTime = 0.02f;               // physics step length
-  float maximumDeltaTime = MAX_FRAME_DELTA;   // frame delta cap (bounds the catch-up steps)
+  float fixedDeltaTime = 0.02f;              // physics step length
+  float maximumDeltaTime = MAX_FRAME_DELTA;  // frame delta cap (bounds the catch-up steps)
   float timeScale = 1.0f;
   int targetFrameRate = 60;
   int captureFrameRate = 0;  // > 0: game time advances exactly 1 / rate per frame

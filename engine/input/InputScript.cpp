@@ -9,7 +9,6 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/Utf8.h"
-#include "engine/core/Utf8.h"
 
 namespace engine {
 
@@ -76,7 +75,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
       return std::nullopt;
     };
     InputEvent e;
-    if (!ParseDouble(w[0], e.time) || e.time < 0) return fail("bad time '" + Utf8Excerpt(w[0]) + "'");
+    if (!ParseDouble(w[0], e.time) || e.time < 0)
+      return fail("bad time '" + Utf8Excerpt(w[0]) + "'");
     if (w.size() < 2) return fail("missing event type");
     const std::string& type = w[1];
     auto need = [&](size_t n) { return w.size() == n; };
@@ -96,7 +96,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
         e.id = KeyFromName(w[2]);
         if (e.id < 0) return fail("unknown key '" + Utf8Excerpt(w[2]) + "'");
       }
-      if (!ParseUpDown(w[3], e.down)) return fail("expected down or up, got '" + Utf8Excerpt(w[3]) + "'");
+      if (!ParseUpDown(w[3], e.down))
+        return fail("expected down or up, got '" + Utf8Excerpt(w[3]) + "'");
     } else if (type == "mouse") {
       if (!need(4)) return fail("mouse needs: <t> mouse <x> <y>");
       e.type = InputEvent::Type::MOUSE_MOVE;
@@ -108,7 +109,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
       e.type = InputEvent::Type::BUTTON;
       if (!ParseInt(w[2], e.id) || e.id < 0 || e.id > 2)
         return fail("bad mouse button '" + Utf8Excerpt(w[2]) + "'");
-      if (!ParseUpDown(w[3], e.down)) return fail("expected down or up, got '" + Utf8Excerpt(w[3]) + "'");
+      if (!ParseUpDown(w[3], e.down))
+        return fail("expected down or up, got '" + Utf8Excerpt(w[3]) + "'");
     } else if (type == "scroll") {
       if (!need(3)) return fail("scroll needs: <t> scroll <dy>");
       e.type = InputEvent::Type::SCROLL;

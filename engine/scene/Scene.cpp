@@ -36,8 +36,8 @@ Node* Scene::AddRoot(std::unique_ptr<Node> node) {
 }
 
 void Scene::DetachDeadRoots(std::vector<std::unique_ptr<Node>>& out) {
-  auto firstDead = std::stable_partition(_roots.begin(), _roots.end(),
-                                         [](const std::unique_ptr<Node>& r) { return r->IsAlive(); });
+  auto firstDead = std::stable_partition(
+      _roots.begin(), _roots.end(), [](const std::unique_ptr<Node>& r) { return r->IsAlive(); });
   std::move(firstDead, _roots.end(), std::back_inserter(out));
   _roots.erase(firstDead, _roots.end());
 }

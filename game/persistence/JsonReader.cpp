@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "game/persistence/JSON.h"
 #include "engine/core/Utf8.h"
+#include "game/persistence/JSON.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "game/persistence/Crc32.h"
 #include "engine/core/Utf8.h"
+#include "game/persistence/Crc32.h"
 
 namespace game {
 namespace {

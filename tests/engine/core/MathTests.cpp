@@ -135,9 +135,14 @@ TEST(Mathf, FitsFloatAcceptsWhatRoundsToAFiniteFloat) {
   struct Case {
     double v;
     bool fits;
-  } cases[] = {{3.4028234663852886e38, true}, {3.4028235e38, true},  {-3.4028235e38, true},
-               {3.4028236e38, false},         {1e39, false},         {1e-50, true},
-               {HUGE_VAL, false},             {std::nan(""), false}};
+  } cases[] = {{3.4028234663852886e38, true},
+               {3.4028235e38, true},
+               {-3.4028235e38, true},
+               {3.4028236e38, false},
+               {1e39, false},
+               {1e-50, true},
+               {HUGE_VAL, false},
+               {std::nan(""), false}};
   for (const Case& c : cases) {
     EXPECT_EQ(Mathf::FitsFloat(c.v), c.fits) << c.v;
     if (c.fits) {

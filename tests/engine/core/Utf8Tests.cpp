@@ -14,12 +14,12 @@ TEST(Utf8, CharLengthsAndSanitizedText) {
   } cases[] = {
       {"a\xC3\xA7", {1, 2}, "a\xC3\xA7"},
       {"\xF0\x9F\x98\x80", {4}, "\xF0\x9F\x98\x80"},
-      {"\xC3", {1}, "\xEF\xBF\xBD"},                              // cut off
-      {"\xC0\xAF", {1, 1}, "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong
+      {"\xC3", {1}, "\xEF\xBF\xBD"},                     // cut off
+      {"\xC0\xAF", {1, 1}, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
       {"\xF4\x90\x80\x80",
        {1, 1, 1, 1},
        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
-      {"\x80x", {1, 1}, "\xEF\xBF\xBDx"},                         // stray continuation
+      {"\x80x", {1, 1}, "\xEF\xBF\xBDx"},                    // stray continuation
   };
   for (const Case& c : cases) {
     std::vector<size_t> lengths;

@@ -33,8 +33,8 @@ class TemplateFolder {
     }
   }
   Scene* Load(const std::string& templateName, std::string& error) {
-    scene = lib.BuildSceneFromText(
-        "S", "{\"nodes\": [{\"template\": \"" + templateName + "\"}]}", "S.scene", error);
+    scene = lib.BuildSceneFromText("S", "{\"nodes\": [{\"template\": \"" + templateName + "\"}]}",
+                                   "S.scene", error);
     return scene.get();
   }
   static size_t CountNodes(const Node* n) {

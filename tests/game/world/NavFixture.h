@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/core/Log.h"
 #include "game/ExecutionOrder.h"
 #include "game/world/NavManager.h"
 #include "game/world/RegisterWorld.h"

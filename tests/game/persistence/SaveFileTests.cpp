@@ -89,7 +89,9 @@ TEST_F(SaveFileTest, EmptyStoreIsTwentyBytes) {
   // The trailer is pinned: changing the multiplier or the addend would orphan every save.
   EXPECT_EQ(Crc32(body), 0x42D3DAC4u);
   EXPECT_EQ(Bytes(file.begin() + 16, file.end()), (Bytes{0xD5, 0xAA, 0xFA, 0x84}));
-  EXPECT_FALSE(std::filesystem::exists(SaveFile().string() + ".tmp"));
+  // No temporary file is left beside it.
+  for (const auto& e : std::filesystem::directory_iterator(SaveFile().parent_path()))
+    EXPECT_EQ(e.path(), SaveFile());
 }
 
 TEST_F(SaveFileTest, ValuesSurviveSaveAndLoad) {

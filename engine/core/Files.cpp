@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -72,6 +73,23 @@ bool Fail(std::string* error, const std::string& what) {
 }
 }  // namespace
 
+namespace {
+// Removes the temporary files of writes to `path` that a killed process left behind: those an
+// hour old (a write in progress is never that old).
+void RemoveStaleTemporaries(const fs::path& path) {
+  const std::string prefix = path.filename().string() + ".tmp.";
+  const auto limit = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::error_code ec;
+  fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code timeError;
+    if (it->last_write_time(timeError) < limit && !timeError) fs::remove(it->path(), timeError);
+  }
+}
+}  // namespace
+
 bool Files::WriteAtomic(const fs::path& path, const void* data, size_t size, std::string* error) {
   std::error_code ec;
   fs::path folder = path.parent_path();
@@ -109,6 +127,7 @@ bool Files::WriteAtomic(const fs::path& path, const void* data, size_t size, std
     ::fsync(dfd);
     ::close(dfd);
   }
+  RemoveStaleTemporaries(path);
   return true;
 }
 

@@ -28,8 +28,9 @@ class Files {
   // Writes to a temporary file of its own in the same folder ("<name>.tmp.XXXXXX", so writers in
   // several processes never share one), flushes and syncs it, renames it over `path` and syncs
   // the folder: an interrupted write leaves the old file whole, and of two writers racing the
-  // last rename wins with a whole file. Creates missing folders. Returns false (and logs nothing)
-  // on failure; `error` gets the reason.
+  // last rename wins with a whole file. Temporary files of `path` an hour old, left by a killed
+  // process, are removed. Creates missing folders. Returns false (and logs nothing) on failure;
+  // `error` gets the reason.
   static bool WriteAtomic(const std::filesystem::path& path, const void* data, size_t size,
                           std::string* error = nullptr);
   static bool WriteAtomic(const std::filesystem::path& path, std::string_view text,

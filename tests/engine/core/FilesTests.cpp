@@ -2,6 +2,7 @@
 // file never replaces an earlier one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -61,4 +62,18 @@ TEST(Files, WritersRacingOnOneFileEachLeaveAWholeFile) {
     EXPECT_EQ(e.path().filename(), "save.grt");
   }
   EXPECT_EQ(files, 1);
+}
+
+TEST(Files, TemporariesLeftByAKilledWriterAreRemovedOnceStale) {
+  TempFolder folder("files");
+  fs::path stale = folder.Write("save.grt.tmp.AbC123", "half a save");
+  fs::path recent = folder.Write("save.grt.tmp.XyZ789", "a write in progress");
+  fs::path other = folder.Write("settings.json.tmp.QqQ111", "another file's");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::last_write_time(stale, old);
+  fs::last_write_time(other, old);
+  ASSERT_TRUE(Files::WriteAtomic(folder / "save.grt", "whole"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(recent));
+  EXPECT_TRUE(fs::exists(other));
 }

@@ -1,18 +1,14 @@
 #include "game/ExecutionOrder.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace game {
 
 namespace {
 
-struct OrderEntry {
-  const char* type;
-  int order;
-};
-
 // One line per type whose hooks must run before or after the others.
-constexpr OrderEntry ORDERS[] = {
+constexpr ExecutionOrderEntry ORDERS[] = {
     // The navigation manager must exist before any node registers with it.
     {"NavManager", -100},
     {"NavNode", -90},
@@ -29,8 +25,20 @@ constexpr OrderEntry ORDERS[] = {
 
 }  // namespace
 
-void ApplyExecutionOrder(engine::TypeRegistry& registry) {
-  for (const OrderEntry& e : ORDERS) registry.SetExecutionOrder(e.type, e.order);
+std::vector<std::string> ApplyExecutionOrder(engine::TypeRegistry& registry) {
+  return ApplyExecutionOrder(registry, ORDERS);
+}
+
+std::vector<std::string> ApplyExecutionOrder(engine::TypeRegistry& registry,
+                                             std::span<const ExecutionOrderEntry> table) {
+  std::vector<std::string> unknown;
+  for (const ExecutionOrderEntry& e : table) {
+    if (registry.SetExecutionOrder(e.type, e.order)) continue;
+    engine::Log::Error("Execution order: no component type \"", e.type,
+                       "\" is registered; the table names a type that does not exist");
+    unknown.emplace_back(e.type);
+  }
+  return unknown;
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@ void AudioDevice::Callback(void* self, uint8_t* stream, int bytes) {
   auto* d = static_cast<AudioDevice*>(self);
   int frames = bytes / static_cast<int>(sizeof(float) * engine::AudioSystem::CHANNELS);
   if (d->_mixer)
-    d->_mixer->Render(reinterpret_cast<float*>(stream), frames);
+    d->_mixer->RenderSamples(reinterpret_cast<float*>(stream), frames);
   else
     std::memset(stream, 0, static_cast<size_t>(bytes));
 }

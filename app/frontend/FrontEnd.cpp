@@ -25,8 +25,6 @@ namespace app {
 
 namespace {
 
-constexpr float MAX_REAL_DELTA = 0.25f;  // a long stall plays as a quarter second
-
 bool CaptureDue(const RunOptions& o, engine::World& w, bool lastFrame) {
   if (o.screenshot.empty()) return false;
   if (o.screenshotAt) return w.GetTime().frameClock + 1e-9 >= *o.screenshotAt;
@@ -202,7 +200,8 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
       real = static_cast<double>(now - last) / freq;
     }
     last = now;
-    dt = static_cast<float>(std::clamp(real, 1e-4, static_cast<double>(MAX_REAL_DELTA)));
+    dt = static_cast<float>(
+        std::clamp(real, double{engine::MIN_FRAME_DELTA}, double{engine::MAX_FRAME_DELTA}));
   }
   audio.Close();
   journal.Finish(lastFrameStart);

@@ -104,12 +104,12 @@ bool Session::Begin(const RunOptions& options) {
   _content = std::make_unique<engine::ContentLibrary>(contentDir);
   _content->MakeCurrent();
   RegisterAllTypes();
-  RegisterAssets(contentDir);
   std::string error;
   if (!_content->LoadProject(error)) {
     _err << "brannok: " << error << '\n';
     return false;
   }
+  RegisterAssets(contentDir);
 
   _startScene = _options.scene.empty() ? DefaultScene(*_content) : _options.scene;
   // A headless run that stands in for the window plays the level's demo input, if it has one.

@@ -1,12 +1,14 @@
 #include "engine/animation/AnimationClipTable.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/core/Data.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
@@ -28,7 +30,7 @@ class TableReader {
     for (const auto& [key, value] : obj.Members()) {
       bool known = false;
       for (auto k : keys) known = known || key == k;
-      if (!known) return Fail(value, "unknown key \"" + key + "\" in " + where);
+      if (!known) return Fail(value, "unknown key \"" + Utf8Excerpt(key) + "\" in " + where);
     }
     return true;
   }
@@ -54,20 +56,20 @@ class TableReader {
   }
 
   bool ReadEvent(const Data& d, const AnimationClip& clip, AnimationEvent& ev) {
-    std::string where = "an event of clip \"" + clip.name + "\"";
+    std::string where = "an event of clip \"" + Utf8Excerpt(clip.name) + "\"";
     if (!d.IsObject()) return Fail(d, where + " must be an object");
     if (!OnlyKeys(d, {"time", "method"}, where)) return false;
     if (!Number(d, "time", ev.time, true, where)) return false;
     if (!String(d, "method", ev.method, true, where)) return false;
     if (ev.time < 0.0f || ev.time > clip.length)
-      return Fail(*d.Get("time"), "event \"" + ev.method + "\" of clip \"" + clip.name +
-                                      "\" lies outside the clip (0 to " + Log::Join(clip.length) +
-                                      " s)");
+      return Fail(*d.Get("time"), "event \"" + Utf8Excerpt(ev.method) + "\" of clip \"" +
+                                      Utf8Excerpt(clip.name) + "\" lies outside the clip (0 to " +
+                                      Log::Join(clip.length) + " s)");
     return true;
   }
 
   bool ReadBone(const Data& d, const AnimationClip& clip, BoneMotion& b) {
-    std::string where = "a bone of clip \"" + clip.name + "\"";
+    std::string where = "a bone of clip \"" + Utf8Excerpt(clip.name) + "\"";
     if (!d.IsObject()) return Fail(d, where + " must be an object");
     if (!OnlyKeys(d, {"path", "axis", "amplitude", "cycles", "phase"}, where)) return false;
     if (!String(d, "path", b.path, true, where)) return false;
@@ -88,7 +90,8 @@ class TableReader {
   }
 
   bool ReadWrap(const Data& d, AnimationClip& clip) {
-    if (!d.IsString()) return Fail(d, "\"wrapMode\" of clip \"" + clip.name + "\" must be a name");
+    if (!d.IsString())
+      return Fail(d, "\"wrapMode\" of clip \"" + Utf8Excerpt(clip.name) + "\" must be a name");
     static const std::pair<const char*, AnimationClip::WrapMode> NAMES[] = {
         {"ONCE", AnimationClip::WrapMode::ONCE},
         {"LOOP", AnimationClip::WrapMode::LOOP},
@@ -99,19 +102,23 @@ class TableReader {
         clip.wrapMode = m;
         return true;
       }
-    return Fail(d, "unknown wrap mode \"" + d.AsString() + "\" of clip \"" + clip.name +
-                       "\" (ONCE, LOOP, CLAMP_FOREVER or PING_PONG)");
+    return Fail(d, "unknown wrap mode \"" + Utf8Excerpt(d.AsString()) + "\" of clip \"" +
+                       Utf8Excerpt(clip.name) + "\" (ONCE, LOOP, CLAMP_FOREVER or PING_PONG)");
   }
 
   bool ReadClip(const Data& d, AnimationClip& clip) {
     if (!d.IsObject()) return Fail(d, "each entry of \"clips\" must be an object");
     if (!OnlyKeys(d, {"name", "length", "wrapMode", "events", "bones"}, "a clip")) return false;
     if (!String(d, "name", clip.name, true, "a clip")) return false;
-    std::string where = "clip \"" + clip.name + "\"";
+    std::string where = "clip \"" + Utf8Excerpt(clip.name) + "\"";
     if (!Number(d, "length", clip.length, true, where)) return false;
     if (!(clip.length > 0.0f))
       return Fail(*d.Get("length"), "length of " + where + " must be above 0");
     if (const Data* w = d.Get("wrapMode"); w && !ReadWrap(*w, clip)) return false;
+    // A ping-pong clip samples over twice its length, which must still be a float.
+    if (clip.wrapMode == AnimationClip::WrapMode::PING_PONG && !std::isfinite(clip.length * 2.0f))
+      return Fail(*d.Get("length"), "length of " + where + " is too long for PING_PONG (at most " +
+                                        Log::Join(std::numeric_limits<float>::max() / 2.0f) + ")");
     if (const Data* ev = d.Get("events")) {
       if (!ev->IsArray()) return Fail(*ev, "\"events\" of " + where + " must be an array");
       for (const Data& e : ev->Items()) {

@@ -57,7 +57,7 @@ bool AudioSystem::DeviceDriven() const {
   return _deviceDriven;
 }
 
-void AudioSystem::Render(float* out, int frames) {
+void AudioSystem::RenderSamples(float* out, int frames) {
   if (!out || frames <= 0) return;
   std::lock_guard lock(Mutex());
   _backend->Render(out, frames);

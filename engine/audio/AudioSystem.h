@@ -5,12 +5,12 @@
 // Headless (the default) the system renders the mixer by the UNSCALED frame delta at the end of
 // every frame (AfterLateFrame), so sounds advance and end in real time whatever the time scale,
 // exactly as on a device. A front-end with a sound device calls SetDeviceDriven(true) and pulls
-// samples with Render() from its audio callback instead; the frame then only passes positions
-// and settings to the mixer.
+// samples with RenderSamples() from its audio callback instead; the frame then only passes
+// positions and settings to the mixer.
 //
 // Threading rule: every mixer call, from the game thread (sources, listener, the frame) and from
-// the device callback (Render), runs under one process-wide mutex held by this class; nothing
-// else may call OpenAL. Render() is the only member meant for another thread.
+// the device callback (RenderSamples), runs under one process-wide mutex held by this class;
+// nothing else may call OpenAL. RenderSamples() is the only member meant for another thread.
 
 #include <memory>
 #include <string>
@@ -37,7 +37,7 @@ struct AudioSettings {
 
 class AudioSystem : public WorldSystem {
  public:
-  static constexpr int CHANNELS = 2;  // Render writes interleaved stereo float
+  static constexpr int CHANNELS = 2;  // RenderSamples writes interleaved stereo float
 
   explicit AudioSystem(AudioSettings settings = {});
   ~AudioSystem() override;
@@ -49,7 +49,7 @@ class AudioSystem : public WorldSystem {
   void SetDeviceDriven(bool on);
   bool DeviceDriven() const;
   // Thread-safe: mixes `frames` frames into `out` (2 x frames floats) and advances every sound.
-  void Render(float* out, int frames);
+  void RenderSamples(float* out, int frames);
 
   void AfterLateFrame(float unscaledDt) override;
 

@@ -7,6 +7,8 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -41,8 +43,19 @@ class ContentLibrary::Builder : public FieldReadContext {
   // Resolves a path relative to the file's root.
   std::function<Node*(std::string_view)> resolve;
 
-  std::unique_ptr<Node> BuildNode(const Data& d, const std::string& parentPath) {
+  // Builds a node `level` levels deep in the file's tree (1 for a root).
+  std::unique_ptr<Node> BuildNode(const Data& d, const std::string& parentPath, int level = 1) {
     if (!d.IsObject()) return Fail(parentPath, "expected a node object" + LineSuffix(d));
+    // Node levels of every file being built at once (a template loads the templates it holds as
+    // it meets them): bounding them bounds the recursion.
+    struct Nest {
+      int& depth;
+      explicit Nest(int& d) : depth(++d) {}
+      ~Nest() { --depth; }
+    } nest(_lib._buildDepth);
+    if (_lib._buildDepth > MAX_NODE_DEPTH)
+      return Fail(parentPath, "nodes may nest at most " + std::to_string(MAX_NODE_DEPTH) +
+                                  " deep, counting the templates being loaded" + LineSuffix(d));
     std::string name = "Node";
     if (const Data* n = d.Get("name")) {
       if (!n->IsString()) return Fail(parentPath, "\"name\" must be a string" + LineSuffix(*n));
@@ -54,7 +67,7 @@ class ContentLibrary::Builder : public FieldReadContext {
                                  "children", "template", "overrides"};
     for (const auto& [k, v] : d.Members())
       if (std::find(std::begin(KEYS), std::end(KEYS), k) == std::end(KEYS))
-        return Fail(path, "unknown node key \"" + k + "\"" + LineSuffix(v));
+        return Fail(path, "unknown node key \"" + Utf8Excerpt(k) + "\"" + LineSuffix(v));
 
     std::unique_ptr<Node> node;
     if (const Data* t = d.Get("template")) {
@@ -63,12 +76,21 @@ class ContentLibrary::Builder : public FieldReadContext {
       std::string err;
       Node* proto = _lib.FindTemplate(t->AsString(), err);
       if (!proto) return Fail(path, err + LineSuffix(*t));
+      const TemplateSize& size = _lib._templates.find(t->AsString())->second.size;
+      const std::string instance = "the instance of \"" + t->AsString() + "\"" + LineSuffix(*t);
+      if (!Reach(level - 1 + size.height, path, instance) || !Count(size.nodes, path, instance))
+        return nullptr;
+      if (size.nesting > nesting) {
+        nesting = size.nesting;
+        chain = size.chain;
+      }
       node = CloneNodeTree(*proto);
       node->SetName(d.Get("name") ? name : proto->Name());
       if (!d.Get("name"))
         path = parentPath.empty() ? node->Name() : parentPath + "/" + node->Name();
     } else {
       if (d.Get("overrides")) return Fail(path, "\"overrides\" needs a \"template\"");
+      if (!Reach(level, path, "this node") || !Count(1, path, "this node")) return nullptr;
       node = std::make_unique<Node>(name);
     }
 
@@ -76,7 +98,8 @@ class ContentLibrary::Builder : public FieldReadContext {
       if (!tag->IsString()) return Fail(path, "\"tag\" must be a string" + LineSuffix(*tag));
       const auto& tags = ProjectSettings::Get().tags;
       if (std::find(tags.begin(), tags.end(), tag->AsString()) == tags.end())
-        return Fail(path, "unknown tag \"" + tag->AsString() + "\"" + LineSuffix(*tag));
+        return Fail(path,
+                    "unknown tag \"" + Utf8Excerpt(tag->AsString()) + "\"" + LineSuffix(*tag));
       node->SetTag(tag->AsString());
     }
     if (const Data* layer = d.Get("layer")) {
@@ -86,10 +109,10 @@ class ContentLibrary::Builder : public FieldReadContext {
       else if (layer->IsNumber() && layer->AsNumber() == std::floor(layer->AsNumber()))
         l = static_cast<int>(layer->AsNumber());
       if (l < 0 || l > 31)
-        return Fail(path,
-                    "unknown layer" +
-                        (layer->IsString() ? " \"" + layer->AsString() + "\"" : std::string()) +
-                        LineSuffix(*layer));
+        return Fail(path, "unknown layer" +
+                              (layer->IsString() ? " \"" + Utf8Excerpt(layer->AsString()) + "\""
+                                                 : std::string()) +
+                              LineSuffix(*layer));
       node->SetLayer(l);
     }
     if (const Data* a = d.Get("active")) {
@@ -125,7 +148,7 @@ class ContentLibrary::Builder : public FieldReadContext {
     if (const Data* ch = d.Get("children")) {
       if (!ch->IsArray()) return Fail(path, "\"children\" must be an array" + LineSuffix(*ch));
       for (const Data& c : ch->Items()) {
-        auto child = BuildNode(c, path);
+        auto child = BuildNode(c, path, level + 1);
         if (!child) return nullptr;
         node->AddChild(std::move(child));
       }
@@ -160,8 +183,27 @@ class ContentLibrary::Builder : public FieldReadContext {
 
  private:
   std::unique_ptr<Node> Fail(const std::string& nodePath, const std::string& what) {
-    error = _file + ": node \"" + nodePath + "\": " + what;
+    error = _file + ": node \"" + Utf8Excerpt(nodePath, 200) + "\": " + what;
     return nullptr;
+  }
+
+  // Counts `n` more nodes of this load; false with an error past the limit (checked before the
+  // nodes are made).
+  bool Count(size_t n, const std::string& path, const std::string& what) {
+    nodes += n;
+    if (nodes <= MAX_NODES_PER_LOAD) return true;
+    Fail(path, "one file may make at most " + std::to_string(MAX_NODES_PER_LOAD) +
+                   " nodes, with template instances; " + what + " makes it " +
+                   std::to_string(nodes));
+    return false;
+  }
+  // Records that the tree reaches `depth` node levels; false with an error past the limit.
+  bool Reach(int depth, const std::string& path, const std::string& what) {
+    height = std::max(height, depth);
+    if (depth <= MAX_NODE_DEPTH) return true;
+    Fail(path, "nodes may nest at most " + std::to_string(MAX_NODE_DEPTH) + " deep; " + what +
+                   " reaches " + std::to_string(depth));
+    return false;
   }
 
   bool ReadFields(Component& c, const TypeInfo& t, const Data& d, const std::string& where) {
@@ -169,7 +211,7 @@ class ContentLibrary::Builder : public FieldReadContext {
       if (key == "type" || key == "enabled" || key == "path") continue;
       const FieldInfo* f = t.FindField(key);
       if (!f) {
-        error = where + ": unknown field \"" + key + "\"" + LineSuffix(value);
+        error = where + ": unknown field \"" + Utf8Excerpt(key) + "\"" + LineSuffix(value);
         return false;
       }
       _where = where + ": field \"" + key + "\"" + LineSuffix(value);
@@ -201,7 +243,8 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
     const TypeInfo* t = TypeRegistry::Get().Find(type->AsString());
     if (!t || !t->isComponent || !t->makeComponent) {
-      error = where + ": unknown component \"" + type->AsString() + "\"" + LineSuffix(*type);
+      error = where + ": unknown component \"" + Utf8Excerpt(type->AsString()) + "\"" +
+              LineSuffix(*type);
       return false;
     }
     auto comp = t->makeComponent();
@@ -235,7 +278,7 @@ class ContentLibrary::Builder : public FieldReadContext {
     }
     Node* target = instance.Find(sub);
     if (!target) {
-      error = where + ": no node \"" + sub + "\" in the template" + LineSuffix(o);
+      error = where + ": no node \"" + Utf8Excerpt(sub) + "\" in the template" + LineSuffix(o);
       return false;
     }
     const TypeInfo* t = TypeRegistry::Get().Find(o.Get("type")->AsString());
@@ -248,10 +291,10 @@ class ContentLibrary::Builder : public FieldReadContext {
         break;
       }
     }
-    std::string full = sub.empty() ? path : path + "/" + sub;
+    std::string full = sub.empty() ? path : path + "/" + Utf8Excerpt(sub);
     if (!comp) {
-      error = _file + ": node \"" + full + "\": no component \"" + o.Get("type")->AsString() +
-              "\" to override" + LineSuffix(o);
+      error = _file + ": node \"" + full + "\": no component \"" +
+              Utf8Excerpt(o.Get("type")->AsString()) + "\" to override" + LineSuffix(o);
       return false;
     }
     if (const Data* e = o.Get("enabled")) {
@@ -274,6 +317,12 @@ class ContentLibrary::Builder : public FieldReadContext {
 
  public:
   std::string error;
+  // What the file's tree holds so far: nodes made (with instances), node levels, and the deepest
+  // template nesting among its instances with the chain of template names.
+  size_t nodes = 0;
+  int height = 0;
+  int nesting = 0;
+  std::string chain;
 
  private:
   ContentLibrary& _lib;
@@ -297,6 +346,11 @@ void ContentLibrary::MakeCurrent() {
 }
 
 bool ContentLibrary::LoadProject(std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(_folder, ec)) {
+    error = "no content folder at " + _folder.string();
+    return false;
+  }
   fs::path file = _folder / "project.json";
   auto text = Files::ReadText(file);
   if (!text) {
@@ -306,6 +360,10 @@ bool ContentLibrary::LoadProject(std::string& error) {
   DataParseResult r = ParseDataText(*text);
   if (!r.ok) {
     error = file.string() + ": " + r.error;
+    return false;
+  }
+  if (!r.value.IsObject()) {
+    error = file.string() + ": the project settings must be an object ({ \"layers\": ... })";
     return false;
   }
   ProjectSettings s;
@@ -364,9 +422,12 @@ bool ContentLibrary::LoadProject(std::string& error) {
     live.gravity = v;
   }
   if (const Data* f = d.Get("fixedDeltaTime")) {
-    if (!f->IsNumber() || !(f->AsNumber() > 0.0) || f->AsNumber() > 1.0)
-      return restore("\"fixedDeltaTime\" must be a number in (0, 1]");
-    live.fixedDeltaTime = static_cast<float>(f->AsNumber());
+    // Compared as the float the clock uses, so that 0.001 itself is in range.
+    const float step = f->IsNumber() ? static_cast<float>(f->AsNumber()) : 0.0f;
+    if (!(step >= MIN_FIXED_DELTA) || !(step <= MAX_FIXED_DELTA))
+      return restore("\"fixedDeltaTime\" must be a number of seconds from 0.001 to 1" +
+                     LineSuffix(*f));
+    live.fixedDeltaTime = step;
   }
   return true;
 }
@@ -420,7 +481,7 @@ std::unique_ptr<Scene> ContentLibrary::BuildSceneFromText(std::string_view scene
   }
   for (const auto& [k, v] : r.value.Members())
     if (k != "nodes") {
-      error = fileName + ": unknown scene key \"" + k + "\"" + LineSuffix(v);
+      error = fileName + ": unknown scene key \"" + Utf8Excerpt(k) + "\"" + LineSuffix(v);
       return nullptr;
     }
   const Data* nodes = r.value.Get("nodes");
@@ -460,10 +521,31 @@ Node* ContentLibrary::AddTemplateFromText(std::string_view name, std::string_vie
     error = fileName + ": the template contains itself";
     return nullptr;
   }
+  // Templates load the templates they hold as they go: a bounded chain bounds the recursion.
+  if (_loadingTemplates.size() >= static_cast<size_t>(MAX_TEMPLATE_NESTING)) {
+    std::string names;
+    for (const std::string& t : _loadingTemplates) names += t + " > ";
+    error = fileName + ": templates may nest at most " + std::to_string(MAX_TEMPLATE_NESTING) +
+            " deep: " + names + std::string(name);
+    return nullptr;
+  }
   _loadingTemplates.emplace_back(name);
   Builder b(*this, fileName);
   auto node = b.BuildNode(r.value, "");
   Node* root = node.get();
+  TemplateSize size;
+  if (root) {
+    size.nesting = b.nesting + 1;
+    size.chain = b.chain.empty() ? std::string(name) : std::string(name) + " > " + b.chain;
+    size.height = b.height;
+    size.nodes = b.nodes;
+    if (size.nesting > MAX_TEMPLATE_NESTING) {
+      // Reached through templates loaded earlier, each within the limit on its own.
+      b.error = fileName + ": templates may nest at most " + std::to_string(MAX_TEMPLATE_NESTING) +
+                " deep: " + size.chain;
+      root = nullptr;
+    }
+  }
   if (root) {
     b.resolve = [root](std::string_view path) { return root->Find(path); };
     if (!b.ResolveAll()) root = nullptr;
@@ -475,14 +557,14 @@ Node* ContentLibrary::AddTemplateFromText(std::string_view name, std::string_vie
   }
   auto holder = std::make_unique<Scene>("template:" + std::string(name), false);
   holder->AddRoot(std::move(node));
-  _templates[std::string(name)] = std::move(holder);
+  _templates[std::string(name)] = LoadedTemplate{std::move(holder), std::move(size)};
   return root;
 }
 
 Node* ContentLibrary::FindTemplate(std::string_view name, std::string& error) {
-  if (auto it = _templates.find(name); it != _templates.end()) return it->second->Root(0);
+  if (auto it = _templates.find(name); it != _templates.end()) return it->second.holder->Root(0);
   if (!ValidName(name)) {
-    error = "unknown template \"" + std::string(name) + "\"";
+    error = "unknown template \"" + Utf8Excerpt(name) + "\"";
     return nullptr;
   }
   fs::path file = _folder / "templates" / (std::string(name) + ".node");

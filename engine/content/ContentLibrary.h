@@ -27,6 +27,11 @@
 // Overrides name a node path inside the instance and a component type there; their reference
 // fields resolve in the enclosing file.
 //
+// Limits (an error names the file and the chain of templates): templates nest at most
+// MAX_TEMPLATE_NESTING deep (a template holding an instance of one that holds another is two),
+// node trees are at most MAX_NODE_DEPTH nodes deep, and one scene or template makes at most
+// MAX_NODES_PER_LOAD nodes, counting every node of every template instance.
+//
 // References: a node or component field holds a path relative to the file's root ("" is a
 // template's root; in a scene the first part names a root node); templates, clips, sounds,
 // textures and materials are referenced by name.
@@ -50,6 +55,10 @@ namespace engine {
 
 class ContentLibrary : public SceneSource {
  public:
+  static constexpr int MAX_TEMPLATE_NESTING = 16;
+  static constexpr int MAX_NODE_DEPTH = 256;
+  static constexpr size_t MAX_NODES_PER_LOAD = 200000;
+
   explicit ContentLibrary(std::filesystem::path contentFolder);
   ~ContentLibrary() override;
 
@@ -82,11 +91,22 @@ class ContentLibrary : public SceneSource {
 
  private:
   class Builder;
+  // What instancing a loaded template costs and how deep it reaches.
+  struct TemplateSize {
+    int nesting = 1;    // template levels: 1 for a template holding no instances
+    int height = 1;     // node levels of its tree
+    size_t nodes = 1;   // nodes of its tree
+    std::string chain;  // the deepest chain of templates it holds ("A > B > C")
+  };
+  struct LoadedTemplate {
+    std::unique_ptr<Scene> holder;
+    TemplateSize size;
+  };
   std::filesystem::path _folder;
-  std::map<std::string, std::unique_ptr<Scene>, std::less<>> _templates;
-  std::vector<std::string> _loadingTemplates;
-  std::map<std::string, std::string, std::less<>>
-      _sceneTexts;  // guards against a template containing itself
+  std::map<std::string, LoadedTemplate, std::less<>> _templates;
+  std::vector<std::string> _loadingTemplates;  // guards against a template containing itself
+  int _buildDepth = 0;                         // node levels being built, over all files
+  std::map<std::string, std::string, std::less<>> _sceneTexts;
 };
 
 }  // namespace engine

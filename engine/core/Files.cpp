@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -68,14 +73,32 @@ bool Fail(std::string* error, const std::string& what) {
 }
 }  // namespace
 
+namespace {
+// Removes the temporary files of writes to `path` that a killed process left behind: those an
+// hour old (a write in progress is never that old).
+void RemoveStaleTemporaries(const fs::path& path) {
+  const std::string prefix = path.filename().string() + ".tmp.";
+  const auto limit = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::error_code ec;
+  fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code timeError;
+    if (it->last_write_time(timeError) < limit && !timeError) fs::remove(it->path(), timeError);
+  }
+}
+}  // namespace
+
 bool Files::WriteAtomic(const fs::path& path, const void* data, size_t size, std::string* error) {
   std::error_code ec;
   fs::path folder = path.parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
-  fs::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(error, "cannot create " + tmp.string());
+  std::string pattern = path.string() + ".tmp.XXXXXX";
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path.string());
+  const fs::path tmp = pattern;
+  ::fchmod(fd, 0644);
   const char* p = static_cast<const char*>(data);
   size_t left = size;
   while (left > 0) {
@@ -104,13 +127,66 @@ bool Files::WriteAtomic(const fs::path& path, const void* data, size_t size, std
     ::fsync(dfd);
     ::close(dfd);
   }
+  RemoveStaleTemporaries(path);
   return true;
 }
 
-bool Files::MoveAside(const fs::path& path) {
-  fs::path bad = path;
-  bad += ".bad";
-  return ::rename(path.c_str(), bad.c_str()) == 0;
+namespace {
+// The numbers N of the "<name>.bad.N" files beside `path`.
+std::vector<long> RejectedNumbers(const fs::path& path) {
+  std::vector<long> out;
+  const std::string prefix = path.filename().string() + ".bad.";
+  std::error_code ec;
+  fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    out.push_back(std::stol(digits));
+  }
+  return out;
+}
+
+fs::path RejectedName(const fs::path& path, long n) {
+  fs::path p = path;
+  p += ".bad." + std::to_string(n);
+  return p;
+}
+}  // namespace
+
+bool Files::MoveAside(const fs::path& path, fs::path* movedTo) {
+  std::vector<long> numbers = RejectedNumbers(path);
+  long next = numbers.empty() ? 1 : *std::max_element(numbers.begin(), numbers.end()) + 1;
+  bool moved = false;
+  fs::path target;
+  // A hard link never replaces an existing name, so two processes cannot take the same number.
+  for (int attempt = 0; attempt < 100 && !moved; ++attempt, ++next) {
+    target = RejectedName(path, next);
+    if (::link(path.c_str(), target.c_str()) == 0) {
+      ::unlink(path.c_str());
+      moved = true;
+    } else if (errno == EEXIST) {
+      continue;
+    } else if (errno == ENOENT) {
+      return false;
+    } else {
+      // A file system without hard links: rename, having checked that the name is free.
+      std::error_code ec;
+      if (fs::exists(target, ec)) continue;
+      if (::rename(path.c_str(), target.c_str()) != 0) return false;
+      moved = true;
+    }
+  }
+  if (!moved) return false;
+  if (movedTo) *movedTo = target;
+  numbers = RejectedNumbers(path);
+  std::sort(numbers.begin(), numbers.end(), std::greater<>());
+  for (size_t i = KEPT_REJECTED; i < numbers.size(); ++i) {
+    std::error_code ec;
+    fs::remove(RejectedName(path, numbers[i]), ec);
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -25,9 +25,12 @@ class Files {
   static std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path);
   static std::optional<std::string> ReadText(const std::filesystem::path& path);
 
-  // Writes to "<path>.tmp" in the same folder, flushes and syncs it, renames it over `path` and
-  // syncs the folder: an interrupted write leaves the old file whole. Creates missing folders.
-  // Returns false (and logs nothing) on failure; `error` gets the reason.
+  // Writes to a temporary file of its own in the same folder ("<name>.tmp.XXXXXX", so writers in
+  // several processes never share one), flushes and syncs it, renames it over `path` and syncs
+  // the folder: an interrupted write leaves the old file whole, and of two writers racing the
+  // last rename wins with a whole file. Temporary files of `path` an hour old, left by a killed
+  // process, are removed. Creates missing folders. Returns false (and logs nothing) on failure;
+  // `error` gets the reason.
   static bool WriteAtomic(const std::filesystem::path& path, const void* data, size_t size,
                           std::string* error = nullptr);
   static bool WriteAtomic(const std::filesystem::path& path, std::string_view text,
@@ -35,8 +38,12 @@ class Files {
     return WriteAtomic(path, text.data(), text.size(), error);
   }
 
-  // Moves a file the game rejected out of the way as "<path>.bad" (replacing an older one).
-  static bool MoveAside(const std::filesystem::path& path);
+  // Moves a file the game rejected out of the way as "<name>.bad.N", N one more than the highest
+  // kept so far, never replacing an earlier one; only the newest KEPT_REJECTED are kept (a plain
+  // "<name>.bad" of an older version is left alone). `movedTo` gets the new name.
+  static bool MoveAside(const std::filesystem::path& path,
+                        std::filesystem::path* movedTo = nullptr);
+  static constexpr int KEPT_REJECTED = 5;
 };
 
 }  // namespace engine

@@ -40,6 +40,10 @@ float Mathf::Repeat(float t, float length) {
 
 float Mathf::PingPong(float t, float length) {
   if (!(length > 0.0f)) return 0.0f;
+  if (!std::isfinite(length * 2.0f)) {
+    // Twice the length is no float: only the first pass, up to `length`, can be reached.
+    return Clamp(std::fabs(t), 0.0f, length);
+  }
   t = Repeat(t, length * 2.0f);
   return length - std::fabs(t - length);
 }

@@ -41,9 +41,12 @@ struct Mathf {
   static int FloorToInt(float v);
   static bool IsFinite(float v) { return std::isfinite(v); }
   // Whether a double converts to a finite float (converting one out of range is undefined).
+  // Values a little past the largest float that round to it count: the shortest text of the
+  // largest float ("3.4028235e+38") reads back as one of them.
   static bool FitsFloat(double v) {
-    return std::isfinite(v) &&
-           std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+    // Half a unit in the last place above the largest float rounds up to infinity.
+    constexpr double LIMIT = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+    return std::isfinite(v) && std::fabs(v) < LIMIT;
   }
   // 2D Perlin noise with values of about 0..1.
   static float PerlinNoise(float x, float y);

@@ -7,9 +7,18 @@
 
 namespace engine {
 
+// The frame delta cap: a longer frame (a stall) plays as this long, which bounds the catch-up
+// physics steps of one frame. The front-end caps the real frame delta it measures with it too.
+constexpr float MAX_FRAME_DELTA = 1.0f / 3.0f;
+// The shortest frame delta the front-end measures and a journal may record.
+constexpr float MIN_FRAME_DELTA = 1e-4f;
+// The range of the physics step length, so that one frame runs a bounded number of steps.
+constexpr float MIN_FIXED_DELTA = 1e-3f;
+constexpr float MAX_FIXED_DELTA = 1.0f;
+
 struct TimeState {
-  float fixedDeltaTime = 0.02f;          // physics step length
-  float maximumDeltaTime = 1.0f / 3.0f;  // frame delta cap (bounds the catch-up steps)
+  float fixedDeltaTime = 0.02f;              // physics step length
+  float maximumDeltaTime = MAX_FRAME_DELTA;  // frame delta cap (bounds the catch-up steps)
   float timeScale = 1.0f;
   int targetFrameRate = 60;
   int captureFrameRate = 0;  // > 0: game time advances exactly 1 / rate per frame

@@ -42,9 +42,11 @@ float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
 }
 
 namespace {
-// A unit vector perpendicular to `v` (unit): world up for horizontal vectors, else world right.
-Vector3 AnyPerpendicular(Vector3 v) {
-  if (std::fabs(v.y) < 0.999f) return Vector3::ProjectOnPlane(Vector3::Up(), v).Normalized();
+// The direction a turn away from `v` (unit) starts in when the target is opposite: about world
+// up (clockwise seen from above, towards up x v), so an upright creature reversing turns on the
+// spot; vectors along world up turn towards world right.
+Vector3 TurnStart(Vector3 v) {
+  if (std::fabs(v.y) < 0.999f) return Vector3::Cross(Vector3::Up(), v).Normalized();
   return Vector3::ProjectOnPlane(Vector3::Right(), v).Normalized();
 }
 }  // namespace
@@ -62,9 +64,9 @@ Vector3 Vector3::SlerpUnclamped(Vector3 a, Vector3 b, float t) {
   if (angle < 1e-5f) return LerpUnclamped(ua, ub, t).Normalized() * len;
   Vector3 axis = Cross(ua, ub);
   Vector3 perp;
-  if (axis.SqrMagnitude() < 1e-12f) {
-    // Opposite vectors: turn through a perpendicular plane.
-    perp = AnyPerpendicular(ua);
+  if (c < 0.0f && axis.SqrMagnitude() < 1e-8f) {
+    // (Nearly) opposite vectors: the plane of the turn is not defined by the pair.
+    perp = TurnStart(ua);
   } else {
     perp = Cross(axis.Normalized(), ua).Normalized();
   }

@@ -109,7 +109,8 @@ struct Vector3 {
   // Signed angle in degrees about `axis` (positive turns from towards to clockwise about axis).
   static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
   // Spherical interpolation of the direction, linear interpolation of the length. Copes with
-  // zero and opposite vectors and never yields NaN.
+  // zero and opposite vectors and never yields NaN. Opposite vectors that are not vertical turn
+  // about world up, clockwise seen from above (forward, right, back).
   static Vector3 Slerp(Vector3 a, Vector3 b, float t);
   static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
   // Turns current towards target by at most maxRadians and changes its length by at most

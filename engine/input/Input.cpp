@@ -41,25 +41,27 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
   for (const InputEvent& e : events) {
     switch (e.type) {
       case InputEvent::Type::TOUCH: {
-        auto it = std::find_if(_fingers.begin(), _fingers.end(),
-                               [&](const Finger& f) { return f.id == e.id && f.down; });
+        auto found = _downFingers.find(e.id);
         Vector2 p{e.x, e.y};
         if (e.phase == TouchPhase::BEGAN) {
-          if (it != _fingers.end()) break;  // already down: ignore a second began
+          if (found != _downFingers.end()) break;  // already down: ignore a second began
           Finger f;
           f.id = e.id;
           f.position = f.framePosition = f.stepPosition = p;
           f.down = true;
           f.changes.push_back(TouchPhase::BEGAN);
+          _downFingers.emplace(e.id, _fingers.size());
           _fingers.push_back(f);
-        } else if (it != _fingers.end()) {
+        } else if (found != _downFingers.end()) {
+          Finger& f = _fingers[found->second];
           if (e.phase == TouchPhase::ENDED || e.phase == TouchPhase::CANCELED) {
-            it->down = false;
-            it->changes.push_back(e.phase);
+            f.down = false;
+            f.changes.push_back(e.phase);
+            _downFingers.erase(found);
           } else if (e.phase == TouchPhase::MOVED) {
-            it->moved = it->moved || !(it->position == p);
+            f.moved = f.moved || !(f.position == p);
           }
-          it->position = p;
+          f.position = p;
         }
         break;
       }
@@ -81,6 +83,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
         break;
       case InputEvent::Type::SCROLL:
         _scroll += e.y;
+        _stepScroll += e.y;
         break;
       case InputEvent::Type::SIZE:
         SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y));
@@ -134,9 +137,22 @@ void InputState::EndPhysicsStep() {
     if (!f.changes.empty()) f.changes.pop_front();
     f.stepPosition = f.position;
   }
-  _fingers.erase(std::remove_if(_fingers.begin(), _fingers.end(),
-                                [](const Finger& f) { return !f.down && f.changes.empty(); }),
-                 _fingers.end());
+  _stepScroll = 0;
+  auto gone = std::remove_if(_fingers.begin(), _fingers.end(),
+                             [](const Finger& f) { return !f.down && f.changes.empty(); });
+  if (gone == _fingers.end()) return;
+  _fingers.erase(gone, _fingers.end());
+  IndexFingers();
+}
+
+void InputState::IndexFingers() {
+  _downFingers.clear();
+  for (size_t i = 0; i < _fingers.size(); ++i)
+    if (_fingers[i].down) _downFingers[_fingers[i].id] = i;
+}
+
+float InputState::ScrollDelta() const {
+  return Time::InPhysicsStep() ? _stepScroll : _scroll;
 }
 
 void InputState::EndFrame(bool ranAnyStep) {

@@ -13,10 +13,13 @@
 // Touch positions are pixels with y from the bottom. Delta is the movement since the previous frame
 // for frame readers, and since the previous physics step for physics-step readers, so that a
 // drag is neither lost in a frame that runs no step nor counted twice in a frame that runs two.
+// The scroll wheel follows the same rule: ScrollDelta is the scrolling since the previous frame
+// for frame readers and since the previous physics step for physics-step readers.
 
 #include <deque>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Vector.h"
@@ -70,7 +73,7 @@ class InputState {
   bool GetMouseButton(int b) const { return GetKey(static_cast<int>(KeyCode::MOUSE0) + b); }
   bool GetMouseButtonDown(int b) const { return GetKeyDown(static_cast<int>(KeyCode::MOUSE0) + b); }
   bool GetMouseButtonUp(int b) const { return GetKeyUp(static_cast<int>(KeyCode::MOUSE0) + b); }
-  float ScrollDelta() const { return _scroll; }
+  float ScrollDelta() const;
   int ScreenWidth() const { return _width; }
   int ScreenHeight() const { return _height; }
   void SetScreenSize(int w, int h);
@@ -89,11 +92,13 @@ class InputState {
     int changesBefore = 0;  // queued changes that arrived in earlier frames
   };
   std::vector<Touch> View(bool step) const;
+  void IndexFingers();
   std::vector<Finger> _fingers;
+  std::unordered_map<int, size_t> _downFingers;  // finger id -> index in _fingers while down
   std::vector<Touch> _frameView;
   std::set<int> _held, _downFrame, _upFrame, _downStep, _upStep;
   Vector2 _mouse;
-  float _scroll = 0;
+  float _scroll = 0, _stepScroll = 0;
   int _width = 1280, _height = 720;
   std::string _language = "English";
   bool _quit = false;

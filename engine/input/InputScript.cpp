@@ -7,12 +7,16 @@
 #include <sstream>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
 namespace {
 // Tolerance for comparing script times with frame start times accumulated in doubles.
 constexpr double TIME_EPS = 1e-9;
+// The longest frame delta a journal may record (a stall longer than this is a broken journal).
+constexpr double MAX_JOURNAL_DELTA = 10.0;
 
 bool ParseDouble(const std::string& s, double& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -71,7 +75,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
       return std::nullopt;
     };
     InputEvent e;
-    if (!ParseDouble(w[0], e.time) || e.time < 0) return fail("bad time '" + w[0] + "'");
+    if (!ParseDouble(w[0], e.time) || e.time < 0)
+      return fail("bad time '" + Utf8Excerpt(w[0]) + "'");
     if (w.size() < 2) return fail("missing event type");
     const std::string& type = w[1];
     auto need = [&](size_t n) { return w.size() == n; };
@@ -79,8 +84,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
     if (type == "touch") {
       if (!need(6)) return fail("touch needs: <t> touch <finger> <phase> <x> <y>");
       e.type = InputEvent::Type::TOUCH;
-      if (!ParseInt(w[2], e.id)) return fail("bad finger id '" + w[2] + "'");
-      if (!ParsePhase(w[3], e.phase)) return fail("bad touch phase '" + w[3] + "'");
+      if (!ParseInt(w[2], e.id)) return fail("bad finger id '" + Utf8Excerpt(w[2]) + "'");
+      if (!ParsePhase(w[3], e.phase)) return fail("bad touch phase '" + Utf8Excerpt(w[3]) + "'");
       if (!ParseDouble(w[4], a) || !ParseDouble(w[5], b)) return fail("bad touch position");
       e.x = static_cast<float>(a);
       e.y = static_cast<float>(b);
@@ -88,12 +93,11 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
       if (!need(4)) return fail("key needs: <t> key <code|name> <down|up>");
       e.type = InputEvent::Type::KEY;
       if (!ParseInt(w[2], e.id)) {
-        std::string name = w[2];
-        std::replace(name.begin(), name.end(), '_', ' ');
-        e.id = KeyFromName(name);
-        if (e.id < 0) return fail("unknown key '" + w[2] + "'");
+        e.id = KeyFromName(w[2]);
+        if (e.id < 0) return fail("unknown key '" + Utf8Excerpt(w[2]) + "'");
       }
-      if (!ParseUpDown(w[3], e.down)) return fail("expected down or up, got '" + w[3] + "'");
+      if (!ParseUpDown(w[3], e.down))
+        return fail("expected down or up, got '" + Utf8Excerpt(w[3]) + "'");
     } else if (type == "mouse") {
       if (!need(4)) return fail("mouse needs: <t> mouse <x> <y>");
       e.type = InputEvent::Type::MOUSE_MOVE;
@@ -104,8 +108,9 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
       if (!need(4)) return fail("button needs: <t> button <0|1|2> <down|up>");
       e.type = InputEvent::Type::BUTTON;
       if (!ParseInt(w[2], e.id) || e.id < 0 || e.id > 2)
-        return fail("bad mouse button '" + w[2] + "'");
-      if (!ParseUpDown(w[3], e.down)) return fail("expected down or up, got '" + w[3] + "'");
+        return fail("bad mouse button '" + Utf8Excerpt(w[2]) + "'");
+      if (!ParseUpDown(w[3], e.down))
+        return fail("expected down or up, got '" + Utf8Excerpt(w[3]) + "'");
     } else if (type == "scroll") {
       if (!need(3)) return fail("scroll needs: <t> scroll <dy>");
       e.type = InputEvent::Type::SCROLL;
@@ -132,10 +137,13 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
     } else if (type == "dt") {
       if (!need(3)) return fail("dt needs: <t> dt <seconds>");
       e.type = InputEvent::Type::FRAME_DELTA;
-      if (!ParseDouble(w[2], a) || a <= 0 || a > 10) return fail("bad frame delta");
+      // Compared as the float the clock uses, so that a journal's own dt lines read back.
+      if (!ParseDouble(w[2], a) || !(static_cast<float>(a) >= MIN_FRAME_DELTA) ||
+          a > MAX_JOURNAL_DELTA)
+        return fail("bad frame delta '" + Utf8Excerpt(w[2]) + "' (seconds from 0.0001 to 10)");
       e.x = static_cast<float>(a);
     } else {
-      return fail("unknown event '" + type + "'");
+      return fail("unknown event '" + Utf8Excerpt(type) + "'");
     }
     script.events.push_back(e);
   }

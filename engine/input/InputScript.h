@@ -4,7 +4,7 @@
 // at or after it. Pixel coordinates have their origin at the bottom left of the screen.
 //
 //   <t> touch <finger> <began|moved|stationary|ended|cancelled> <x> <y>
-//   <t> key <code|lower-case name> <down|up>
+//   <t> key <code|name> <down|up>    (a key name in any case, with or without '_': w, LeftShift)
 //   <t> mouse <x> <y>
 //   <t> button <0|1|2> <down|up>
 //   <t> scroll <dy>

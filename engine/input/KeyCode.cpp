@@ -46,16 +46,30 @@ std::string KeyName(int code) {
   }
 }
 
+namespace {
+// A name as it is compared: lower case, without spaces and underscores.
+std::string Folded(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (c == ' ' || c == '_') continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+}  // namespace
+
 int KeyFromName(std::string_view name) {
   static int known[] = {8, 9, 13, 27, 32, 127, 273, 274, 275, 276, 303, 304, 305, 306, 307, 308};
-  if (name.size() == 1) {
-    char c = name[0];
+  const std::string folded = Folded(name);
+  if (folded.empty()) return -1;
+  if (folded.size() == 1) {
+    char c = folded[0];
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return c;
   }
   for (int c : known)
-    if (KeyName(c) == name) return c;
+    if (Folded(KeyName(c)) == folded) return c;
   for (int c = 282; c <= 349; ++c)
-    if (KeyName(c) == name) return c;
+    if (Folded(KeyName(c)) == folded) return c;
   return -1;
 }
 

@@ -86,7 +86,8 @@ enum class KeyCode : int {
 // Lower-case name of a key ("w", "left shift", "mouse 0", "joystick button 9"); empty when the
 // code is unknown.
 std::string KeyName(int code);
-// The code for a lower-case name, or -1.
+// The code for a name in any case, with spaces, underscores or neither between its words
+// ("left shift", "left_shift", "LeftShift"), or -1.
 int KeyFromName(std::string_view name);
 inline bool IsKnownKey(int code) {
   return !KeyName(code).empty();

@@ -1,5 +1,8 @@
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace engine {
 
 Scene::~Scene() {
@@ -30,6 +33,13 @@ Node* Scene::AddRoot(std::unique_ptr<Node> node) {
   _roots.push_back(std::move(node));
   raw->RefreshActiveInHierarchy();
   return raw;
+}
+
+void Scene::DetachDeadRoots(std::vector<std::unique_ptr<Node>>& out) {
+  auto firstDead = std::stable_partition(
+      _roots.begin(), _roots.end(), [](const std::unique_ptr<Node>& r) { return r->IsAlive(); });
+  std::move(firstDead, _roots.end(), std::back_inserter(out));
+  _roots.erase(firstDead, _roots.end());
 }
 
 std::unique_ptr<Node> Scene::DetachRoot(Node* node) {

@@ -34,6 +34,8 @@ class Scene {
   // Engine internals.
   Node* AddRoot(std::unique_ptr<Node> node);
   std::unique_ptr<Node> DetachRoot(Node* node);
+  // Moves every root that is no longer alive to `out`, keeping the order of the others.
+  void DetachDeadRoots(std::vector<std::unique_ptr<Node>>& out);
   void AttachTo(World* world, int loadOrder) {
     _world = world;
     _loadOrder = loadOrder;

@@ -163,6 +163,8 @@ void World::UnloadAllExceptKept() {
 }
 
 void World::DestroyRoots(Scene* s) {
+  // Every root's hooks run first; the dead roots then leave the scene in one pass, so unloading
+  // costs time linear in the number of roots.
   const int HOOK_ROUNDS = 8;
   for (int round = 0; !s->Roots().empty(); ++round) {
     if (round == HOOK_ROUNDS) {
@@ -170,8 +172,11 @@ void World::DestroyRoots(Scene* s) {
       for (Node* r : s->Roots()) DestroySilently(r);
       break;
     }
-    for (Node* r : s->Roots()) Destroy(r);
+    for (Node* r : s->Roots()) DestroySubtree(r);
+    s->DetachDeadRoots(_deadNodes);
+    StopTasksOfGoneOwners();
   }
+  s->DetachDeadRoots(_deadNodes);
 }
 
 void World::ActivateLoadedScene(std::unique_ptr<Scene> scene, bool additive) {
@@ -212,23 +217,38 @@ Node* World::CreateNode(std::string name, Node* parent) {
 }
 
 namespace {
-// Copies the node tree without components, recording the node mapping.
-std::unique_ptr<Node> CloneNodes(const Node& src, FieldCopyContext& ctx,
-                                 std::vector<std::pair<const Node*, Node*>>& pairs) {
+// A copy of one node without its children or components.
+std::unique_ptr<Node> CopyNode(const Node& src) {
   auto n = std::make_unique<Node>(src.Name());
   n->SetTag(src.Tag());
   n->SetLayer(src.Layer());
   n->SetActive(src.ActiveSelf());
   n->SetLocalPose(src.LocalPosition(), src.LocalRotation());
   n->SetLocalScale(src.LocalScale());
-  ctx.remap[&src] = n.get();
-  pairs.emplace_back(&src, n.get());
-  for (size_t i = 0; i < src.ChildCount(); ++i) {
-    const Node* ch = src.Child(i);
-    if (!ch->IsAlive()) continue;
-    n->AddChild(CloneNodes(*ch, ctx, pairs));
-  }
   return n;
+}
+
+// Copies the node tree without components, recording the node mapping (parents before their
+// children, children in order). Each copy is attached while it is still a leaf, so the time is
+// linear in the size of the tree whatever its depth, and no recursion follows the depth.
+std::unique_ptr<Node> CloneNodes(const Node& original, FieldCopyContext& ctx,
+                                 std::vector<std::pair<const Node*, Node*>>& pairs) {
+  std::unique_ptr<Node> root = CopyNode(original);
+  std::vector<std::pair<const Node*, Node*>> stack{{&original, root.get()}};
+  while (!stack.empty()) {
+    auto [src, dst] = stack.back();
+    stack.pop_back();
+    ctx.remap[src] = dst;
+    pairs.emplace_back(src, dst);
+    const size_t first = stack.size();
+    for (size_t i = 0; i < src->ChildCount(); ++i) {
+      const Node* ch = src->Child(i);
+      if (!ch->IsAlive()) continue;
+      stack.emplace_back(ch, dst->AddChild(CopyNode(*ch)));
+    }
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
+  }
+  return root;
 }
 }  // namespace
 

@@ -1,7 +1,10 @@
 #pragma once
 // The settings store: player settings (volumes, language, screen, key bindings) as typed values
 // by key, kept in <data>/Tollmere/Brannok/settings.json. Changes stay in memory until Save().
-// A damaged file is logged, moved aside as "settings.json.bad" and read as empty.
+// A file that does not parse is logged, moved aside ("settings.json.bad.N", see
+// Files::MoveAside) and read as empty. In a file that parses, every value of the right type is
+// kept and each other one is logged and dropped; the file as it was is moved aside and the store
+// written back without them. Ints are written in full, floats so that they read back exactly.
 // Reading a key with the wrong type gives the default.
 
 #include <filesystem>
@@ -33,6 +36,8 @@ class SettingsStore {
 
   // Writes the store (temporary file, flush, rename); false and a log line on failure.
   bool Save() const;
+  // The file's text as Save() writes it.
+  std::string ToText() const;
   // Re-reads the file; a missing file is an empty store.
   void Load();
   const std::filesystem::path& File() const { return _file; }

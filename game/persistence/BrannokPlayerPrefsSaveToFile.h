@@ -1,7 +1,7 @@
 #pragma once
 // The store kept in "save.grt" in the game's data folder. Initialize() loads the whole file;
 // Save() rewrites it whole through a temporary file, so an interrupted save keeps the previous
-// one. A file that fails its checksum or cannot be parsed is moved aside as "save.grt.bad" and
+// one. A file that fails its checksum or cannot be parsed is moved aside as "save.grt.bad.N" and
 // the store starts empty ("Failed CRC, discarding prefs." / "Prefs file not loaded: ...").
 // No error reaches the caller.
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "game/persistence/JSON.h"
-#include "game/persistence/Utf8.h"
 
 namespace game {
 
@@ -151,7 +151,7 @@ class Reader {
       if (b == '"') break;
       bytes += b == '\\' ? Escape() : static_cast<char>(b);
     }
-    return Utf8Sanitize(bytes);
+    return engine::Utf8Sanitize(bytes);
   }
 
   std::string ReadKey() {
@@ -167,7 +167,7 @@ class Reader {
                               bytes.back() == '\r' || bytes.back() == ' ')) {
       bytes.pop_back();
     }
-    return Utf8Sanitize(bytes);
+    return engine::Utf8Sanitize(bytes);
   }
 
   JsonValue ReadNumber() {

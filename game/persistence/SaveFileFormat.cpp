@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "game/persistence/Crc32.h"
-#include "game/persistence/Utf8.h"
 
 namespace game {
 namespace {
@@ -161,7 +161,7 @@ std::string SaveFileFormat::ToAscii(const std::string& text) {
   std::string ascii;
   ascii.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
-    const size_t n = Utf8CharLength(text, pos);
+    const size_t n = engine::Utf8CharLength(text, pos);
     ascii += static_cast<uint8_t>(text[pos]) < 0x80u ? text[pos] : '?';
     pos += n;
   }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Utf8.h"
 #include "engine/gui/Gui.h"
-#include "engine/gui/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "game/ui/SettingsMenu.h"
@@ -16,27 +16,6 @@ using engine::Rect;
 using engine::Vector2;
 
 namespace {
-
-// The UTF-8 text of one code point.
-std::string EncodeUtf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
 
 float ScreenWidth() {
   return static_cast<float>(engine::Input::ScreenWidth());
@@ -65,9 +44,11 @@ MenuEntry::MenuEntry(std::string_view text, Colors colors, Vector2 basePos,
   }
   float x = basePos.x;
   float widths = 0;
-  for (char32_t c : engine::DecodeUtf8(text)) {
-    if (c == U' ') continue;
-    std::string letter = EncodeUtf8(c);
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = engine::Utf8CharLength(text, pos);
+    std::string letter(text.substr(pos, length));
+    pos += length;
+    if (letter == " ") continue;
     const Vector2 size = _style.CalcSize(letter);
     _positions.push_back(Rect(x, basePos.y, size.x, size.y));
     _words.push_back(std::move(letter));

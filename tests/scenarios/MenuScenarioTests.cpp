@@ -32,7 +32,10 @@ TEST(MenuScenario, SettingsScriptLeavesTheNewMusicVolumeInTheStore) {
   ASSERT_TRUE(in) << "no settings.json";
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_NE(text.str().find("\"MusicVolume\": 0.349999994"), std::string::npos) << text.str();
+  const std::string key = "\"MusicVolume\": ";
+  const size_t at = text.str().find(key);
+  ASSERT_NE(at, std::string::npos) << text.str();
+  EXPECT_FLOAT_EQ(std::stof(text.str().substr(at + key.size())), 0.35f) << text.str();
   EXPECT_NE(text.str().find("\"SoundVolume\": 1"), std::string::npos) << text.str();
   fs::remove_all(data);
 }

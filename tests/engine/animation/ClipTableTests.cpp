@@ -65,6 +65,9 @@ TEST(ClipTable, MistakesNameTheFileAndLine) {
        3, "must not be zero"},
       {"{\n \"clips\": [\n  { \"name\": \"a\" \"length\": 1 }\n ]\n}", 3, "column"},
       {"// no clips at all\n{\n \"defaultClip\": \"a\"\n}", 2, "\"clips\" must be an array"},
+      {"{\n \"clips\": [\n  { \"name\": \"a\", \"length\": 3e38, \"wrapMode\": \"PING_PONG\" }\n "
+       "]\n}",
+       3, "too long for PING_PONG"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

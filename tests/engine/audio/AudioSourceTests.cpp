@@ -156,7 +156,7 @@ TEST_P(AudioSourceTest, DeviceDrivenModeAdvancesOnlyByRenderedSamples) {
   w.Frames(5, 0.1f);
   EXPECT_EQ(s->Time(), 0.0f);
   std::vector<float> out(2 * 4800);
-  w.audio->Render(out.data(), 4800);
+  w.audio->RenderSamples(out.data(), 4800);
   EXPECT_NEAR(s->Time(), 0.1f, 1e-4);
 }
 
@@ -202,7 +202,7 @@ TEST_P(AudioSourceTest, ADeviceThreadCanRenderWhileTheGameChangesSources) {
   std::thread device([&] {
     std::vector<float> out(2 * 256);
     while (!done) {
-      w.audio->Render(out.data(), 256);
+      w.audio->RenderSamples(out.data(), 256);
       rendered += 256;
     }
   });

@@ -20,8 +20,8 @@ namespace {
 // RMS of both channels over `frames` frames, after `warmUp` frames that let gain ramps settle.
 double RenderedRms(AudioSystem& audio, int frames = 4800, int warmUp = 2400) {
   std::vector<float> out(2 * static_cast<size_t>(std::max(frames, warmUp)));
-  audio.Render(out.data(), warmUp);
-  audio.Render(out.data(), frames);
+  audio.RenderSamples(out.data(), warmUp);
+  audio.RenderSamples(out.data(), frames);
   double sum = 0;
   for (int i = 0; i < 2 * frames; ++i) sum += static_cast<double>(out[i]) * out[i];
   return std::sqrt(sum / (2.0 * frames));
@@ -127,7 +127,7 @@ TEST_F(MixerTest, TwoMixersRenderTheSameSceneBitForBit) {
     s->Play();
     aw.Frames(1, 0.0f);
     std::vector<float> out(2 * 3000);
-    aw.audio->Render(out.data(), 3000);
+    aw.audio->RenderSamples(out.data(), 3000);
     return out;
   };
   AudioWorld other(false);

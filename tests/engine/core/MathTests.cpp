@@ -82,12 +82,73 @@ TEST(Vectors, SlerpCopesWithZeroAndOppositeVectors) {
     Vector3 r = Vector3::Slerp(c.a, c.b, c.t);
     EXPECT_TRUE(r.IsFinite());
   }
-  // Opposite horizontal vectors turn through world up.
-  ExpectNear(Vector3::Slerp(Vector3::Forward(), Vector3::Back(), 0.5f), Vector3::Up());
+  // Opposite vertical vectors turn through a horizontal direction.
+  EXPECT_NEAR(Vector3::Slerp(Vector3::Up(), Vector3::Down(), 0.5f).y, 0.0f, 1e-5f);
   // Length is interpolated linearly, direction spherically.
   Vector3 m = Vector3::Slerp(Vector3::Forward(), Vector3::Right() * 3.0f, 0.5f);
   EXPECT_NEAR(m.Magnitude(), 2.0f, 1e-5f);
   EXPECT_NEAR(Vector3::Angle(m, Vector3::Forward()), 45.0f, 1e-3f);
+}
+
+TEST(Vectors, SlerpBetweenHorizontalVectorsTurnsAboutWorldUp) {
+  // An upright creature reversing exactly (or nearly, with a trace of vertical noise) turns on
+  // the spot, always clockwise seen from above; it never tips through up or down.
+  struct Case {
+    Vector3 a, b;
+  } cases[] = {
+      {Vector3::Forward(), Vector3::Back()},
+      {Vector3::Right() * 2.0f, Vector3::Left() * 2.0f},
+      {Vector3(1, 0, 1), Vector3(-1, 0, -1)},
+      {Vector3(0.6f, 1e-6f, -0.8f), Vector3(-0.6f, 0, 0.8f)},
+      {Vector3::Forward(), Vector3(1e-5f, 0, -1)},
+      {Vector3::Forward(), Vector3::Right()},
+  };
+  for (const Case& c : cases) {
+    float len = c.a.Magnitude(), previous = 0.0f;
+    for (int i = 1; i <= 10; ++i) {
+      float t = static_cast<float>(i) / 10.0f;
+      Vector3 r = Vector3::Slerp(c.a, c.b, t);
+      EXPECT_NEAR(r.y, 0.0f, 1e-4f) << i;
+      EXPECT_NEAR(r.Magnitude(), len, 1e-4f) << i;
+      float turned = Vector3::SignedAngle(c.a, r, Vector3::Up());
+      if (i < 10) {
+        EXPECT_GT(turned, previous) << i;
+        previous = turned;
+      }
+    }
+    ExpectNear(Vector3::Slerp(c.a, c.b, 1.0f).Normalized(), c.b.Normalized(), 1e-3f);
+  }
+  ExpectNear(Vector3::Slerp(Vector3::Forward(), Vector3::Back(), 0.5f), Vector3::Right());
+  ExpectNear(Vector3::Slerp(Vector3::Right(), Vector3::Left(), 0.5f), Vector3::Back());
+}
+
+TEST(Mathf, PingPongStaysFiniteForAnyLength) {
+  const float big = std::numeric_limits<float>::max();
+  for (float length : {1.0f, big / 2.0f, big * 0.75f, big})
+    for (float t : {0.0f, 0.5f, 1.5f, -2.0f, 1e30f, big})
+      EXPECT_TRUE(std::isfinite(Mathf::PingPong(t, length))) << length << " " << t;
+  EXPECT_FLOAT_EQ(Mathf::PingPong(1.5f, 1.0f), 0.5f);
+  EXPECT_FLOAT_EQ(Mathf::PingPong(1e30f, big), 1e30f);
+}
+
+TEST(Mathf, FitsFloatAcceptsWhatRoundsToAFiniteFloat) {
+  struct Case {
+    double v;
+    bool fits;
+  } cases[] = {{3.4028234663852886e38, true},
+               {3.4028235e38, true},
+               {-3.4028235e38, true},
+               {3.4028236e38, false},
+               {1e39, false},
+               {1e-50, true},
+               {HUGE_VAL, false},
+               {std::nan(""), false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Mathf::FitsFloat(c.v), c.fits) << c.v;
+    if (c.fits) {
+      EXPECT_TRUE(std::isfinite(static_cast<float>(c.v))) << c.v;
+    }
+  }
 }
 
 TEST(Mathf, RoundHalfToEvenAndSafeConversion) {

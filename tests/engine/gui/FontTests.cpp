@@ -6,8 +6,8 @@
 
 #include "GuiFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/gui/GlyphAtlas.h"
-#include "engine/gui/Utf8.h"
 
 namespace engine {
 namespace {

@@ -110,3 +110,21 @@ TEST(Content, TemplateInstancesTakeOverridesAndOnlyKnownScenesLoad) {
   EXPECT_FALSE(t.Content().Exists("../project"));
   EXPECT_FALSE(t.world.LoadScene("NoSuchScene"));
 }
+
+TEST(Content, ErrorsQuoteOnlyTheStartOfAHugeName) {
+  TestWorld t(false);
+  const std::string huge(1 << 20, 'q');
+  const std::string texts[] = {
+      R"({"nodes": [{"name": "A", "components": [{"type": ")" + huge + R"("}]}]})",
+      R"({"nodes": [{"name": "A", ")" + huge + R"(": 1}]})",
+      R"({"nodes": [{"name": "A", "tag": ")" + huge + R"("}]})",
+      R"({"nodes": [{"template": ")" + huge + R"("}]})",
+      R"({"nodes": [{"name": ")" + huge + R"(", "tag": "NoSuchTag"}]})",
+  };
+  for (const std::string& text : texts) {
+    std::string error;
+    EXPECT_EQ(t.LoadSceneText(text, error), nullptr);
+    EXPECT_LT(error.size(), 400u) << error.substr(0, 400);
+    EXPECT_NE(error.find("bytes)"), std::string::npos) << error.substr(0, 400);
+  }
+}

@@ -8,52 +8,24 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
+#include "tests/support/HookRecorder.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
+using testing_support::HookRecorder;
 using testing_support::TestWorld;
 
 namespace {
 
+using Probe = HookRecorder;
 std::vector<std::string>& Events() {
-  static std::vector<std::string> e;
-  return e;
+  return HookRecorder::Journal();
 }
-
-// Records its hooks and runs an optional action from one of them.
-class Probe : public Component {
- public:
-  static inline std::string nextId = "?";  // taken at construction, so creation hooks see it
-  std::string id = nextId;
-  std::function<void(Probe&)> onCreate, onEnable, onDestroy;
-  void OnCreate() override {
-    Events().push_back(id + ".create");
-    if (onCreate) onCreate(*this);
-  }
-  void OnEnable() override {
-    Events().push_back(id + ".enable");
-    if (onEnable) onEnable(*this);
-  }
-  void OnDisable() override { Events().push_back(id + ".disable"); }
-  void OnStart() override { Events().push_back(id + ".start"); }
-  void OnFrame() override { Events().push_back(id + ".frame"); }
-  void OnDestroy() override {
-    Events().push_back(id + ".destroy");
-    if (onDestroy) onDestroy(*this);
-  }
-};
-
 Probe* AddProbe(Node* n, std::string id) {
-  Probe::nextId = std::move(id);
-  auto* p = n->AddComponent<Probe>();
-  Probe::nextId = "?";
-  return p;
+  return HookRecorder::Add(n, std::move(id));
 }
-
 bool Has(const std::string& e) {
-  for (const auto& x : Events())
-    if (x == e) return true;
-  return false;
+  return HookRecorder::Logged(e);
 }
 
 }  // namespace
@@ -114,7 +86,7 @@ TEST(HookHazards, NodeDeactivatedByAnEarlierCreationHookStillGetsItsCreationHook
   Events().clear();
   secondRaw->SetActive(true);
   t.Frame();
-  EXPECT_EQ(Events(),
+  EXPECT_EQ(HookRecorder::JournalWithout({"step", "late"}),
             (std::vector<std::string>{"b.create", "b.enable", "b.start", "a.frame", "b.frame"}));
 }
 

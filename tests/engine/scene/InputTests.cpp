@@ -66,6 +66,43 @@ TEST(Input, StepDeltasAddUpToTheDragWhateverTheFrameRate) {
 }
 
 namespace {
+class ScrollProbe : public Component {
+ public:
+  float stepSum = 0, frameSum = 0;
+  void OnPhysicsStep() override { stepSum += Input::ScrollDelta(); }
+  void OnFrame() override { frameSum += Input::ScrollDelta(); }
+};
+}  // namespace
+
+TEST(Input, StepScrollAddsUpToTheWheelWhateverTheFrameRate) {
+  // Ten wheel clicks: each reaches exactly one physics step and exactly one frame.
+  for (float dt : {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.05f}) {
+    TestWorld t;
+    auto* p = t.world.CreateNode("P")->AddComponent<ScrollProbe>();
+    std::string script;
+    for (int i = 1; i <= 10; ++i) script += std::to_string(i * 0.07) + " scroll 1\n";
+    t.Input(script);
+    t.RunSeconds(2.0, dt);
+    EXPECT_FLOAT_EQ(p->stepSum, 10.0f) << dt;
+    EXPECT_FLOAT_EQ(p->frameSum, 10.0f) << dt;
+  }
+}
+
+TEST(Input, ManyFingersDownAtOnceKeepTheirOwnTouches) {
+  // Finger ids are looked up by id: a finger that ends and begins again under the same id while
+  // others come and go keeps reporting its own position.
+  TestWorld t;
+  auto* p = t.world.CreateNode("P")->AddComponent<DeltaProbe>();
+  std::string script;
+  for (int id = 0; id < 2000; ++id) script += "0 touch " + std::to_string(id) + " began 0 0\n";
+  for (int id = 0; id < 2000; id += 2) script += "0.1 touch " + std::to_string(id) + " ended 0 0\n";
+  script += "0.2 touch 1 moved 5 0\n0.3 touch 0 began 0 0\n0.4 touch 0 moved 7 0\n";
+  t.Input(script);
+  t.RunSeconds(1.0);
+  EXPECT_FLOAT_EQ(p->stepSum, 12.0f);
+}
+
+namespace {
 class FramePhaseProbe : public Component {
  public:
   std::vector<TouchPhase> seen;
@@ -125,6 +162,49 @@ TEST(InputScript, ParsesEveryLineKindAndNamesTheBadLine) {
     EXPECT_FALSE(ParseInputScript(b.text, error)) << b.text;
     EXPECT_NE(error.find(b.message), std::string::npos) << error;
   }
+}
+
+TEST(InputScript, KeyNamesInEitherSpelling) {
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {{"w", 119},          {"W", 119},      {"left_shift", 304}, {"LeftShift", 304},
+               {"LEFT_SHIFT", 304}, {"escape", 27},  {"Escape", 27},      {"F1", 282},
+               {"mouse_0", 323},    {"Mouse0", 323}, {"RightCtrl", 305},  {"space", 32}};
+  std::string error;
+  for (const Case& c : cases) {
+    auto s = ParseInputScript("0 key " + std::string(c.name) + " down\n", error);
+    ASSERT_TRUE(s) << c.name << ": " << error;
+    EXPECT_EQ(s->events[0].id, c.code) << c.name;
+  }
+  for (const char* bad : {"Left-Shift", "shiftleft", "ww", "_"})
+    EXPECT_FALSE(ParseInputScript("0 key " + std::string(bad) + " down\n", error)) << bad;
+}
+
+TEST(InputScript, ErrorsQuoteOnlyTheStartOfAHugeToken) {
+  const std::string huge(1 << 20, '7');
+  std::string error;
+  for (const std::string& line : {huge + "x touch 0 began 1 2", "0 key " + huge + "x down",
+                                  "0 " + huge + "x", "0 touch 0 " + huge + "x 1 2"}) {
+    EXPECT_FALSE(ParseInputScript(line + "\n", error));
+    EXPECT_LT(error.size(), 160u) << error;
+    EXPECT_NE(error.find("(1048577 bytes)"), std::string::npos) << error;
+  }
+}
+
+TEST(InputScript, FrameDeltasOutsideTheirRangeAreRefused) {
+  std::string error;
+  for (const char* dt : {"1e-50", "0", "-0.01", "5e-5", "11", "nan"}) {
+    EXPECT_FALSE(ParseInputScript("0 dt " + std::string(dt) + "\n", error)) << dt;
+    EXPECT_NE(error.find("from 0.0001 to 10"), std::string::npos) << dt << ": " << error;
+  }
+  // The shortest delta a journal records reads back as itself.
+  InputEvent e;
+  e.type = InputEvent::Type::FRAME_DELTA;
+  e.x = MIN_FRAME_DELTA;
+  auto back = ParseInputScript(FormatInputEvent(e) + "\n", error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->events[0].x, MIN_FRAME_DELTA);
 }
 
 TEST(InputScript, FormattedEventsParseBack) {

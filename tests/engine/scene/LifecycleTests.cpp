@@ -5,31 +5,19 @@
 #include <vector>
 
 #include "engine/scene/TypeRegistry.h"
+#include "tests/support/HookRecorder.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
+using testing_support::HookRecorder;
 using testing_support::TestWorld;
 
 namespace {
 
+using Recorder = HookRecorder;
 std::vector<std::string>& Journal() {
-  static std::vector<std::string> j;
-  return j;
+  return HookRecorder::Journal();
 }
-
-class Recorder : public Component {
- public:
-  static inline std::string nextId = "?";  // the id a new recorder takes, so creation hooks see it
-  std::string id = nextId;
-  void OnCreate() override { Journal().push_back(id + ".create"); }
-  void OnEnable() override { Journal().push_back(id + ".enable"); }
-  void OnDisable() override { Journal().push_back(id + ".disable"); }
-  void OnStart() override { Journal().push_back(id + ".start"); }
-  void OnPhysicsStep() override { Journal().push_back(id + ".step"); }
-  void OnFrame() override { Journal().push_back(id + ".frame"); }
-  void OnLateFrame() override { Journal().push_back(id + ".late"); }
-  void OnDestroy() override { Journal().push_back(id + ".destroy"); }
-};
 
 class Early : public Recorder {};
 class Late : public Recorder {};
@@ -48,10 +36,7 @@ RegisterOnce registerOnce;
 
 template <class T>
 T* Add(Node* n, std::string id) {
-  Recorder::nextId = id;
-  T* c = n->AddComponent<T>();
-  Recorder::nextId = "?";
-  return c;
+  return HookRecorder::Add<T>(n, std::move(id));
 }
 
 }  // namespace

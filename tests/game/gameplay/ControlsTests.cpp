@@ -149,6 +149,24 @@ TEST(MotherControls, TurnRateFollowsThePreviousSpeed) {
     EXPECT_EQ(PlayerPhysics::ChooseTurnSpeed(c.speed, c.limping), c.rate) << c.speed;
 }
 
+// Counts the frames in which the mother holds a tap: it looks after each physics step (it runs
+// after her there) and again in the frame hook, after hers has handled and cleared the tap.
+class TapWatch : public engine::Component {
+ public:
+  PlayerPhysics* mother = nullptr;
+  int taps = 0;
+  void OnPhysicsStep() override { Look(); }
+  void OnFrame() override { Look(); }
+
+ private:
+  void Look() {
+    const bool tapped = mother->Tapped();
+    if (tapped && !_held) ++taps;
+    _held = tapped;
+  }
+  bool _held = false;
+};
+
 // A tap whose began and ended phases arrive in one frame reaches the mother through the physics
 // steps of later frames (frames without a step keep the phases), and makes her bark once.
 TEST(MotherControls, TapPhasesSurviveFramesWithNoOrTwoPhysicsSteps) {
@@ -164,6 +182,8 @@ TEST(MotherControls, TapPhasesSurviveFramesWithNoOrTwoPhysicsSteps) {
     w.Floor();
     PlayerPhysics* m = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
     w.t.Input("0.1 touch 7 began 100 100\n0.1001 touch 7 ended 100 100\n");
+    auto* watch = w.t.world.CreateNode("Watch")->AddComponent<TapWatch>();
+    watch->mother = m;
     bool barked = false;
     for (int i = 0; i < static_cast<int>(0.5f / c.frame); ++i) {
       w.t.Frame(c.frame);
@@ -171,7 +191,8 @@ TEST(MotherControls, TapPhasesSurviveFramesWithNoOrTwoPhysicsSteps) {
     }
     EXPECT_TRUE(barked);
     EXPECT_EQ(m->FingerId(), -1);
-    EXPECT_FALSE(m->Tapped());
+    // The tap reached exactly one frame: neither lost nor handled twice.
+    EXPECT_EQ(watch->taps, 1);
   }
 }
 

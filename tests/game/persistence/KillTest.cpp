@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
       ++bad;
       std::printf("run %d: bad load (generation %d, last known %d)%s%s\n", run, g, known,
                   log.Entries().empty() ? "" : ": ", log.All().c_str());
-      // Start the next run again from a whole file.
-      fs::remove(BrannokPlayerPrefsSaveToFile::DefaultFile().string() + ".bad");
+      // Start the next run again from a whole file (the rejected one stays aside).
       Fill(store, Generation(known));
       store.Save();
       continue;

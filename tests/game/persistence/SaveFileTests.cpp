@@ -89,7 +89,9 @@ TEST_F(SaveFileTest, EmptyStoreIsTwentyBytes) {
   // The trailer is pinned: changing the multiplier or the addend would orphan every save.
   EXPECT_EQ(Crc32(body), 0x42D3DAC4u);
   EXPECT_EQ(Bytes(file.begin() + 16, file.end()), (Bytes{0xD5, 0xAA, 0xFA, 0x84}));
-  EXPECT_FALSE(std::filesystem::exists(SaveFile().string() + ".tmp"));
+  // No temporary file is left beside it.
+  for (const auto& e : std::filesystem::directory_iterator(SaveFile().parent_path()))
+    EXPECT_EQ(e.path(), SaveFile());
 }
 
 TEST_F(SaveFileTest, ValuesSurviveSaveAndLoad) {
@@ -300,11 +302,12 @@ const Damage DAMAGES[] = {
 };
 
 TEST_F(SaveFileTest, DamagedFileIsDiscardedLoggedAndKept) {
+  int rejected = 0;
+  Bytes previous;
   for (const Damage& damage : DAMAGES) {
     SCOPED_TRACE(damage.name);
     const Bytes bad = damage.make();
     WriteAll(SaveFile(), bad);
-    std::filesystem::remove(BadFile());
     _log.Clear();
 
     auto store = Reopen();
@@ -315,7 +318,12 @@ TEST_F(SaveFileTest, DamagedFileIsDiscardedLoggedAndKept) {
     EXPECT_FALSE(std::filesystem::exists(SaveFile()));
     store->SetInt("child_0", 0);
     store->Save();
-    EXPECT_EQ(ReadAll(BadFile()), bad);
+    // Each rejected file gets a name of its own: the one before is still there.
+    EXPECT_EQ(ReadAll(BadFile(++rejected)), bad);
+    if (rejected > 1) {
+      EXPECT_EQ(ReadAll(BadFile(rejected - 1)), previous);
+    }
+    previous = bad;
     EXPECT_EQ(Reopen()->GetInt("child_0", -1), 0);
   }
 }

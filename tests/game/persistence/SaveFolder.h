@@ -35,7 +35,10 @@ class SaveFolder : public ::testing::Test {
   }
 
   std::filesystem::path SaveFile() const { return engine::Files::GameFolder() / "save.grt"; }
-  std::filesystem::path BadFile() const { return engine::Files::GameFolder() / "save.grt.bad"; }
+  // The n-th rejected save kept aside.
+  std::filesystem::path BadFile(int n = 1) const {
+    return engine::Files::GameFolder() / ("save.grt.bad." + std::to_string(n));
+  }
 
   static std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
     return engine::Files::ReadBytes(p).value_or(std::vector<uint8_t>{});

@@ -3,7 +3,7 @@
 
 #include "engine/gui/Font.h"
 #include "engine/gui/FontLibrary.h"
-#include "engine/gui/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "tests/game/ui/MenuFixture.h"
 
 namespace game::test {

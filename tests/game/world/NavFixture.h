@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/scene/TypeRegistry.h"
@@ -24,6 +25,8 @@ class NavFixture : public ::testing::Test {
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     engine::RegisterPhysicsTypes(r);
     RegisterWorldTypes(r);
+    // Only the world's types are registered here: the table's other names are reported.
+    engine::LogCapture othersUnregistered;
     ApplyExecutionOrder(r);
   }
   void SetUp() override {

@@ -1,0 +1,60 @@
+// content/project.json: a missing folder, a file that is not an object and a physics step
+// outside its range are errors of their own; the settings keep their values.
+#include <gtest/gtest.h>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/scene/Layers.h"
+#include "tests/support/TempFolder.h"
+
+using namespace engine;
+using testing_support::TempFolder;
+
+namespace {
+// Keeps the process-wide project settings as they were.
+struct KeepProjectSettings {
+  ProjectSettings saved = ProjectSettings::Get();
+  ~KeepProjectSettings() { ProjectSettings::Get() = saved; }
+};
+}  // namespace
+
+TEST(ProjectFile, BrokenSettingsGetTheirOwnError) {
+  KeepProjectSettings keep;
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"[1, 2]", "must be an object"},
+      {"\"layers\"", "must be an object"},
+      {"{\"fixedDeltaTime\": 1e-50}", "from 0.001 to 1"},
+      {"{\"fixedDeltaTime\": 1e-7}", "from 0.001 to 1"},
+      {"{\"fixedDeltaTime\": 0}", "from 0.001 to 1"},
+      {"{\"fixedDeltaTime\": 1.5}", "from 0.001 to 1"},
+      {"{\"fixedDeltaTime\": \"fast\"}", "from 0.001 to 1"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder("project");
+    folder.Write("project.json", c.text);
+    ContentLibrary lib(folder.Path());
+    std::string error;
+    EXPECT_FALSE(lib.LoadProject(error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << ": " << error;
+    EXPECT_EQ(ProjectSettings::Get().fixedDeltaTime, keep.saved.fixedDeltaTime) << c.text;
+  }
+  for (double step : {0.001, 0.02, 1.0}) {
+    TempFolder folder("project");
+    folder.Write("project.json", "{\"fixedDeltaTime\": " + std::to_string(step) + "}");
+    ContentLibrary lib(folder.Path());
+    std::string error;
+    EXPECT_TRUE(lib.LoadProject(error)) << step << ": " << error;
+    EXPECT_EQ(ProjectSettings::Get().fixedDeltaTime, static_cast<float>(step));
+  }
+}
+
+TEST(ProjectFile, AMissingContentFolderIsNamedAsSuch) {
+  KeepProjectSettings keep;
+  TempFolder folder("project");
+  ContentLibrary lib(folder / "nowhere");
+  std::string error;
+  EXPECT_FALSE(lib.LoadProject(error));
+  EXPECT_EQ(error, "no content folder at " + (folder / "nowhere").string());
+}

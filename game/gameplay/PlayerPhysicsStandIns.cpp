@@ -1,17 +1,15 @@
-// Stand-ins for the mother's operations that belong to later parts of the game: her leap at
-// prey, biting and carrying food, ramming fruit trees, and the cub roster. Each does the least
-// that keeps the controller honest: no prey and no food are ever found, no tree is rammed, the
-// roster holds no cubs (so every cub query answers for an empty list). This file is replaced as
-// those parts arrive.
+// Stand-ins for the mother's operations that belong to later parts of the game: biting and
+// carrying food, ramming fruit trees, and the cub roster. Each does the least that keeps the
+// controller honest: no food is ever found on the ground, a caught prey stays where it fell while
+// she keeps it as her food, no tree is rammed, the roster holds no cubs (so every cub query
+// answers for an empty list). This file is replaced as those parts arrive.
 
+#include "engine/animation/Animation.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 
 namespace game {
-
-// A tap's search for prey: finds none.
-void PlayerPhysics::CheckForAnimal() {}
 
 // A tap's attempt to bite food: finds none.
 void PlayerPhysics::CheckForFood() {}
@@ -24,13 +22,12 @@ void PlayerPhysics::DropFood() {
 // The tree probe while sprinting: finds no tree.
 void PlayerPhysics::CheckForTree() {}
 
-// The carrying step of the biting state: nothing is carried, so the bite ends at once.
+// The biting step: the bite of a catch ends when its kill clip is nearly over; otherwise it ends
+// at once.
 void PlayerPhysics::CarryStep() {
-  if (!_currentFood) SetState(PlayerState::NORMAL);
-}
-
-// The leap step: no leap is ever started, so the state ends at once.
-void PlayerPhysics::LeapStep() {
+  if (engine::Animation* anim = _animation.Get())
+    for (const char* clip : {"kill_frog", "kill_fox"})
+      if (anim->IsPlaying(clip) && anim->NormalizedTime(clip) < 0.99f) return;
   SetState(PlayerState::NORMAL);
 }
 

@@ -13,6 +13,7 @@
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/PortalTrigger.h"
 #include "game/gameplay/PushTrigger.h"
+#include "game/gameplay/RegisterPrey.h"
 #include "game/gameplay/SafeTrigger.h"
 #include "game/gameplay/TreeHangingFruit.h"
 #include "game/gameplay/ZiraMovement.h"
@@ -60,7 +61,14 @@ namespace {
 
 void RegisterStandIns(engine::TypeRegistry& r) {
   r.AddComponent<PlayerChild, engine::Component>("PlayerChild");
-  r.AddComponent<Food, engine::Component>("Food");
+  using FT = Food::FoodType;
+  r.AddEnum<FT>("FoodType", {{"HANGING", FT::HANGING},
+                             {"BURRIED", FT::BURRIED},
+                             {"ALIVE", FT::ALIVE},
+                             {"ALIVE_LARGE", FT::ALIVE_LARGE}});
+  r.AddComponent<Food, engine::Component>("Food")
+      .Field("_type", &Food::_type)
+      .Field("_startAmount", &Food::_startAmount);
   r.AddComponent<TreeHangingFruit, engine::Component>("TreeHangingFruit");
 }
 
@@ -80,6 +88,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
   ParticleDestroyer::Register(r);
   MusicTrigger::Register(r);
   CameraParticles::Register(r);
+  RegisterPreyTypes(r);
   RegisterStandIns(r);
 }
 

@@ -252,6 +252,9 @@ void Animal::OnPhysicsStep() {
 
   Vector3 force;
   engine::Animation* anim = _animation.Get();
+  // A waiting animal has not moved on: its next waypoint is not reached while it waits, even
+  // when it lies abreast of the way it came.
+  const bool waiting = _waitTimer > 0 || !_currentAnimation.empty();
   if (_waitTimer <= 0 && _currentAnimation.empty()) {
     const float distance = Vector3::Distance(target, pos);
     force = dir * engine::Mathf::Clamp(0.75f * distance - 0.5f, 0.0f, 1.0f) * dt * 50.0f;
@@ -292,7 +295,7 @@ void Animal::OnPhysicsStep() {
       Leave();
       return;
     }
-  } else if (count > 0 && _currentNode >= 0 && _currentNode < count) {
+  } else if (count > 0 && _currentNode >= 0 && _currentNode < count && !waiting) {
     Vector3 c = path->_positions[_currentNode] - node.Position();
     c -= v * Vector3::Dot(c, v);
     if (c.Magnitude() <= 1.0f) {

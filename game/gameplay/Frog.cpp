@@ -104,6 +104,8 @@ Vector3 Frog::GetLanding(float d, Vector3 p) {
   const int count = path ? path->Count() : 0;
   if (count == 0) return p;
   _currentNode = ((_currentNode % count) + count) % count;
+  // Once the hop has reached a waypoint, `count` more waypoints make a whole lap back to it.
+  bool onRoute = false;
   float lap = 0;
   int passed = 0;
   for (;;) {
@@ -113,20 +115,23 @@ Vector3 Frog::GetLanding(float d, Vector3 p) {
     _currentNode = (_currentNode + 1) % count;
     d -= b;
     p = n;
-    lap += b;
-    if (++passed % count == 0) {
-      if (lap <= 0) {
-        // Every waypoint in one place: the route has no length to hop along.
-        static bool logged = false;
-        if (!logged)
-          engine::Log::Warning("Frog \"", GetNode().Name(), "\": its route has no length.");
-        logged = true;
-        return n;
+    if (onRoute) {
+      lap += b;
+      if (++passed == count) {
+        if (!(lap > 0)) {
+          // Every waypoint in one place: the route has no length to hop along.
+          if (!_routeWarned)
+            engine::Log::Warning("Frog \"", GetNode().Name(), "\": its route has no length.");
+          _routeWarned = true;
+          return n;
+        }
+        // Whole laps end where they start.
+        d = std::fmod(d, lap);
+        lap = 0;
+        passed = 0;
       }
-      // Whole laps end where they start.
-      d = std::fmod(d, lap);
-      lap = 0;
     }
+    onRoute = true;
   }
 }
 

@@ -103,6 +103,7 @@ class Frog : public engine::Component {
   bool _jumping = false;
   bool _dead = false;
   bool _leaving = false;
+  bool _routeWarned = false;
   QuadraticBezierCurve _currentJumpCurve;
   float _currentJumpPos = 0;
   engine::Vector3 _jumpDir;

@@ -27,19 +27,9 @@ void Fox::AnimationSetup() {
 
 void Fox::UpdateAnimation() {
   engine::Animation* anim = _animation.Get();
-  if (!anim || !_walkGroup) return;
-  engine::Node& frame = anim->GetNode();
-  const float m = _currentMagnitude;
-  const float s = frame.LossyScale().x;
-  if (s <= 0) return;
-  _walkGroup->UpdateSpeed(m * 0.75f / s);
-  _runGroup->UpdateSpeed(m * 0.175f / s);
-  _sneakGroup->UpdateSpeed(m * 1.0f / s);
-  anim->CrossFade(prey::GaitClip(m, "fox_idle", "sneak_control"), CROSS_FADE);
-  const float side = SideWeight(frame);
-  _runGroup->UpdateState(side, m >= RUN_LIMIT);
-  _walkGroup->UpdateState(side, m >= SNEAK_LIMIT && m < RUN_LIMIT);
-  _sneakGroup->UpdateState(side, m >= IDLE_LIMIT && m < SNEAK_LIMIT);
+  if (!anim) return;
+  const prey::Gaits gaits{_walkGroup.get(), _runGroup.get(), _sneakGroup.get(), 0.175f};
+  prey::UpdateGaits(*anim, gaits, _currentMagnitude, SideWeight(anim->GetNode()), "fox_idle");
 }
 
 void Fox::Kill() {

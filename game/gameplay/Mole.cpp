@@ -27,17 +27,9 @@ void Mole::AnimationSetup() {
 
 void Mole::UpdateAnimation() {
   engine::Animation* anim = _animation.Get();
-  if (!anim || !_walkGroup) return;
-  engine::Node& frame = anim->GetNode();
-  const float m = _currentMagnitude;
-  const float s = frame.LossyScale().x;
-  if (s <= 0) return;
-  _walkGroup->UpdateSpeed(m * 0.75f / s);
-  _runGroup->UpdateSpeed(m * 0.25f / s);
-  anim->CrossFade(prey::GaitClip(m, "idle_01", "walk_control"), CROSS_FADE);
-  const float side = SideWeight(frame);
-  _runGroup->UpdateState(side, m >= RUN_LIMIT);
-  _walkGroup->UpdateState(side, m >= SNEAK_LIMIT && m < RUN_LIMIT);
+  if (!anim) return;
+  const prey::Gaits gaits{_walkGroup.get(), _runGroup.get(), nullptr, 0.25f};
+  prey::UpdateGaits(*anim, gaits, _currentMagnitude, SideWeight(anim->GetNode()), "idle_01");
 }
 
 void Mole::Kill() {

@@ -30,4 +30,17 @@ std::string GaitClip(float m, const std::string& idle, const std::string& slow) 
   return "walk_control";
 }
 
+void UpdateGaits(engine::Animation& anim, const Gaits& g, float m, float side,
+                 const std::string& idle) {
+  const float s = anim.GetNode().LossyScale().x;
+  if (!g.walk || !g.run || s <= 0) return;
+  g.walk->UpdateSpeed(m * 0.75f / s);
+  g.run->UpdateSpeed(m * g.runRate / s);
+  if (g.sneak) g.sneak->UpdateSpeed(m * 1.0f / s);
+  anim.CrossFade(GaitClip(m, idle, g.sneak ? "sneak_control" : "walk_control"), Animal::CROSS_FADE);
+  g.run->UpdateState(side, m >= Animal::RUN_LIMIT);
+  g.walk->UpdateState(side, m >= Animal::SNEAK_LIMIT && m < Animal::RUN_LIMIT);
+  if (g.sneak) g.sneak->UpdateState(side, m >= Animal::IDLE_LIMIT && m < Animal::SNEAK_LIMIT);
+}
+
 }  // namespace game::prey

@@ -23,4 +23,16 @@ std::unique_ptr<AnimationGroup> MakeGroup(engine::Animation& anim, const std::st
 // The gait clip for speed m: the idle below 0.25, `slow` below 1.25, run from 4.5, else walk.
 std::string GaitClip(float m, const std::string& idle, const std::string& slow);
 
+// The gait groups of one animal (no sneak group: the walk clip plays slowly instead).
+struct Gaits {
+  AnimationGroup* walk = nullptr;
+  AnimationGroup* run = nullptr;
+  AnimationGroup* sneak = nullptr;
+  float runRate = 0.25f;  // run clip speed per unit of speed
+};
+// After a physics step at speed m with side weight `side`: group speeds (divided by the model's
+// scale), the cross-fade to the gait clip, and each group's turn blend in its speed band.
+void UpdateGaits(engine::Animation& anim, const Gaits& g, float m, float side,
+                 const std::string& idle);
+
 }  // namespace game::prey

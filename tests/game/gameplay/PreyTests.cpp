@@ -105,6 +105,16 @@ struct PreyWorld {
     w.t.Input(std::to_string(t) + " touch 3 began 900 300\n" + std::to_string(t + 0.05) +
               " touch 3 ended 900 300\n");
   }
+  // A resting frog at `at` and a tap: returns once her leap has begun (or after 0.8 s).
+  Frog* LeapAt(Vector3 at) {
+    w.Step();
+    Frog* frog = MakeFrog(at);
+    w.Step(2);
+    Tap();
+    for (int i = 0; i < 40 && mother->State() != PlayerPhysics::PlayerState::ATTACKING; ++i)
+      w.Step();
+    return frog;
+  }
   // A short drag on the left half, held: she sneaks.
   void Sneak() {
     const double t = engine::Time::GameTimeDouble() + 0.03;
@@ -218,15 +228,11 @@ TEST(Prey, FrogNoticesTheMotherAndLeavesThroughItsExit) {
 // about 0.19 s, peaking 0.35 x 1.6 above the straight line, and ends with the frog in her mouth.
 TEST(Prey, LeapAtAFrogLandsShortAndEndsWithItInTheMouth) {
   PreyWorld p;
-  p.w.Step();
-  Frog* frog = p.MakeFrog({0, 0, 3});
+  Frog* frog = p.LeapAt({0, 0, 3});
   engine::Node* frogNode = &frog->GetNode();
-  p.w.Step(2);
-  const Vector3 start = p.mother->GetNode().Position();
-  p.Tap();
+  const Vector3 start = p.mother->AttackStart();
   int leapSteps = 0;
   float peak = start.y;
-  for (int i = 0; i < 40 && p.mother->State() != PS::ATTACKING; ++i) p.w.Step();
   ASSERT_EQ(p.mother->State(), PS::ATTACKING);
   EXPECT_EQ(p.mother->Prey(), frogNode);
   while (p.mother->State() == PS::ATTACKING && leapSteps < 100) {
@@ -274,11 +280,7 @@ TEST(Prey, PreyOutOfReachOrMidJumpIsNotLeaptAt) {
 
 TEST(Prey, PreyDestroyedMidLeapEndsTheLeap) {
   PreyWorld p;
-  p.w.Step();
-  Frog* frog = p.MakeFrog({0, 0, 4.5f});
-  p.w.Step(2);
-  p.Tap();
-  for (int i = 0; i < 40 && p.mother->State() != PS::ATTACKING; ++i) p.w.Step();
+  Frog* frog = p.LeapAt({0, 0, 4.5f});
   ASSERT_EQ(p.mother->State(), PS::ATTACKING);
   p.w.Step(2);
   p.w.world.Destroy(&frog->GetNode());
@@ -292,12 +294,8 @@ TEST(Prey, PreyDestroyedMidLeapEndsTheLeap) {
 
 TEST(Prey, PreyAtLandingDistanceGivesALeapWithoutLength) {
   PreyWorld p;
-  p.w.Step();
   // 1.4 m ahead: the landing point is where she stands.
-  Frog* frog = p.MakeFrog({0, 0, 1.4f});
-  p.w.Step(2);
-  p.Tap();
-  for (int i = 0; i < 40 && p.mother->State() != PS::ATTACKING; ++i) p.w.Step();
+  Frog* frog = p.LeapAt({0, 0, 1.4f});
   p.w.Step(3);
   EXPECT_NE(p.mother->State(), PS::ATTACKING);
   EXPECT_TRUE(Finite(p.mother->GetNode().Position()));

@@ -198,9 +198,9 @@ TEST(Prey, FrogOnARouteWithoutLengthDoesNotHang) {
   for (const std::vector<Vector3>& route :
        {std::vector<Vector3>{{1, 0, 30}, {1, 0, 30}}, std::vector<Vector3>{{1, 0, 30}}}) {
     PreyWorld p;
-    Frog* frog = p.MakeFrog({1, 0, 30}, route);
+    const engine::Ref<Frog> frog(p.MakeFrog({1, 0, 30}, route));
     p.w.Step(400);  // several rests and hops in place
-    ASSERT_TRUE(frog->GetNode().IsLive());
+    ASSERT_TRUE(frog);
     EXPECT_TRUE(Finite(frog->GetNode().Position()));
     EXPECT_EQ(frog->GetLanding(6, {3, 0, 30}), Vector3(1, 0, 30));
     EXPECT_EQ(p.quiet.Count("its route has no length"), 1);
@@ -295,12 +295,12 @@ TEST(Prey, PreyDestroyedMidLeapEndsTheLeap) {
 TEST(Prey, PreyAtLandingDistanceGivesALeapWithoutLength) {
   PreyWorld p;
   // 1.4 m ahead: the landing point is where she stands.
-  Frog* frog = p.LeapAt({0, 0, 1.4f});
+  engine::Node* frog = &p.LeapAt({0, 0, 1.4f})->GetNode();
   p.w.Step(3);
   EXPECT_NE(p.mother->State(), PS::ATTACKING);
   EXPECT_TRUE(Finite(p.mother->GetNode().Position()));
   ASSERT_NE(p.mother->CurrentFood(), nullptr);
-  EXPECT_EQ(&p.mother->CurrentFood()->GetNode(), &frog->GetNode());
+  EXPECT_EQ(&p.mother->CurrentFood()->GetNode(), frog);
 }
 
 }  // namespace

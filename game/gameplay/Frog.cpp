@@ -171,6 +171,7 @@ void Frog::CalculateJump() {
   _currentJumpCurve.AddSegment(p, p + D * 0.25f + h, p + D * 0.5f + h);
   _currentJumpCurve.AddSegment(p + D * 0.5f + h, p + D * 0.75f + h, landing);
   _currentJumpPos = 0;
+  _landing = landing;
   _jumpDir = Horizontal(D);
 }
 
@@ -266,6 +267,8 @@ void Frog::OnFrame() {
     }
     Vector3 point, tangent;
     _currentJumpCurve.Evaluate(_currentJumpPos, point, tangent);
+    // The hop ends exactly on its landing point, so that a landing on the exit is on it.
+    if (_currentJumpPos >= 1) point = _landing;
     node.SetPosition(point);
     if (_currentJumpPos >= 1) {
       _jumping = false;

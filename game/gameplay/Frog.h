@@ -106,6 +106,7 @@ class Frog : public engine::Component {
   bool _routeWarned = false;
   QuadraticBezierCurve _currentJumpCurve;
   float _currentJumpPos = 0;
+  engine::Vector3 _landing;
   engine::Vector3 _jumpDir;
 };
 

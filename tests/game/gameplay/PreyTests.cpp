@@ -11,12 +11,14 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "game/camera/BaseCamera.h"
 #include "game/gameplay/AnimalPath.h"
+#include "game/gameplay/AnimalTrigger.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/Fox.h"
 #include "game/gameplay/Frog.h"
@@ -301,6 +303,81 @@ TEST(Prey, PreyAtLandingDistanceGivesALeapWithoutLength) {
   EXPECT_TRUE(Finite(p.mother->GetNode().Position()));
   ASSERT_NE(p.mother->CurrentFood(), nullptr);
   EXPECT_EQ(&p.mother->CurrentFood()->GetNode(), frog);
+}
+
+TEST(Prey, FrightenedFoxRunsToItsHidingWaypointWaitsThereAndCalmsDown) {
+  using WB = game::WaitBehaviour;
+  struct Case {
+    const char* what;
+    bool loop, warned;
+    int hiding;
+  };
+  // A straight route away from the mother; a warned animal hides at the last waypoint, which
+  // on a loop is followed by the first: it must stay calm after the wrap.
+  const Case cases[] = {
+      {"hiding waypoint two ahead", false, false, 2},
+      {"warned on a loop", true, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PreyWorld p;
+    engine::Node* n = p.Prey("Fox", {0, 0.3f, 30}, 0.3f, false);
+    auto* fox = n->AddComponent<Fox>();
+    const std::vector<Vector3> line = {{0, 0.3f, 30}, {0, 0.3f, 33}, {0, 0.3f, 36}, {0, 0.3f, 39}};
+    std::vector<game::NodeValue> values(4, {2, 0, WB::NONE, false});
+    if (!c.warned) values[2]._returnNode = true;
+    fox->_path = p.Route(line, values);
+    fox->_path->_loop = c.loop;
+    fox->_exitPoints.emplace_back(p.Place("Exit", {0, 0.3f, 60}));
+    p.w.Step(2);
+    if (c.warned)
+      fox->Warned();
+    else
+      fox->Scare({0, 0, 0}, false);
+    ASSERT_EQ(fox->ReturnNode(), c.hiding);
+    EXPECT_TRUE(fox->Scared());
+    EXPECT_EQ(fox->Exit(), nullptr);
+    bool waitedBefore = false;
+    int i = 0;
+    const int after = (c.hiding + 1) % 4;
+    for (; i < 1000 && fox->CurrentNode() != after; ++i) {
+      p.w.Step();
+      if (fox->CurrentNode() == after) break;
+      waitedBefore = waitedBefore || fox->WaitTimer() > 0;
+      EXPECT_EQ(fox->CurrentType(), game::ZiraMovement::MovementType::SPRINTING);
+    }
+    ASSERT_LT(i, 1000);
+    EXPECT_FALSE(waitedBefore);      // no pause before the hiding place
+    EXPECT_GT(fox->WaitTimer(), 0);  // the pause there
+    EXPECT_FALSE(fox->Scared());
+    p.w.Step(150);
+    EXPECT_FALSE(fox->Scared());
+    EXPECT_EQ(fox->CurrentType(), game::ZiraMovement::MovementType::WALKING);
+  }
+}
+
+TEST(Prey, InactiveAnimalsWakeWhenTheMotherEntersTheirTrigger) {
+  PreyWorld p;
+  Fox* fox = p.MakeFox({0, 0.3f, 30}, {{0, 0.3f, 60}});
+  fox->_active = false;
+  Frog* frog = p.MakeFrog({3, 0, 30});
+  frog->_active = false;
+  engine::BoxCollider* box = p.w.Box("Wake", {0, 0.5f, 2}, {4, 2, 1}, "Ignore Raycast", true);
+  auto* trigger = box->GetNode().AddComponent<game::AnimalTrigger>();
+  trigger->_animal = fox;
+  trigger->_frog = frog;
+  const engine::Ref<engine::Node> wake(&box->GetNode());
+  p.w.Step(200);
+  EXPECT_EQ(fox->GetNode().Position().z, 30);  // stands at its first waypoint
+  EXPECT_TRUE(wake);
+  // She walks forwards into the volume.
+  const double t = engine::Time::GameTimeDouble() + 0.03;
+  p.w.t.Input(std::to_string(t) + " touch 1 began 200 200\n" + std::to_string(t + 0.05) +
+              " touch 1 moved 200 250\n");
+  for (int i = 0; i < 100 && wake; ++i) p.w.Step();
+  EXPECT_FALSE(wake);
+  EXPECT_TRUE(fox->_active);
+  EXPECT_TRUE(frog->_active);
 }
 
 }  // namespace

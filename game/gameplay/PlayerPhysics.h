@@ -24,6 +24,7 @@
 #include "game/gameplay/AnimationGroup.h"
 #include "game/gameplay/ZiraMovement.h"
 #include "game/gameplay/sounds/PlayerSoundContainer.h"
+#include "game/world/QuadraticBezierCurve.h"
 
 namespace engine {
 class Animation;
@@ -35,6 +36,7 @@ class TypeRegistry;
 namespace game {
 
 class Food;
+class Fox;
 class MouseCamera;
 class NavNode;
 class PlayerChild;
@@ -66,6 +68,14 @@ class PlayerPhysics : public ZiraMovement {
   static constexpr double TAP_TIME = 0.25;
   static constexpr float CROSS_FADE_GAIT = 0.25f;
   static constexpr float CROSS_FADE_STATE = 0.15f;
+  // The leap at prey: speed along the straight line to the landing point, and the fraction of
+  // "kill_frog" and "kill_fox" that the leap itself covers.
+  static constexpr float JUMP_SPEED = 8.5f;
+  static constexpr float JUMP_TIME = 0.15833333f;
+  static constexpr float JUMP_FOX_TIME = 0.2638889f;
+  // Reach of the search for prey around her mouth, and the widest angle from her facing.
+  static constexpr float PREY_REACH = 5.0f;
+  static constexpr float PREY_ANGLE = 75.0f;
 
   static const char* const HEAD_PATH;
   static const char* const MOUTH_PATH;
@@ -97,6 +107,11 @@ class PlayerPhysics : public ZiraMovement {
   bool Tapped() const { return _bTapped; }
   int FingerId() const { return _fingerId; }
   std::shared_ptr<engine::Material> FurMaterial() const { return _material; }
+  // The prey of the leap under way (or of the last leap), or null.
+  engine::Node* Prey() const { return _prey.Get(); }
+  float AttackProgress() const { return _attack; }
+  engine::Vector3 AttackStart() const { return _attackStart; }
+  const QuadraticBezierCurve& AttackCurve() const { return _attackCurve; }
 
   void HitByWave(engine::Vector3 v);
   void HitByBird(engine::Vector3 v);
@@ -200,8 +215,12 @@ class PlayerPhysics : public ZiraMovement {
   void DropFood();
   void ReleaseFood();
   void CheckForTree();
-  // Stand-ins of later parts (PlayerPhysicsStandIns.cpp).
+  // The leap at prey (PlayerPhysicsAttack.cpp).
   void CheckForAnimal();
+  void BeginAttack();
+  void CalculateJump();
+  void EndAttack();
+  void AbortAttack();
   void LeapStep();
 
   static engine::Ref<PlayerPhysics> _PlayerPhysics;
@@ -244,6 +263,12 @@ class PlayerPhysics : public ZiraMovement {
   engine::Ref<Food> _currentFood;
   engine::Ref<TreeHangingFruit> _currentTree;
   bool _largeAnimal = false;
+  float _attack = 0;
+  QuadraticBezierCurve _attackCurve;
+  engine::Ref<engine::Node> _prey;
+  engine::Ref<Fox> _currentFox;
+  engine::Vector3 _attackStart;
+  float _attackLength = 0;
 };
 
 }  // namespace game

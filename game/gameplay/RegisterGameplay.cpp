@@ -15,6 +15,7 @@
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/PortalTrigger.h"
 #include "game/gameplay/PushTrigger.h"
+#include "game/gameplay/RegisterPrey.h"
 #include "game/gameplay/SafeTrigger.h"
 #include "game/gameplay/TreeHangingFruit.h"
 #include "game/gameplay/ZiraMovement.h"
@@ -77,6 +78,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
   Food::Register(r);
   TreeHangingFruit::Register(r);
   FoodTrigger::Register(r);
+  RegisterPreyTypes(r);
 }
 
 }  // namespace game

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "app/runner/GameSetup.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/RegisterAnimation.h"
@@ -72,6 +75,21 @@ engine::BoxCollider* GameplayWorld::Box(const char* name, Vector3 centre, Vector
 
 engine::BoxCollider* GameplayWorld::Floor() {
   return Box("Floor", {0, -0.5f, 0}, {200, 1, 200}, "Terrain");
+}
+
+engine::Node* GameplayWorld::AddMouth(game::PlayerPhysics* mother, Vector3 local) {
+  engine::Node* n = &mother->GetNode();
+  const std::string path = game::PlayerPhysics::MOUTH_PATH;
+  size_t from = 0;
+  while (from <= path.size()) {
+    const size_t slash = std::min(path.find('/', from), path.size());
+    const std::string name = path.substr(from, slash - from);
+    engine::Node* next = n->FindChild(name);
+    n = next ? next : world.CreateNode(name, n);
+    from = slash + 1;
+  }
+  n->SetLocalPosition(local);
+  return n;
 }
 
 game::PlayerPhysics* GameplayWorld::Mother(Vector3 at,

@@ -56,6 +56,8 @@ class GameplayWorld {
   // A clip table with the clips the mother's state timers wait on (the bite and the bash carry
   // their events, for a relay to pass on).
   static std::shared_ptr<engine::AnimationClipTable> MotherClips();
+  // Gives the mother her mouth bone (with the bones above it), `local` from its parent.
+  engine::Node* AddMouth(game::PlayerPhysics* mother, engine::Vector3 local);
 };
 
 // A test with the mother standing on a floor, her clips loaded, one frame run.

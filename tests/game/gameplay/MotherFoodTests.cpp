@@ -39,18 +39,8 @@ class MotherAndFood : public ::testing::Test {
     w.InstallAll();
     w.Floor();
     mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
-    engine::Node* n = &mother->GetNode();
-    std::string path = PlayerPhysics::MOUTH_PATH;
-    size_t from = 0;
-    while (from <= path.size()) {
-      const size_t slash = std::min(path.find('/', from), path.size());
-      const std::string name = path.substr(from, slash - from);
-      engine::Node* next = n->FindChild(name);
-      n = next ? next : w.world.CreateNode(name, n);
-      from = slash + 1;
-    }
     // "_graphics" looks down with its +y to the front.
-    n->SetLocalPosition({0, 0.6f, -0.1f});
+    w.AddMouth(mother, {0, 0.6f, -0.1f});
     engine::Node* model = mother->GetNode().Find("_graphics/_animation");
     model->AddComponent<game::BadgerAnimationCallbackRelay>()->_soundSource = mother;
     w.Step();

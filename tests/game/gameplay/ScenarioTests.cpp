@@ -19,6 +19,7 @@
 #include "engine/render/Shader.h"
 #include "game/camera/MouseCamera.h"
 #include "game/gameplay/Food.h"
+#include "game/gameplay/Mole.h"
 #include "game/gameplay/ParticleDestroyer.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/TreeHangingFruit.h"
@@ -218,6 +219,34 @@ TEST(SandboxDrags, DragLengthGivesSneakWalkAndSprintSpeeds) {
     EXPECT_NEAR(fastest, c.limit, 1e-3f);
     EXPECT_TRUE(m->GetAnimation()->IsPlaying(c.clip));
   }
+}
+
+// A hunt: she walks into the tall grass, lies hidden there while the mole comes along its route,
+// and one tap leaps at it; the mole becomes the food she holds.
+TEST_F(Sandbox, AHiddenMotherLeapsAtThePassingMoleAndCatchesIt) {
+  const engine::Ref<engine::Node> mole = w.world.FindByPath("05_Prey/Mole");
+  ASSERT_TRUE(mole);
+  ASSERT_NE(mole->GetComponent<game::Mole>(), nullptr);
+  w.t.Input(
+      "0.5 touch 1 began 300 200\n0.55 touch 1 moved 345 220\n2.3 touch 1 ended 345 220\n"
+      "3.4 touch 2 began 900 300\n3.45 touch 2 ended 900 300\n");
+  bool hidden = false;
+  bool leapt = false;
+  for (int i = 0; i < static_cast<int>(5.0f / FRAME); ++i) {
+    w.t.Frame(FRAME);
+    if (!mole || mole->Parent() == mother->Mouth()) break;
+    hidden = hidden || mother->Hiding();
+    leapt = leapt || mother->State() == PlayerPhysics::PlayerState::ATTACKING;
+  }
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(leapt);
+  // The catch is in her mouth: no longer a mole, but food.
+  ASSERT_TRUE(mole);
+  EXPECT_EQ(mole->Parent(), mother->Mouth());
+  EXPECT_EQ(mole->GetComponent<game::Mole>(), nullptr);
+  EXPECT_EQ(mole->Tag(), "Food");
+  ASSERT_NE(mother->CurrentFood(), nullptr);
+  EXPECT_EQ(&mother->CurrentFood()->GetNode(), mole.Get());
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ void PlayerPhysics::OnCreate() {
     return;
   }
   _PlayerPhysics = this;
+  CameraSubject::MakeCurrent(this);
   _headTransform = GetNode().Find(HEAD_PATH);
 }
 
@@ -278,7 +279,7 @@ void PlayerPhysics::SetState(PlayerState ps) {
       if (anim) anim->Play(_currentIdle);
       break;
     case PlayerState::PINNED:
-      if (MouseCamera* cam = _camera.Get()) cam->_followOverride = &GetNode();
+      if (MouseCamera* cam = _camera.Get()) cam->SetFollowOverride(&GetNode());
       if (engine::Rigidbody* body = _rigidbody.Get()) {
         body->SetDetectCollisions(false);
         body->SetKinematic(true);

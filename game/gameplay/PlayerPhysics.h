@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Ref.h"
+#include "game/camera/CameraSubject.h"
 #include "game/gameplay/AnimationGroup.h"
 #include "game/gameplay/ZiraMovement.h"
 #include "game/gameplay/sounds/PlayerSoundContainer.h"
@@ -40,7 +41,7 @@ class NavNode;
 class PlayerChild;
 class TreeHangingFruit;
 
-class PlayerPhysics : public ZiraMovement {
+class PlayerPhysics : public ZiraMovement, public CameraSubject {
  public:
   enum class PlayerState : int32_t {
     NORMAL = 0,
@@ -133,6 +134,11 @@ class PlayerPhysics : public ZiraMovement {
   void OnStart() override;
   void OnPhysicsStep() override;
   void OnFrame() override;
+
+  // What the cameras read of her (CameraSubject).
+  engine::Node& SubjectNode() override { return GetNode(); }
+  engine::Vector3 SubjectHeading() const override { return _direction; }
+  engine::Node* SubjectHead() const override { return _headTransform.Get(); }
 
   // Content fields.
   engine::TemplateRef _waveEffect;

@@ -8,7 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "game/gameplay/ZiraMovement.h"
+#include "game/LayerMasks.h"
 #include "game/world/NavPathSearch.h"
 
 namespace game {
@@ -61,9 +61,10 @@ std::vector<NavNode*> NavManager::NodesInCell(Vector2 key) const {
 }
 
 bool NavManager::RayPositions(Vector3 a, Vector3 b) {
-  // Before any creature has computed the masks (authoring tools) the mask comes from the names.
+  // The authoring tools cast before any creature has computed the masks: the mask then comes
+  // from the current layer table.
   const uint32_t mask =
-      ZiraMovement::RAY_MASKS != 0 ? ZiraMovement::RAY_MASKS : ZiraMovement::SightMaskFromNames();
+      LayerMasks::Computed() ? LayerMasks::RAY_MASKS : LayerMasks::SightMaskFromNames();
   return engine::Physics::LineCast(a, b, mask);
 }
 

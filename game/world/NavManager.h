@@ -45,7 +45,8 @@ class NavManager : public engine::Component {
   static engine::Vector3 GetPointOnPath(const NavPath& path, engine::Vector3 start,
                                         engine::Vector3 goal,
                                         float forward = NavGeometry::DEFAULT_FORWARD);
-  // True when the straight segment a-b is blocked (a line cast against ZiraMovement::RAY_MASKS).
+  // True when the straight segment a-b is blocked (a line cast against the creatures' sight mask,
+  // LayerMasks::RAY_MASKS).
   static bool RayPositions(engine::Vector3 a, engine::Vector3 b);
   static engine::Vector3 ClosestPoint(engine::Vector3 l0, engine::Vector3 l1, engine::Vector3 p) {
     return NavGeometry::ClosestPoint(l0, l1, p);

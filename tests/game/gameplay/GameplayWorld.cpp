@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runner/GameSetup.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/RegisterAnimation.h"
 #include "engine/audio/RegisterAudio.h"
@@ -12,6 +11,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/scene/Layers.h"
+#include "game/GameSetup.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/ZiraMovement.h"
 
@@ -28,14 +28,14 @@ void UseGameLayers() {
 }
 
 void RegisterTypes() {
-  app::RegisterAllTypes();
+  game::RegisterAllTypes();
 }
 
 void UseContentAssets() {
   static bool done = false;
   if (done) return;
   done = true;
-  app::RegisterAssets(testing_support::ContentFolder());
+  game::RegisterAssets(testing_support::ContentFolder());
 }
 
 void GameplayWorld::InstallAll() {

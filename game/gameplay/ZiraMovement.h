@@ -55,6 +55,10 @@ class ZiraMovement : public engine::Component {
   static constexpr float WALL_THRESHOLD = 0.75f;
   // Pushes decay by this many units per second.
   static constexpr float PUSH_DECAY = 15.0f;
+  // Without input, a creature slower than this (m/s) on the ground stands still, resting exactly
+  // on ground whose normal has at least this upward part (walkable, up to 60 degrees).
+  static constexpr float REST_SPEED = 1e-4f;
+  static constexpr float MIN_REST_NORMAL_Y = 0.5f;
 
   static const std::array<std::string, 10> LOOK_ANIMATIONS;
 
@@ -131,7 +135,9 @@ class ZiraMovement : public engine::Component {
 
  protected:
   float GetCurrentLock() const;
-  void CheckGround(float dt);
+  // The ground cast: ground normal, theme and grace time, and the sphere held on the ground
+  // (`resting`: exactly on its surface, see Movement).
+  void CheckGround(float dt, bool resting = false);
 
   engine::Ref<engine::Rigidbody> _rigidbody;
   engine::Ref<engine::SphereCollider> _collider;

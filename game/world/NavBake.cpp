@@ -144,6 +144,7 @@ BakeResult Bake(engine::World& world) {
   // Links never come from content: every bake starts from none. Inactive nodes stay out of the
   // graph (they never register at run time) and keep no links.
   for (NavNode* n : AllNavNodes(world, true)) n->_connectedNodes.clear();
+  NavNode::NoteLinksChanged();
   for (NavNode* n : AllNavNodes(world, false)) {
     if (n->GetNode().CompareTag("Node"))
       nodes.push_back(n);

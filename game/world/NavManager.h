@@ -7,7 +7,9 @@
 // A path lists nodes from the walker's entry node to the goal node. An empty path means "no path"
 // (callers then steer straight at their target); an unreachable goal gives an empty path.
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Vector.h"
@@ -58,12 +60,21 @@ class NavManager : public engine::Component {
   // The nodes of one cell (empty when the cell has none).
   std::vector<NavNode*> NodesInCell(engine::Vector2 key) const;
 
+  NavManager();
+  ~NavManager() override;
+
   void OnCreate() override;
   void OnStart() override;
   static void Register(engine::TypeRegistry& r);
 
  private:
+  struct SearchGraph;
+  // The numbered graph of every node reachable from the registered ones, kept until links change
+  // (NavNode::LinksVersion), so that a path query costs only its search.
+  const SearchGraph& Graph() const;
+
   std::vector<engine::Ref<NavNode>> _allNodes;
+  mutable std::unique_ptr<SearchGraph> _graph;
   std::map<NavCell, std::vector<engine::Ref<NavNode>>> _nodeCells;
   static engine::Ref<NavManager> _navManager;
 };

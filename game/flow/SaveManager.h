@@ -7,24 +7,19 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/World.h"
 
 namespace game {
 
 class SaveManager : public engine::Component {
  public:
-  // The live instance, or null.
-  static SaveManager* Get() { return Instance().Get(); }
+  // The live instance (none once it is gone); the latest one made wins.
+  static engine::Ref<SaveManager> Get() { return engine::SceneSingleton<SaveManager>::Get(); }
 
   void LoadImmediate(std::string_view scene) { GetWorld().LoadScene(scene); }
 
-  void OnCreate() override { Instance() = this; }
-
- private:
-  static engine::Ref<SaveManager>& Instance() {
-    static engine::Ref<SaveManager> instance;
-    return instance;
-  }
+  void OnCreate() override { engine::SceneSingleton<SaveManager>::Replace(this); }
 };
 
 }  // namespace game

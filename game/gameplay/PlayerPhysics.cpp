@@ -29,8 +29,6 @@ using engine::Time;
 using engine::Vector2;
 using engine::Vector3;
 
-engine::Ref<PlayerPhysics> PlayerPhysics::_PlayerPhysics;
-
 const char* const PlayerPhysics::HEAD_PATH =
     "_graphics/_animation/badger_Root/badger_Hips/badger_Spine/badger_Spine1/badger_Spine2/"
     "badger_Neck/badger_Head";
@@ -54,11 +52,10 @@ void LogMissing(const engine::Node& node, const char* what) {
 
 void PlayerPhysics::OnCreate() {
   ZiraMovement::OnCreate();
-  if (_PlayerPhysics && _PlayerPhysics.Get() != this) {
+  if (!engine::SceneSingleton<PlayerPhysics>::Claim(this)) {
     GetWorld().Destroy(&GetNode());
     return;
   }
-  _PlayerPhysics = this;
   CameraSubject::MakeCurrent(this);
   _headTransform = GetNode().Find(HEAD_PATH);
 }

@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 #include "game/camera/CameraSubject.h"
 #include "game/gameplay/AnimationGroup.h"
 #include "game/gameplay/ZiraMovement.h"
@@ -74,8 +75,8 @@ class PlayerPhysics : public ZiraMovement, public CameraSubject {
 
   static void Register(engine::TypeRegistry& r);
 
-  // The live instance, or null.
-  static PlayerPhysics* Get() { return _PlayerPhysics.Get(); }
+  // The live instance (none once she is gone).
+  static engine::Ref<PlayerPhysics> Get() { return engine::SceneSingleton<PlayerPhysics>::Get(); }
 
   void SetState(PlayerState ps);
   PlayerState State() const { return _playerState; }
@@ -169,8 +170,6 @@ class PlayerPhysics : public ZiraMovement, public CameraSubject {
   void CheckForTree();
   void CarryStep();
   void LeapStep();
-
-  static engine::Ref<PlayerPhysics> _PlayerPhysics;
 
   int _fingerId = -1;
   std::map<int, double> _fingerTapTimes;

@@ -17,8 +17,6 @@ using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
 
-Ref<NavManager> NavManager::_navManager;
-
 // Nodes numbered in the order a walk over the links from the seeds meets them, their links on
 // the numbers, and the version of the links they were built from.
 struct NavManager::SearchGraph {
@@ -78,17 +76,12 @@ const NavManager::SearchGraph& NavManager::Graph() const {
   return *_graph;
 }
 
-Ref<NavManager> NavManager::Get() {
-  return _navManager;
-}
-
 void NavManager::OnCreate() {
-  if (_navManager && _navManager.Get() != this) {
+  if (!engine::SceneSingleton<NavManager>::Claim(this)) {
     // A level has one graph: a second manager removes itself.
     GetWorld().Destroy(&GetNode());
     return;
   }
-  _navManager = this;
 }
 
 void NavManager::OnStart() {

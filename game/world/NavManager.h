@@ -15,6 +15,7 @@
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 #include "game/world/NavGeometry.h"
 #include "game/world/NavNode.h"
 
@@ -32,7 +33,7 @@ class NavManager : public engine::Component {
   static constexpr float RAY_OFFSET = NavGeometry::RAY_OFFSET;
 
   // The live manager; none when no level with a manager is loaded.
-  static engine::Ref<NavManager> Get();
+  static engine::Ref<NavManager> Get() { return engine::SceneSingleton<NavManager>::Get(); }
 
   void RegisterNode(NavNode* node);
   void RegisterNodeCell(NavNode* node);
@@ -76,7 +77,6 @@ class NavManager : public engine::Component {
   std::vector<engine::Ref<NavNode>> _allNodes;
   mutable std::unique_ptr<SearchGraph> _graph;
   std::map<NavCell, std::vector<engine::Ref<NavNode>>> _nodeCells;
-  static engine::Ref<NavManager> _navManager;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
-// SaveManager: the level loader of the running scene, reached through Get(). Only the immediate
-// load exists so far (the fades, saving and restoring of progress are still to be written): it
-// replaces the loaded scenes with the named one at the end of the frame.
+// SaveManager: the level loader of the running scene, reached through Get(). A placeholder until
+// the fades and the saving and restoring of progress exist: its immediate load replaces the
+// loaded scenes with the named one at the end of the frame.
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #pragma once
 // TutorialManager: draws the tutorial pictures and the screen fades; one per scene, reached
-// through Get(). Only the fade request the camera makes exists so far (the fades themselves are
-// still to be written): FadeToWhite records the duration asked for.
+// through Get(). A placeholder until the tutorial pictures and fades exist: it takes the fade
+// request the camera makes, and FadeToWhite records the duration asked for.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"

@@ -72,7 +72,7 @@ void PlayerPhysics::OnStart() {
   if (engine::Node* main = MainCameraNode()) _camera = main->GetComponent<MouseCamera>();
   if (!_camera) LogMissing(node, "MouseCamera on the main camera");
 
-  _lastVelocity = _direction;
+  _standIns.lastVelocity = _direction;
   SetupAnimation();
   RandomizeLookDelay(0);
   if (engine::Rigidbody* body = _rigidbody.Get()) body->SetMass(2);
@@ -225,7 +225,7 @@ void PlayerPhysics::OnFrame() {
 }
 
 void PlayerPhysics::HandleTap() {
-  if (_currentFood) {
+  if (_standIns.currentFood) {
     DropFood();
     return;
   }

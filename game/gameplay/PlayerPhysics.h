@@ -24,6 +24,7 @@
 #include "engine/scene/SceneSingleton.h"
 #include "game/camera/CameraSubject.h"
 #include "game/gameplay/AnimationGroup.h"
+#include "game/gameplay/PlayerPhysicsStandIns.h"
 #include "game/gameplay/ZiraMovement.h"
 #include "game/gameplay/sounds/PlayerSoundContainer.h"
 
@@ -112,7 +113,7 @@ class PlayerPhysics : public ZiraMovement, public CameraSubject {
   PlayerSoundContainer* GetPlayerSound(SoundType type);
   void PlayRandomLook() override;
 
-  // The cub roster (stand-in: see PlayerPhysicsStandIns.cpp).
+  // The cub roster (placeholders until the cubs exist: see PlayerPhysicsStandIns.cpp).
   const std::vector<engine::Ref<PlayerChild>>& Children() const { return _children; }
   void RecalculatePaths();
   bool NightRun() const;
@@ -163,7 +164,7 @@ class PlayerPhysics : public ZiraMovement, public CameraSubject {
   void ProbeCover();
   engine::Vector3 CameraAxis(engine::Vector3 axis) const;
   float GetLimpMod() const;
-  // Stand-ins of later parts (PlayerPhysicsStandIns.cpp).
+  // Placeholders until prey, food and fruit trees exist (PlayerPhysicsStandIns.cpp).
   void CheckForAnimal();
   void CheckForFood();
   void DropFood();
@@ -197,12 +198,10 @@ class PlayerPhysics : public ZiraMovement, public CameraSubject {
   std::unique_ptr<AnimationGroup> _sneakGroup;
   std::string _currentIdle = "idle_01";
 
-  // Later parts (roster, food, trees).
+  // The cub roster (empty until the cubs exist).
   std::vector<engine::Ref<PlayerChild>> _children;
-  engine::Vector3 _lastVelocity;
-  engine::Ref<Food> _currentFood;
-  engine::Ref<TreeHangingFruit> _currentTree;
-  bool _largeAnimal = false;
+  // What her placeholder operations keep (PlayerPhysicsStandIns.h).
+  PlayerStandInState _standIns;
 };
 
 }  // namespace game

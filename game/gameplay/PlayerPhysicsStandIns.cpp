@@ -1,8 +1,8 @@
-// Stand-ins for the mother's operations that belong to later parts of the game: her leap at
-// prey, biting and carrying food, ramming fruit trees, and the cub roster. Each does the least
-// that keeps the controller honest: no prey and no food are ever found, no tree is rammed, the
-// roster holds no cubs (so every cub query answers for an empty list). This file is replaced as
-// those parts arrive.
+// Placeholders for the mother's operations on things that do not exist yet: her leap at prey,
+// biting and carrying food, ramming fruit trees, and the cub roster (placeholders until cubs,
+// food and trees exist). Each does the least that keeps the controller honest: no prey and no
+// food are ever found, no tree is rammed, the roster holds no cubs (so every cub query answers
+// for an empty list). Their state is PlayerStandInState (PlayerPhysicsStandIns.h).
 
 #include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
@@ -16,9 +16,9 @@ void PlayerPhysics::CheckForAnimal() {}
 // A tap's attempt to bite food: finds none.
 void PlayerPhysics::CheckForFood() {}
 
-// A tap while carrying: lets go of the reference (no food is ever carried yet).
+// A tap while carrying: lets go of the reference (no food is ever carried).
 void PlayerPhysics::DropFood() {
-  _currentFood = nullptr;
+  _standIns.currentFood = nullptr;
 }
 
 // The tree probe while sprinting: finds no tree.
@@ -26,7 +26,7 @@ void PlayerPhysics::CheckForTree() {}
 
 // The carrying step of the biting state: nothing is carried, so the bite ends at once.
 void PlayerPhysics::CarryStep() {
-  if (!_currentFood) SetState(PlayerState::NORMAL);
+  if (!_standIns.currentFood) SetState(PlayerState::NORMAL);
 }
 
 // The leap step: no leap is ever started, so the state ends at once.

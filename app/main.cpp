@@ -13,7 +13,7 @@
 #include "app/runner/GameSetup.h"
 #include "engine/core/Files.h"
 #include "game/persistence/SaveCommands.h"
-#include "tools/navbake/NavBake.h"
+#include "game/world/NavBake.h"
 
 #ifndef BRANNOK_CONTENT_DIR
 #define BRANNOK_CONTENT_DIR "content"
@@ -35,14 +35,16 @@ int main(int argc, char** argv) {
     return game::RunJsonCommand(rest, std::cout, std::cerr);
   }
   // Content tools: brannok nav bake <scene file> [--content DIR] [--check]
-  if (args.size() >= 2 && args[0] == "nav" && args[1] == "bake") {
-    std::vector<std::string> rest(args.begin() + 2, args.end());
-    std::string content = BRANNOK_CONTENT_DIR;
-    for (size_t i = 0; i + 1 < rest.size(); ++i)
-      if (rest[i] == "--content") content = rest[i + 1];
-    app::RegisterAllTypes();
-    app::RegisterAssets(content);
-    return game::RunNavBakeCommand(rest, std::cout, std::cerr);
+  if (!args.empty() && args[0] == "nav") {
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (!rest.empty() && rest[0] == "bake") {
+      std::string content = BRANNOK_CONTENT_DIR;
+      for (size_t i = 0; i + 1 < rest.size(); ++i)
+        if (rest[i] == "--content") content = rest[i + 1];
+      app::RegisterAllTypes();
+      app::RegisterAssets(content);
+    }
+    return game::RunNavCommand(rest, std::cout, std::cerr);
   }
   std::string error;
   auto options = app::ParseRunOptions(args, error);

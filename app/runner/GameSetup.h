@@ -1,8 +1,10 @@
 #pragma once
-// The one place that knows every room: registers all engine and game types with the registry,
-// points the asset loaders at the content folder and installs the engine systems into a world.
+// The runner's names for the game's setup (game/GameSetup.h): registers all engine and game
+// types, points the asset loaders at the content folder and installs the engine systems.
 
 #include <filesystem>
+
+#include "game/GameSetup.h"
 
 namespace engine {
 class World;
@@ -10,8 +12,14 @@ class World;
 
 namespace app {
 
-void RegisterAllTypes();
-void RegisterAssets(const std::filesystem::path& contentFolder);
-void InstallEngineSystems(engine::World& world);
+inline void RegisterAllTypes() {
+  game::RegisterAllTypes();
+}
+inline void RegisterAssets(const std::filesystem::path& contentFolder) {
+  game::RegisterAssets(contentFolder);
+}
+inline void InstallEngineSystems(engine::World& world) {
+  game::InstallEngineSystems(world);
+}
 
 }  // namespace app

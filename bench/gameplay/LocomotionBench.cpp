@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/runner/GameSetup.h"
 #include "engine/animation/RegisterAnimation.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
@@ -18,6 +17,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/GameSetup.h"
 #include "game/gameplay/ZiraMovement.h"
 
 namespace {
@@ -38,8 +38,8 @@ void LoadProject() {
   engine::ContentLibrary library(BRANNOK_CONTENT_DIR);
   std::string error;
   library.LoadProject(error);
-  app::RegisterAllTypes();
-  app::RegisterAssets(BRANNOK_CONTENT_DIR);
+  game::RegisterAllTypes();
+  game::RegisterAssets(BRANNOK_CONTENT_DIR);
 }
 
 void BM_WalkersPhysicsStep(benchmark::State& state) {
@@ -70,7 +70,7 @@ void BM_SandboxFrame(benchmark::State& state) {
   engine::World world;
   engine::ContentLibrary library(BRANNOK_CONTENT_DIR);
   world.SetSceneSource(&library);
-  app::InstallEngineSystems(world);  // every engine system, as the game runs
+  game::InstallEngineSystems(world);  // every engine system, as the game runs
   std::string error;
   if (!world.LoadSceneNow("Sandbox", error)) {
     state.SkipWithError(error.c_str());

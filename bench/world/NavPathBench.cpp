@@ -16,6 +16,7 @@ namespace {
 
 struct DenseGraph {
   game::NavAdjacency links;
+  game::NavGraph graph;  // the same links with their reverse-link table, built once
   std::vector<std::pair<int, int>> pairs;  // start and goal of the queries, by hop distance
   double linksPerNode = 0;
 };
@@ -36,6 +37,7 @@ const DenseGraph& Graph(int hops) {
     for (int b = 0; b < n; ++b)
       if (a != b && std::hypot(x[a] - x[b], z[a] - z[b]) <= 30.0f) g.links[a].push_back(b);
   for (const auto& list : g.links) g.linksPerNode += static_cast<double>(list.size()) / n;
+  g.graph.SetLinks(g.links);
   for (int s = 0; s < n && g.pairs.size() < 16; s += 7) {
     std::vector<int> d = game::HopsToGoal(g.links, (s * 31 + 11) % n);
     if (d[s] == hops) g.pairs.emplace_back(s, (s * 31 + 11) % n);
@@ -59,7 +61,7 @@ void Fast(benchmark::State& state) {
   const DenseGraph& g = Graph(static_cast<int>(state.range(0)));
   for (auto _ : state)
     for (auto [s, t] : g.pairs) {
-      auto r = game::FewestLinks(g.links, s, t);
+      auto r = game::FewestLinks(g.graph, s, t);
       benchmark::DoNotOptimize(r);
     }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g.pairs.size()));
@@ -73,8 +75,9 @@ void FastUnreachable(benchmark::State& state) {
   game::NavAdjacency links = Graph(2).links;
   links.emplace_back();  // an island node nobody links to
   const int island = static_cast<int>(links.size()) - 1;
+  const game::NavGraph graph(std::move(links));
   for (auto _ : state) {
-    auto r = game::FewestLinks(links, 0, island);
+    auto r = game::FewestLinks(graph, 0, island);
     benchmark::DoNotOptimize(r);
   }
 }

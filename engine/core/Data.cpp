@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace engine {
 
@@ -148,6 +149,7 @@ class Parser {
     }
     SkipSpace();
     int line = _line;
+    const size_t begin = _p;
     if (AtEnd()) {
       Error("unexpected end of file");
       return false;
@@ -178,6 +180,7 @@ class Parser {
       ok = false;
     }
     out.SetLine(line);
+    out.SetSpan(begin, _p);
     return ok;
   }
 
@@ -257,17 +260,28 @@ class Parser {
             s += '\t';
             break;
           case 'u': {
-            if (_p + 4 > _t.size()) {
-              Error("bad \\u escape");
-              return false;
-            }
             unsigned cp = 0;
-            auto res = std::from_chars(_t.data() + _p, _t.data() + _p + 4, cp, 16);
-            if (res.ptr != _t.data() + _p + 4) {
-              Error("bad \\u escape");
+            if (!Hex4(cp)) return false;
+            if (cp >= 0xDC00 && cp <= 0xDFFF) {
+              Error("unpaired surrogate in a \\u escape");
               return false;
             }
-            for (int i = 0; i < 4; ++i) Advance();
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+              // A high surrogate must be followed by an escaped low one.
+              unsigned low = 0;
+              if (_t.substr(_p, 2) != "\\u") {
+                Error("unpaired surrogate in a \\u escape");
+                return false;
+              }
+              Advance();
+              Advance();
+              if (!Hex4(low)) return false;
+              if (low < 0xDC00 || low > 0xDFFF) {
+                Error("unpaired surrogate in a \\u escape");
+                return false;
+              }
+              cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            }
             AppendUtf8(s, cp);
             break;
           }
@@ -282,14 +296,34 @@ class Parser {
     }
   }
 
+  // The four hex digits of a \u escape.
+  bool Hex4(unsigned& cp) {
+    if (_p + 4 > _t.size()) {
+      Error("bad \\u escape");
+      return false;
+    }
+    auto res = std::from_chars(_t.data() + _p, _t.data() + _p + 4, cp, 16);
+    if (res.ptr != _t.data() + _p + 4) {
+      Error("bad \\u escape");
+      return false;
+    }
+    for (int i = 0; i < 4; ++i) Advance();
+    return true;
+  }
+
   static void AppendUtf8(std::string& s, unsigned cp) {
-    if (cp < 0x80)
+    if (cp < 0x80) {
       s += static_cast<char>(cp);
-    else if (cp < 0x800) {
+    } else if (cp < 0x800) {
       s += static_cast<char>(0xC0 | (cp >> 6));
       s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
       s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (cp >> 18));
+      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
       s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
       s += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -323,6 +357,7 @@ class Parser {
 
   bool ObjectValue(Data& out, int depth) {
     out = Data::Object();
+    std::unordered_set<std::string> keys;
     Advance();
     while (true) {
       SkipSpace();
@@ -348,11 +383,11 @@ class Parser {
       Advance();
       Data v;
       if (!Value(v, depth + 1)) return false;
-      if (out.Has(key)) {
+      if (!keys.insert(key).second) {
         Error("duplicate key \"" + key + "\"");
         return false;
       }
-      out.Set(std::move(key), std::move(v));
+      out.AddMember(std::move(key), std::move(v));
       SkipSpace();
       if (Peek() == ',')
         Advance();

@@ -8,14 +8,21 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
 namespace {
+std::set<std::string>& Reported() {
+  static std::set<std::string> reported;
+  return reported;
+}
+// A new run (World::OnNewRun) reports every unusable file anew.
+[[maybe_unused]] const bool resetWithTheRun = (World::OnNewRun([] { Reported().clear(); }), true);
+
 // Each unusable font file is reported once per run, however often fonts are loaded.
 void LogFaceOnce(const std::string& path, const std::string& why) {
-  static std::set<std::string> reported;
-  if (reported.insert(path).second) Log::Error("Font file not loaded: ", path, " (", why, ")");
+  if (Reported().insert(path).second) Log::Error("Font file not loaded: ", path, " (", why, ")");
 }
 
 int Ceil26_6(FT_Pos v) {

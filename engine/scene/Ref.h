@@ -20,6 +20,8 @@ class Ref {
   Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
 
   T* Get() const { return (_handle && _handle->object) ? _ptr : nullptr; }
+  // Reads as the object, or null once it is gone (so `T* p = ref;` is `ref.Get()`).
+  operator T*() const { return Get(); }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
@@ -29,6 +31,12 @@ class Ref {
   }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }
+  // A pointer of exactly this type compares here, not through the conversion above.
+  template <class U, class = std::enable_if_t<
+                         std::is_same_v<std::remove_const_t<U>, std::remove_const_t<T>>>>
+  bool operator==(U* p) const {
+    return Get() == p;
+  }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
  private:

@@ -22,7 +22,20 @@ bool DispatchBefore(const Component* a, const Component* b) {
 }
 }  // namespace
 
+namespace {
+std::vector<void (*)()>& RunResets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+}  // namespace
+
+void World::OnNewRun(void (*reset)()) {
+  if (reset) RunResets().push_back(reset);
+}
+
 World::World() {
+  if (!CurrentWorld())
+    for (void (*reset)() : RunResets()) reset();
   _time.fixedDeltaTime = ProjectSettings::Get().fixedDeltaTime;
   _previous = CurrentWorld();
   MakeCurrent();

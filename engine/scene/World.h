@@ -92,6 +92,9 @@ class World {
 
   // The World that static facades (Time, Input, Physics...) read: the last one made current.
   static World* Current();
+  // Process-wide state that belongs to one run (a "reported once" set, say) registers its reset
+  // here; a World made while no other exists starts a new run and calls every reset first.
+  static void OnNewRun(void (*reset)());
   void MakeCurrent();
 
   void Frame(float realDelta);

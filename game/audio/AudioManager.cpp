@@ -35,17 +35,8 @@ void AudioManager::Register(engine::TypeRegistry& r) {
       .Field("_playSound", &AudioManager::_playSound);
 }
 
-engine::Ref<AudioManager>& AudioManager::Singleton() {
-  static engine::Ref<AudioManager> manager;
-  return manager;
-}
-
-engine::Ref<AudioManager> AudioManager::Get() {
-  return Singleton();
-}
-
 float AudioManager::GlobalVolume() {
-  const AudioManager* m = Singleton().Get();
+  const AudioManager* m = Get().Get();
   return m ? m->_globalVolume : 1.0f;
 }
 
@@ -56,11 +47,10 @@ void AudioManager::UpdateVolumes() {
 
 void AudioManager::OnCreate() {
   if (!_playSound) engine::AudioListener::SetVolume(0.0f);
-  if (Singleton()) {
+  if (!engine::SceneSingleton<AudioManager>::Claim(this)) {
     GetWorld().Destroy(&GetNode());
     return;
   }
-  Singleton() = this;
   // The listener volume is process-wide: a scene that plays sound un-mutes what an earlier
   // silent scene muted.
   if (_playSound) engine::AudioListener::SetVolume(1.0f);

@@ -16,6 +16,7 @@
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 #include "game/audio/AudioObject.h"
 #include "game/audio/Track.h"
 
@@ -38,7 +39,7 @@ class AudioManager : public engine::Component {
   static void Register(engine::TypeRegistry& r);
 
   // The scene's manager, or none.
-  static engine::Ref<AudioManager> Get();
+  static engine::Ref<AudioManager> Get() { return engine::SceneSingleton<AudioManager>::Get(); }
   // The manager's global volume factor (1 when there is no manager).
   static float GlobalVolume();
   // Reads MUSIC_VOLUME and SOUND_VOLUME from the settings store (default 1 each).
@@ -87,8 +88,6 @@ class AudioManager : public engine::Component {
  private:
   // When set, PlayMusic does nothing.
   static inline bool NO_MUSIC = false;
-
-  static engine::Ref<AudioManager>& Singleton();
 
   std::vector<engine::Ref<AudioObject>> _sounds;
   std::vector<Track> _currentTracks;

@@ -4,11 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/camera/CameraLens.h"
-#include "game/gameplay/PlayerPhysics.h"
+#include "game/camera/CameraSubject.h"
 
 namespace game {
 
@@ -24,18 +23,22 @@ int EnabledCameraCount(const engine::Node& node) {
 }
 
 void BaseCamera::OnCreate() {
-  if (TERRAIN_MASKS == 0) TERRAIN_MASKS = engine::Layers::GetMask({"Terrain", "Foliage"});
+  LayerMasks::Compute();
   const int count = EnabledCameraCount(GetNode());
   if (count != 1)
     engine::Log::Error("There are ", count, " camera scripts enabled. Only one is allowed.");
 }
 
 void BaseCamera::OnStart() {
-  _player = PlayerPhysics::Get();
+  _subject = dynamic_cast<engine::Component*>(CameraSubject::Current());
 }
 
 void BaseCamera::OnPhysicsStep() {
   Logic(std::min(engine::Time::SmoothDeltaTime(), MAX_LOGIC_DT));
+}
+
+CameraSubject* BaseCamera::Subject() const {
+  return dynamic_cast<CameraSubject*>(_subject.Get());
 }
 
 float BaseCamera::NearClip() const {

@@ -1,11 +1,10 @@
 #pragma once
 // CameraScene: one step of the closing sequence that the orbit camera plays from its scene
 // queue (a camera move between two poses, credits panels, music, cub paths, the last scene of
-// the game). Only what the camera uses is here so far: starting, updating and drawing a scene,
-// its two "finished" halves, the end-game flag and the strip position handed from one scene to
-// the next. The scenes' own behaviour (poses, panels, cubs, sounds) is still to be written: until
-// then a scene only keeps its camera node and its clock, and reports finished when its flags
-// are set.
+// the game). It holds what the camera uses: starting, updating and drawing a scene, its two
+// "finished" halves, the end-game flag and the strip position handed from one scene to the
+// next. A placeholder until the scenes' own behaviour (poses, panels, cubs, sounds) exists: a
+// scene only keeps its camera node and its clock, and reports finished when its flags are set.
 
 #include <vector>
 

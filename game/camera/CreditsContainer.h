@@ -1,7 +1,7 @@
 #pragma once
 // CreditsContainer: one credits panel as content describes it: a background picture and the
 // words drawn on it (separated by single spaces, one colour per word). The panels are laid out
-// and scrolled by the camera scenes; only the record is defined so far.
+// and scrolled by the camera scenes; a placeholder record until the credits panels exist.
 
 #include <memory>
 #include <string>

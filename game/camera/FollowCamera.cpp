@@ -4,7 +4,7 @@
 #include "engine/core/Vector.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/gameplay/PlayerPhysics.h"
+#include "game/camera/CameraSubject.h"
 
 namespace game {
 
@@ -22,19 +22,19 @@ void FollowCamera::Register(engine::TypeRegistry& r) {
 
 void FollowCamera::OnStart() {
   BaseCamera::OnStart();
-  PlayerPhysics* mother = Player();
+  CameraSubject* mother = Subject();
   if (!mother) return;
-  const Vector3 p = mother->GetNode().Position();
+  const Vector3 p = mother->SubjectNode().Position();
   const Vector3 pos = p + Vector3::Back() * _distance + Vector3::Up() * _height;
   const Vector3 look = p + Vector3::Up() * _lookHeight - pos;
   GetNode().SetPositionAndRotation(pos, Quaternion::LookRotation(look, Vector3::Up()));
 }
 
 void FollowCamera::Logic(float dt) {
-  PlayerPhysics* mother = Player();
+  CameraSubject* mother = Subject();
   if (!mother) return;
   engine::Node& cam = GetNode();
-  const Vector3 p = mother->GetNode().Position();
+  const Vector3 p = mother->SubjectNode().Position();
   Vector3 h(cam.Position().x - p.x, 0.0f, cam.Position().z - p.z);
   if (h.Magnitude() > _distance) h = h.Normalized() * _distance;
   const Vector3 pos(p.x + h.x, p.y + _height, p.z + h.z);

@@ -12,11 +12,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraLens.h"
 #include "game/camera/CameraScene.h"
+#include "game/camera/CameraSubject.h"
 #include "game/flow/SaveManager.h"
 #include "game/flow/TutorialManager.h"
-#include "game/gameplay/MainCamera.h"
-#include "game/gameplay/PlayerPhysics.h"
 #include "game/ui/MenuBase.h"
 
 namespace game {
@@ -42,8 +42,8 @@ void MouseCamera::Register(engine::TypeRegistry& r) {
 
 void MouseCamera::OnStart() {
   BaseCamera::OnStart();
-  if (PlayerPhysics* mother = Player()) {
-    const Vector3 d = mother->GetDirection();
+  if (CameraSubject* mother = Subject()) {
+    const Vector3 d = mother->SubjectHeading();
     _angle.x = std::atan2(d.z, d.x) + Mathf::PI;  // behind her
   }
   _angle.y = 0;
@@ -88,7 +88,7 @@ void MouseCamera::Logic(float dt) {
     return;
   }
   // Without the mother there is nothing to look at or orbit.
-  if (!Player()) return;
+  if (!Subject()) return;
   if (engine::Node* target = _followOverride.Get()) {
     LookAtOverride(*target, dt);
     return;
@@ -141,7 +141,7 @@ void MouseCamera::Orbit(float dt) {
     Zoom(dt);
     _angle.y = Mathf::Clamp(_angle.y, MIN_Y, MAX_Y);
 
-    const Vector3 p = Player()->GetNode().Position();
+    const Vector3 p = Subject()->SubjectNode().Position();
     const Vector3 target(p.x + std::cos(_angle.x) * _distance, p.y + _height + _angle.y,
                          p.z + std::sin(_angle.x) * _distance);
     const Vector3 pos = _lastPos + (target - _lastPos) * Mathf::Clamp(dt / 0.04f, 0.0f, 1.0f);
@@ -200,11 +200,11 @@ void MouseCamera::Zoom(float dt) {
 }
 
 void MouseCamera::HeadBob() {
-  PlayerPhysics* mother = Player();
-  if (!_followBone) _followBone = mother->GetNode().Find(PlayerPhysics::HEAD_PATH);
+  CameraSubject* mother = Subject();
+  if (!_followBone) _followBone = mother->SubjectHead();
   engine::Node* bone = _followBone.Get();
   if (!bone) return;
-  const Vector3 body = mother->GetNode().Position();
+  const Vector3 body = mother->SubjectNode().Position();
   if (_startBonePos == Vector3::Zero()) {
     _startBonePos = bone->Position();
     _startPlayerPos = body;
@@ -235,7 +235,7 @@ void MouseCamera::ApplyShakes() {
 
 void MouseCamera::CollideWithGround() {
   engine::Node& cam = GetNode();
-  const Vector3 mother = Player()->GetNode().Position();
+  const Vector3 mother = Subject()->SubjectNode().Position();
   const Vector3 camPos = cam.Position();
   const float reach = NearClip() * 10.0f;
   const Vector3 away = (camPos - mother).Normalized();

@@ -4,8 +4,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraLens.h"
+#include "game/camera/CameraSubject.h"
 #include "game/camera/MouseCamera.h"
-#include "game/gameplay/PlayerPhysics.h"
 
 namespace game {
 
@@ -17,9 +18,11 @@ void ShakeTrigger::Register(engine::TypeRegistry& r) {
 void ShakeTrigger::OnTriggerEnter(engine::Collider& other) {
   engine::Node& node = other.GetNode();
   if (!node.CompareTag("Player")) return;
-  PlayerPhysics* mother = node.GetComponentInParent<PlayerPhysics>();
-  if (!mother) return;
-  if (MouseCamera* cam = mother->Cam()) cam->AddShake(_shakeType);
+  // Only the mother's own collider counts (not one on a child node of hers).
+  if (!CameraSubject::On(node)) return;
+  engine::Node* main = MainCameraNode();
+  if (MouseCamera* cam = main ? main->GetComponent<MouseCamera>() : nullptr)
+    cam->AddShake(_shakeType);
   GetWorld().Destroy(&GetNode());
 }
 

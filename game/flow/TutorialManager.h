@@ -1,17 +1,20 @@
 #pragma once
 // TutorialManager: draws the tutorial pictures and the screen fades; one per scene, reached
-// through Get(). Only the fade request the camera makes exists so far (the fades themselves are
-// still to be written): FadeToWhite records the duration asked for.
+// through Get(). A placeholder until the tutorial pictures and fades exist: it takes the fade
+// request the camera makes, and FadeToWhite records the duration asked for.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 
 namespace game {
 
 class TutorialManager : public engine::Component {
  public:
-  // The live instance, or null.
-  static TutorialManager* Get() { return Instance().Get(); }
+  // The live instance (none once it is gone); the latest one made wins.
+  static engine::Ref<TutorialManager> Get() {
+    return engine::SceneSingleton<TutorialManager>::Get();
+  }
 
   // Starts (or keeps) a fade of the screen to white lasting `seconds`.
   void FadeToWhite(float seconds) {
@@ -21,13 +24,9 @@ class TutorialManager : public engine::Component {
   float WhiteFadeSeconds() const { return _whiteFadeSeconds; }
   int WhiteFadeRequests() const { return _whiteFadeRequests; }
 
-  void OnCreate() override { Instance() = this; }
+  void OnCreate() override { engine::SceneSingleton<TutorialManager>::Replace(this); }
 
  private:
-  static engine::Ref<TutorialManager>& Instance() {
-    static engine::Ref<TutorialManager> instance;
-    return instance;
-  }
   float _whiteFadeSeconds = 0;
   int _whiteFadeRequests = 0;
 };

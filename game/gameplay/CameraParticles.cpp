@@ -7,18 +7,12 @@
 
 namespace game {
 
-engine::Ref<CameraParticles> CameraParticles::_instance;
-
 void CameraParticles::Register(engine::TypeRegistry& r) {
   r.AddComponent<CameraParticles, engine::Component>("CameraParticles");
 }
 
 void CameraParticles::OnCreate() {
-  if (_instance && _instance.Get() != this) {
-    GetWorld().Destroy(&GetNode());
-    return;
-  }
-  _instance = this;
+  if (!engine::SceneSingleton<CameraParticles>::Claim(this)) GetWorld().Destroy(&GetNode());
 }
 
 void CameraParticles::OnStart() {

@@ -8,6 +8,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 
 namespace engine {
 class ParticleSystem;
@@ -19,15 +20,16 @@ namespace game {
 class CameraParticles : public engine::Component {
  public:
   static void Register(engine::TypeRegistry& r);
-  // The live instance, or null.
-  static CameraParticles* Get() { return _instance.Get(); }
+  // The live instance (none once it is gone).
+  static engine::Ref<CameraParticles> Get() {
+    return engine::SceneSingleton<CameraParticles>::Get();
+  }
   void SetActive(bool a);
 
   void OnCreate() override;
   void OnStart() override;
 
  private:
-  static engine::Ref<CameraParticles> _instance;
   std::vector<engine::Ref<engine::ParticleSystem>> _particles;
 };
 

@@ -1,11 +1,12 @@
 #pragma once
-// What gameplay reads of the render side: the main camera's node and pixel width, a renderer's
-// own material, and the global shader values. Kept in one place so that gameplay code that
-// works with physics needs no render header.
+// What gameplay reads of the render side: the main camera's node and pixel width (declared in
+// the camera room's CameraLens.h), a renderer's own material, and the global shader values. Kept
+// in one place so that gameplay code that works with physics needs no render header.
 
 #include <memory>
 
 #include "engine/core/Vector.h"
+#include "game/camera/CameraLens.h"
 
 namespace engine {
 class Material;
@@ -14,10 +15,6 @@ class Node;
 
 namespace game {
 
-// The node of the main camera, or null.
-engine::Node* MainCameraNode();
-// The main camera's width in pixels (the screen width without a main camera).
-int MainCameraPixelWidth();
 // The own material of the renderer on `node`, or null when it has no renderer.
 std::shared_ptr<engine::Material> RendererMaterial(engine::Node* node);
 // Gives the renderer on `node` the shared material `m`, then returns the renderer's own copy of

@@ -30,8 +30,6 @@ using engine::Time;
 using engine::Vector2;
 using engine::Vector3;
 
-engine::Ref<PlayerPhysics> PlayerPhysics::_PlayerPhysics;
-
 const char* const PlayerPhysics::HEAD_PATH =
     "_graphics/_animation/badger_Root/badger_Hips/badger_Spine/badger_Spine1/badger_Spine2/"
     "badger_Neck/badger_Head";
@@ -55,11 +53,11 @@ void LogMissing(const engine::Node& node, const char* what) {
 
 void PlayerPhysics::OnCreate() {
   ZiraMovement::OnCreate();
-  if (_PlayerPhysics && _PlayerPhysics.Get() != this) {
+  if (!engine::SceneSingleton<PlayerPhysics>::Claim(this)) {
     GetWorld().Destroy(&GetNode());
     return;
   }
-  _PlayerPhysics = this;
+  CameraSubject::MakeCurrent(this);
   _headTransform = GetNode().Find(HEAD_PATH);
 }
 
@@ -279,7 +277,7 @@ void PlayerPhysics::SetState(PlayerState ps) {
       if (anim) anim->Play(_currentIdle);
       break;
     case PlayerState::PINNED:
-      if (MouseCamera* cam = _camera.Get()) cam->_followOverride = &GetNode();
+      if (MouseCamera* cam = _camera.Get()) cam->SetFollowOverride(&GetNode());
       BecomeCarried(anim);
       break;
     default:

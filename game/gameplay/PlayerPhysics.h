@@ -21,6 +21,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
+#include "game/camera/CameraSubject.h"
 #include "game/gameplay/AnimationGroup.h"
 #include "game/gameplay/ZiraMovement.h"
 #include "game/gameplay/sounds/PlayerSoundContainer.h"
@@ -42,7 +44,7 @@ class NavNode;
 class PlayerChild;
 class TreeHangingFruit;
 
-class PlayerPhysics : public ZiraMovement {
+class PlayerPhysics : public ZiraMovement, public CameraSubject {
  public:
   enum class PlayerState : int32_t {
     NORMAL = 0,
@@ -83,8 +85,8 @@ class PlayerPhysics : public ZiraMovement {
 
   static void Register(engine::TypeRegistry& r);
 
-  // The live instance, or null.
-  static PlayerPhysics* Get() { return _PlayerPhysics.Get(); }
+  // The live instance (none once she is gone).
+  static engine::Ref<PlayerPhysics> Get() { return engine::SceneSingleton<PlayerPhysics>::Get(); }
 
   void SetState(PlayerState ps);
   PlayerState State() const { return _playerState; }
@@ -185,6 +187,11 @@ class PlayerPhysics : public ZiraMovement {
   void OnPhysicsStep() override;
   void OnFrame() override;
 
+  // What the cameras read of her (CameraSubject).
+  engine::Node& SubjectNode() override { return GetNode(); }
+  engine::Vector3 SubjectHeading() const override { return _direction; }
+  engine::Node* SubjectHead() const override { return _headTransform.Get(); }
+
   // Content fields.
   engine::TemplateRef _waveEffect;
   engine::TemplateRef _fireEffect;
@@ -223,8 +230,6 @@ class PlayerPhysics : public ZiraMovement {
   void AbortAttack();
   void LeapStep();
 
-  static engine::Ref<PlayerPhysics> _PlayerPhysics;
-
   int _fingerId = -1;
   std::map<int, double> _fingerTapTimes;
   bool _bTapped = false;
@@ -259,7 +264,7 @@ class PlayerPhysics : public ZiraMovement {
   engine::Vector3 _foodPos;
   bool _setFood = true;
 
-  // Later parts (food, trees).
+  // Food, trees and the leap at prey.
   engine::Ref<Food> _currentFood;
   engine::Ref<TreeHangingFruit> _currentTree;
   bool _largeAnimal = false;

@@ -1,7 +1,7 @@
 #pragma once
 // Registry entries of the gameplay room: the locomotion, the mother, her triggers, relays and
-// helpers, the stand-ins of later parts, and the creature sound sets. The camera room registers
-// MouseCamera and the shake types (RegisterCameraTypes).
+// helpers, the placeholders of cubs, food and trees, and the creature sound sets. The camera room
+// registers MouseCamera and the shake types (RegisterCameraTypes).
 
 namespace engine {
 class TypeRegistry;

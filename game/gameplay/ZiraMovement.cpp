@@ -114,6 +114,7 @@ void ZiraMovement::Movement(Vector3 force, float dt) {
   if (!body || body->IsKinematic()) return;
 
   const bool grounded = OnGround();
+  const bool noInput = force.SqrMagnitude() < 1e-10f;
   force = force * dt * ACCELERATION * (grounded ? 1.0f : ACCELERATION_AIR_MOD);
 
   // Braking, only once every push has died away.
@@ -137,9 +138,15 @@ void ZiraMovement::Movement(Vector3 force, float dt) {
 
   _push = Vector3::MoveTowards(_push, Vector3::Zero(), dt * PUSH_DECAY);
 
+  // Standing still on the ground: no input, no speed left, nothing pushing or burning.
+  const bool resting = noInput && grounded && _fallingTimer <= 0 && _burningTimer <= 0 &&
+                       _push == Vector3::Zero() &&
+                       _velocity.SqrMagnitude() < REST_SPEED * REST_SPEED;
+  if (resting) _velocity = Vector3::Zero();
+
   body->SetVelocity(_velocity + _gravity + _push);
 
-  CheckGround(dt);
+  CheckGround(dt, resting);
 
   const Vector3 moved = body->Velocity();
   if (moved.Magnitude() > 0.25f)
@@ -156,7 +163,7 @@ void ZiraMovement::BecomeCarried(engine::Animation* anim) {
   _groundNormal = Vector3::Up();
 }
 
-void ZiraMovement::CheckGround(float dt) {
+void ZiraMovement::CheckGround(float dt, bool resting) {
   engine::Node& node = GetNode();
   const float r = GetRadius();
   const float a = RadiusAmount();
@@ -169,7 +176,12 @@ void ZiraMovement::CheckGround(float dt) {
       engine::Node* ground = hit.GetNode();
       if (ground && ground->Layer() == TERRAIN_LAYER)
         _activeTheme = ground->GetComponent<GroundTheme>();
-      node.SetPosition(node.Position() + Vector3::Down() * (hit.distance - r * a));
+      // Moving, the sphere is held where the cast's smaller sphere touches (on a slope that is a
+      // little inside the surface). Resting on walkable ground, it sits exactly on the surface
+      // instead, so that the contact solver has nothing to push out and it stays where it is.
+      const float lift =
+          resting && normal.y >= MIN_REST_NORMAL_Y ? r * (1.0f - a) / normal.y : r * a;
+      node.SetPosition(node.Position() + Vector3::Down() * (hit.distance - lift));
     }
     _lastGroundedTimestamp = engine::Time::GameTime();
     _fallingTimer = std::max(_fallingTimer - dt, 0.0f);

@@ -8,10 +8,8 @@
 // ground. It also owns the footstep sound families, the ground effects at the feet and the
 // look-around timer.
 //
-// The process-wide layer masks are 0 until computed; `ComputeLayerMasks` fills each one that is
-// still 0 from the project's layer names (creation hooks call it), so they are computed once per
-// process and kept across scene loads. A layer name missing from the project adds no bit, and is
-// logged once.
+// The layer masks it casts with are the game's shared ones (game/LayerMasks.h); its creation
+// hook computes them when no one has yet.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/LayerMasks.h"
 #include "game/gameplay/sounds/SoundFamily.h"
 
 namespace engine {
@@ -57,29 +56,24 @@ class ZiraMovement : public engine::Component {
   static constexpr float WALL_THRESHOLD = 0.75f;
   // Pushes decay by this many units per second.
   static constexpr float PUSH_DECAY = 15.0f;
+  // Without input, a creature slower than this (m/s) on the ground stands still, resting exactly
+  // on ground whose normal has at least this upward part (walkable, up to 60 degrees).
+  static constexpr float REST_SPEED = 1e-4f;
+  static constexpr float MIN_REST_NORMAL_Y = 0.5f;
 
   static const std::array<std::string, 10> LOOK_ANIMATIONS;
 
-  // Every layer except "Ignore Raycast", "Foliage", "Safe", "Hide" and "HideSlow".
-  static uint32_t RAY_MASKS;
-  // "Hide" and "HideSlow": hiding cover above a creature.
-  static uint32_t RAY_FOR_HIDING;
-  // "Safe": safe places.
-  static uint32_t RAY_FOR_SAFETY;
-  // The layer NUMBER of "HideSlow" (tall grass), not a mask; -1 when the project has no such
-  // layer, so that no cover ever counts as tall grass.
-  static int SLOW_MASK;
-  // "Ignore Raycast" and "NoPlayerCollision": overlap queries for food items.
-  static uint32_t FOOD_MASKS;
-  // The layer number of "Terrain" (ground hits there select the ground theme); -1 when missing.
-  static int TERRAIN_LAYER;
+  // The shared layer masks (game/LayerMasks.h), under the names the creature code uses.
+  static inline uint32_t& RAY_MASKS = LayerMasks::RAY_MASKS;
+  static inline uint32_t& RAY_FOR_HIDING = LayerMasks::RAY_FOR_HIDING;
+  static inline uint32_t& RAY_FOR_SAFETY = LayerMasks::RAY_FOR_SAFETY;
+  static inline int& SLOW_MASK = LayerMasks::SLOW_MASK;
+  static inline uint32_t& FOOD_MASKS = LayerMasks::FOOD_MASKS;
+  static inline int& TERRAIN_LAYER = LayerMasks::TERRAIN_LAYER;
 
-  static void ComputeLayerMasks();
-  // Back to "not computed" (tests that change the layer table).
-  static void ResetLayerMasks();
-  // The mask of every layer except the five that never block a creature's sight or ground
-  // casts, from the current layer table (the authoring tools use it before any creature exists).
-  static uint32_t SightMaskFromNames();
+  static void ComputeLayerMasks() { LayerMasks::Compute(); }
+  static void ResetLayerMasks() { LayerMasks::Reset(); }
+  static uint32_t SightMaskFromNames() { return LayerMasks::SightMaskFromNames(); }
 
   static void Register(engine::TypeRegistry& r);
 
@@ -142,7 +136,9 @@ class ZiraMovement : public engine::Component {
 
  protected:
   float GetCurrentLock() const;
-  void CheckGround(float dt);
+  // The ground cast: ground normal, theme and grace time, and the sphere held on the ground
+  // (`resting`: exactly on its surface, see Movement).
+  void CheckGround(float dt, bool resting = false);
   // Held in the bird's claws: the body stops colliding and turns kinematic, the collider is
   // switched off, `anim` (if any) cross-fades to "birdy_nam_nam" and the ground normal is up.
   void BecomeCarried(engine::Animation* anim);

@@ -8,7 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
-#include "game/gameplay/ZiraMovement.h"
+#include "game/LayerMasks.h"
 #include "game/world/NavPathSearch.h"
 
 namespace game {
@@ -17,19 +17,71 @@ using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
 
-Ref<NavManager> NavManager::_navManager;
+// Nodes numbered in the order a walk over the links from the seeds meets them, their links on
+// the numbers, and the version of the links they were built from.
+struct NavManager::SearchGraph {
+  std::vector<Ref<NavNode>> nodes;
+  std::unordered_map<const NavNode*, int> index;
+  NavGraph graph;
+  uint64_t version = 0;
+  bool built = false;
 
-Ref<NavManager> NavManager::Get() {
-  return _navManager;
+  explicit SearchGraph(const std::vector<NavNode*>& seeds) {
+    NavAdjacency links;
+    auto number = [&](NavNode* n) {
+      auto [it, added] = index.emplace(n, static_cast<int>(nodes.size()));
+      if (added) {
+        nodes.emplace_back(n);
+        links.emplace_back();
+      }
+      return it->second;
+    };
+    for (NavNode* seed : seeds)
+      if (seed) number(seed);
+    for (size_t at = 0; at < nodes.size(); ++at) {
+      std::vector<int> around;
+      for (const Ref<NavNode>& ref : nodes[at]->ConnectedNodes())
+        if (NavNode* nb = ref.Get()) around.push_back(number(nb));  // a dead node links nowhere
+      links[at] = std::move(around);
+    }
+    graph.SetLinks(std::move(links));
+  }
+
+  int IndexOf(const NavNode* n) const {
+    auto it = index.find(n);
+    return it == index.end() ? -1 : it->second;
+  }
+  // The path on the numbers, or none when one of its nodes has died since the build.
+  bool Path(int start, int goal, NavPath& out) const {
+    out.clear();
+    for (int i : FewestLinks(graph, start, goal)) {
+      if (!nodes[static_cast<size_t>(i)]) return false;
+      out.push_back(nodes[static_cast<size_t>(i)]);
+    }
+    return true;
+  }
+};
+
+NavManager::NavManager() = default;
+NavManager::~NavManager() = default;
+
+const NavManager::SearchGraph& NavManager::Graph() const {
+  if (!_graph || _graph->version != NavNode::LinksVersion()) {
+    std::vector<NavNode*> seeds;
+    for (const Ref<NavNode>& n : _allNodes)
+      if (n) seeds.push_back(n.Get());
+    _graph = std::make_unique<SearchGraph>(seeds);
+    _graph->version = NavNode::LinksVersion();
+  }
+  return *_graph;
 }
 
 void NavManager::OnCreate() {
-  if (_navManager && _navManager.Get() != this) {
+  if (!engine::SceneSingleton<NavManager>::Claim(this)) {
     // A level has one graph: a second manager removes itself.
     GetWorld().Destroy(&GetNode());
     return;
   }
-  _navManager = this;
 }
 
 void NavManager::OnStart() {
@@ -39,6 +91,7 @@ void NavManager::OnStart() {
 
 void NavManager::RegisterNode(NavNode* node) {
   _allNodes.emplace_back(node);
+  NavNode::NoteLinksChanged();
 }
 
 void NavManager::RegisterNodeCell(NavNode* node) {
@@ -61,9 +114,10 @@ std::vector<NavNode*> NavManager::NodesInCell(Vector2 key) const {
 }
 
 bool NavManager::RayPositions(Vector3 a, Vector3 b) {
-  // Before any creature has computed the masks (authoring tools) the mask comes from the names.
+  // The authoring tools cast before any creature has computed the masks: the mask then comes
+  // from the current layer table.
   const uint32_t mask =
-      ZiraMovement::RAY_MASKS != 0 ? ZiraMovement::RAY_MASKS : ZiraMovement::SightMaskFromNames();
+      LayerMasks::Computed() ? LayerMasks::RAY_MASKS : LayerMasks::SightMaskFromNames();
   return engine::Physics::LineCast(a, b, mask);
 }
 
@@ -110,28 +164,14 @@ NavPath NavManager::GetNextPath(Vector3 start, NavNode* goal) const {
 NavPath NavManager::GetPath(NavNode* start, NavNode* goal) const {
   if (!start || !goal) return {};
   if (start == goal) return {Ref<NavNode>(start)};
-  // Number the nodes reachable from start, then search on the numbers.
-  std::vector<NavNode*> nodes{start};
-  std::unordered_map<const NavNode*, int> index{{start, 0}};
-  NavAdjacency links(1);
-  for (size_t at = 0; at < nodes.size(); ++at) {
-    std::vector<int> around;
-    for (const Ref<NavNode>& ref : nodes[at]->ConnectedNodes()) {
-      NavNode* nb = ref.Get();
-      if (!nb) continue;  // a node that no longer exists links nowhere
-      auto [it, added] = index.emplace(nb, static_cast<int>(nodes.size()));
-      if (added) {
-        nodes.push_back(nb);
-        links.emplace_back();
-      }
-      around.push_back(it->second);
-    }
-    links[at] = std::move(around);
-  }
-  auto goalAt = index.find(goal);
-  if (goalAt == index.end()) return {};
   NavPath path;
-  for (int i : FewestLinks(links, 0, goalAt->second)) path.emplace_back(nodes[i]);
+  const SearchGraph& graph = Graph();
+  const int from = graph.IndexOf(start);
+  if (from >= 0 && graph.Path(from, graph.IndexOf(goal), path)) return path;
+  // A start outside the kept graph (not registered, nor linked from a registered node), or a
+  // node destroyed without notice: search a graph walked from the start alone.
+  const SearchGraph walked({start});
+  walked.Path(0, walked.IndexOf(goal), path);
   return path;
 }
 

@@ -7,12 +7,15 @@
 // A path lists nodes from the walker's entry node to the goal node. An empty path means "no path"
 // (callers then steer straight at their target); an unreachable goal gives an empty path.
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 #include "game/world/NavGeometry.h"
 #include "game/world/NavNode.h"
 
@@ -30,7 +33,7 @@ class NavManager : public engine::Component {
   static constexpr float RAY_OFFSET = NavGeometry::RAY_OFFSET;
 
   // The live manager; none when no level with a manager is loaded.
-  static engine::Ref<NavManager> Get();
+  static engine::Ref<NavManager> Get() { return engine::SceneSingleton<NavManager>::Get(); }
 
   void RegisterNode(NavNode* node);
   void RegisterNodeCell(NavNode* node);
@@ -45,7 +48,8 @@ class NavManager : public engine::Component {
   static engine::Vector3 GetPointOnPath(const NavPath& path, engine::Vector3 start,
                                         engine::Vector3 goal,
                                         float forward = NavGeometry::DEFAULT_FORWARD);
-  // True when the straight segment a-b is blocked (a line cast against ZiraMovement::RAY_MASKS).
+  // True when the straight segment a-b is blocked (a line cast against the creatures' sight mask,
+  // LayerMasks::RAY_MASKS).
   static bool RayPositions(engine::Vector3 a, engine::Vector3 b);
   static engine::Vector3 ClosestPoint(engine::Vector3 l0, engine::Vector3 l1, engine::Vector3 p) {
     return NavGeometry::ClosestPoint(l0, l1, p);
@@ -57,14 +61,22 @@ class NavManager : public engine::Component {
   // The nodes of one cell (empty when the cell has none).
   std::vector<NavNode*> NodesInCell(engine::Vector2 key) const;
 
+  NavManager();
+  ~NavManager() override;
+
   void OnCreate() override;
   void OnStart() override;
   static void Register(engine::TypeRegistry& r);
 
  private:
+  struct SearchGraph;
+  // The numbered graph of every node reachable from the registered ones, kept until links change
+  // (NavNode::LinksVersion), so that a path query costs only its search.
+  const SearchGraph& Graph() const;
+
   std::vector<engine::Ref<NavNode>> _allNodes;
+  mutable std::unique_ptr<SearchGraph> _graph;
   std::map<NavCell, std::vector<engine::Ref<NavNode>>> _nodeCells;
-  static engine::Ref<NavManager> _navManager;
 };
 
 }  // namespace game

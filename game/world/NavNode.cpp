@@ -41,15 +41,32 @@ bool NavNode::IsException(const NavNode* node) const {
   return node && Holds(_exceptions, node);
 }
 
+namespace {
+uint64_t linksVersion = 1;
+}  // namespace
+
+uint64_t NavNode::LinksVersion() {
+  return linksVersion;
+}
+
+void NavNode::NoteLinksChanged() {
+  ++linksVersion;
+}
+
 void NavNode::AddNeighbour(NavNode* node) {
-  if (node && !Holds(_connectedNodes, node)) _connectedNodes.emplace_back(node);
+  if (node && !Holds(_connectedNodes, node)) {
+    _connectedNodes.emplace_back(node);
+    NoteLinksChanged();
+  }
 }
 
 void NavNode::RemoveNeighbour(NavNode* node) {
   if (!node) return;
   auto it = std::find_if(_connectedNodes.begin(), _connectedNodes.end(),
                          [&](const Ref<NavNode>& r) { return r == node; });
-  if (it != _connectedNodes.end()) _connectedNodes.erase(it);
+  if (it == _connectedNodes.end()) return;
+  _connectedNodes.erase(it);
+  NoteLinksChanged();
 }
 
 void NavNode::CheckNeighbours() {
@@ -75,6 +92,7 @@ void NavNode::PruneLinks() {
   for (size_t i = 0; i < _connectedNodes.size(); ++i) {
     if (!_connectedNodes[i]) {
       _connectedNodes.erase(_connectedNodes.begin() + static_cast<std::ptrdiff_t>(i));
+      NoteLinksChanged();
       --i;
     }
   }
@@ -104,6 +122,10 @@ void NavNode::OnCreate() {
     return;
   }
   manager->RegisterNode(this);
+}
+
+void NavNode::OnDestroy() {
+  NoteLinksChanged();
 }
 
 void NavNode::Register(engine::TypeRegistry& r) {

@@ -7,6 +7,7 @@
 // At run time a node registers with the level's NavManager in its creation hook; a node without
 // links logs "Node without neighbours." and stays out of the graph.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Vector.h"
@@ -28,6 +29,12 @@ class NavNode : public engine::Component {
   float GetRadius() const;
   const std::vector<engine::Ref<NavNode>>& ConnectedNodes() const { return _connectedNodes; }
   bool IsException(const NavNode* node) const;
+  // Counts every change of any node's links (and every node registered or destroyed), so that
+  // a graph built from them knows when it is out of date. Links are changed through the
+  // operations below; code that writes `_connectedNodes` directly calls NoteLinksChanged.
+  static uint64_t LinksVersion();
+  static void NoteLinksChanged();
+
   // Appends `node` unless it is already a neighbour (or is none).
   void AddNeighbour(NavNode* node);
   void RemoveNeighbour(NavNode* node);
@@ -45,6 +52,7 @@ class NavNode : public engine::Component {
   static bool Authoring();
 
   void OnCreate() override;
+  void OnDestroy() override;
   static void Register(engine::TypeRegistry& r);
 
   // Content fields.

@@ -15,6 +15,11 @@ bool ValidGraph(const NavAdjacency& links, int start, int goal) {
   return true;
 }
 
+bool ValidQuery(const NavGraph& graph, int start, int goal) {
+  const int n = graph.Size();
+  return graph.Valid() && start >= 0 && start < n && goal >= 0 && goal < n;
+}
+
 bool Contains(const std::vector<int>& path, int node) {
   return std::find(path.begin(), path.end(), node) != path.end();
 }
@@ -95,25 +100,36 @@ NavLiteralResult LiteralFewestLinks(const NavAdjacency& links, int start, int go
   }
 }
 
+void NavGraph::SetLinks(NavAdjacency links) {
+  _links = std::move(links);
+  const int n = Size();
+  _valid = true;
+  // Incoming links in one flat table (first[i] .. first[i + 1] are the nodes linking to i).
+  _first.assign(static_cast<size_t>(n) + 1, 0);
+  for (const auto& list : _links)
+    for (int nb : list) {
+      if (nb >= 0 && nb < n)
+        ++_first[static_cast<size_t>(nb) + 1];
+      else
+        _valid = false;
+    }
+  for (int i = 0; i < n; ++i) _first[i + 1] += _first[i];
+  _from.assign(static_cast<size_t>(_first[n]), 0);
+  std::vector<int> fill(_first.begin(), _first.end() - 1);
+  for (int i = 0; i < n; ++i)
+    for (int nb : _links[i])
+      if (nb >= 0 && nb < n) _from[fill[nb]++] = i;
+}
+
 namespace {
 
 // Breadth-first hop distances to `goal` over the links taken backwards. With `until` set, stops
 // once that node has its distance: every node nearer to the goal has its own by then.
-std::vector<int> Hops(const NavAdjacency& links, int goal, int until) {
-  const int n = static_cast<int>(links.size());
+std::vector<int> Hops(const NavGraph& graph, int goal, int until) {
+  const int n = graph.Size();
   std::vector<int> hops(n, -1);
   if (goal < 0 || goal >= n) return hops;
-  // Incoming links in one flat table (first[i] .. first[i + 1] are the nodes linking to i).
-  std::vector<int> first(n + 1, 0);
-  for (const auto& list : links)
-    for (int nb : list)
-      if (nb >= 0 && nb < n) ++first[nb + 1];
-  for (int i = 0; i < n; ++i) first[i + 1] += first[i];
-  std::vector<int> from(first[n]);
-  std::vector<int> fill(first.begin(), first.end() - 1);
-  for (int i = 0; i < n; ++i)
-    for (int nb : links[i])
-      if (nb >= 0 && nb < n) from[fill[nb]++] = i;
+  const std::vector<int>& from = graph.Incoming();
 
   std::vector<int> queue{goal};
   queue.reserve(n);
@@ -121,7 +137,7 @@ std::vector<int> Hops(const NavAdjacency& links, int goal, int until) {
   if (goal == until) return hops;
   for (size_t head = 0; head < queue.size(); ++head) {
     const int at = queue[head];
-    for (int k = first[at]; k < first[at + 1]; ++k) {
+    for (int k = graph.IncomingBegin(at); k < graph.IncomingBegin(at + 1); ++k) {
       const int prev = from[k];
       if (hops[prev] >= 0) continue;
       hops[prev] = hops[at] + 1;
@@ -134,16 +150,25 @@ std::vector<int> Hops(const NavAdjacency& links, int goal, int until) {
 
 }  // namespace
 
+std::vector<int> HopsToGoal(const NavGraph& graph, int goal) {
+  return Hops(graph, goal, -1);
+}
+
 std::vector<int> HopsToGoal(const NavAdjacency& links, int goal) {
-  return Hops(links, goal, -1);
+  return Hops(NavGraph(links), goal, -1);
 }
 
 std::vector<int> FewestLinks(const NavAdjacency& links, int start, int goal) {
-  if (!ValidGraph(links, start, goal)) return {};
+  return FewestLinks(NavGraph(links), start, goal);
+}
+
+std::vector<int> FewestLinks(const NavGraph& graph, int start, int goal) {
+  if (!ValidQuery(graph, start, goal)) return {};
   if (start == goal) return {start};
+  const NavAdjacency& links = graph.Links();
   // Nodes left without a distance are farther from the goal than start and can never be on a
   // shortest path.
-  const std::vector<int> hops = Hops(links, goal, start);
+  const std::vector<int> hops = Hops(graph, goal, start);
   const int shortest = hops[start];
   if (shortest < 0) return {};
 

@@ -13,13 +13,40 @@
 // goal within the shortest distance. Dropped paths never change the order of the others.
 //
 // A path lists node indices from start to goal. An empty path means "no path".
+//
+// A `NavGraph` keeps the links together with the reverse-link table the fast search walks
+// backwards from the goal; both are built once when the links are set, so a query costs only
+// the search itself.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace game {
 
 using NavAdjacency = std::vector<std::vector<int>>;  // links of node i, in link order
+
+class NavGraph {
+ public:
+  NavGraph() = default;
+  explicit NavGraph(NavAdjacency links) { SetLinks(std::move(links)); }
+  // Replaces the links and rebuilds the reverse-link table.
+  void SetLinks(NavAdjacency links);
+
+  const NavAdjacency& Links() const { return _links; }
+  int Size() const { return static_cast<int>(_links.size()); }
+  // Every link names a node of the graph (a graph with a bad link answers no path at all).
+  bool Valid() const { return _valid; }
+  // The nodes linking to `node`: Incoming()[IncomingBegin(node) .. IncomingBegin(node + 1)).
+  int IncomingBegin(int node) const { return _first[static_cast<size_t>(node)]; }
+  const std::vector<int>& Incoming() const { return _from; }
+
+ private:
+  NavAdjacency _links;
+  std::vector<int> _first{0};
+  std::vector<int> _from;
+  bool _valid = true;
+};
 
 struct NavLiteralResult {
   std::vector<int> path;  // empty: no path (or gave up)
@@ -32,9 +59,12 @@ NavLiteralResult LiteralFewestLinks(const NavAdjacency& links, int start, int go
                                     size_t maxPaths);
 
 // The same path as the literal expansion, without its growth. Out-of-range indices give no path.
+std::vector<int> FewestLinks(const NavGraph& graph, int start, int goal);
+// The same on bare links (builds the reverse-link table for this one query).
 std::vector<int> FewestLinks(const NavAdjacency& links, int start, int goal);
 
 // Hop distance of every node to `goal` along the links (-1: cannot reach it).
+std::vector<int> HopsToGoal(const NavGraph& graph, int goal);
 std::vector<int> HopsToGoal(const NavAdjacency& links, int goal);
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// navbake: links and snaps the navigation nodes of a scene file (see NavBake.h).
+// navbake: links and snaps the navigation nodes of a scene file, as `brannok nav bake` does, with
+// the physics and navigation types only (see game/world/NavBake.h).
 
 #include <iostream>
 #include <string>
@@ -7,8 +8,8 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/ExecutionOrder.h"
+#include "game/world/NavBake.h"
 #include "game/world/RegisterWorld.h"
-#include "tools/navbake/NavBake.h"
 
 int main(int argc, char** argv) {
   engine::TypeRegistry& registry = engine::TypeRegistry::Get();

@@ -83,6 +83,7 @@ TEST(FontLibraryTest, ReadsNamesAndFilesRelativeToTheContentFolder) {
   std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                              folder / "fonts" / "Local.ttf",
                              std::filesystem::copy_options::overwrite_existing);
+  FontLibrary::Clear();  // the library is process-wide: start from none, as a run does
   LogCapture log;
   int added = FontLibrary::LoadFromText(
       "# test fonts\n"

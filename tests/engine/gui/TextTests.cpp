@@ -5,6 +5,7 @@
 
 #include "GuiFixture.h"
 #include "engine/core/Log.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 namespace {
@@ -148,6 +149,7 @@ TEST_F(GuiTest, WordWrapBreaksAtSpacesWithinTheWidth) {
 }
 
 TEST_F(GuiTest, WithoutAFontFaceTextMeasuresZeroAndDrawsNothing) {
+  World run;  // a new run: nothing is reported yet
   LogCapture log;
   auto none =
       Font::Load("None", {"/nonexistent/brannok-font-a.ttf", BRANNOK_SOURCE_DIR "/CMakeLists.txt"});

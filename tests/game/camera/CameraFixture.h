@@ -38,7 +38,7 @@ class CameraFixture : public ::testing::Test {
     tw = std::make_unique<testing_support::TestWorld>();
     std::string error;
     ASSERT_TRUE(tw->Content().LoadProject(error)) << error;  // the project's layer names
-    BaseCamera::TERRAIN_MASKS = 0;
+    LayerMasks::Reset();
     engine::InstallPhysics(tw->world);
     motherNode = tw->world.CreateNode("Mother");
     motherNode->SetPosition({0, 0.5f, 0});

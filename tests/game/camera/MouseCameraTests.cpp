@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 #include "game/camera/FollowCamera.h"
 #include "game/camera/ShakeTrigger.h"
 #include "tests/game/camera/CameraFixture.h"
@@ -188,7 +189,7 @@ TEST_F(MouseCameraTest, TheFollowOverrideOnlyTurnsTheCamera) {
   Steps(30);
   engine::Node* bird = tw->world.CreateNode("Bird");
   bird->SetPosition({20, 0.5f, -6});
-  cam->_followOverride = bird;
+  cam->SetFollowOverride(bird);
   const Vector3 at = camNode->Position();
   Steps(60);
   EXPECT_EQ(camNode->Position(), at);
@@ -212,6 +213,8 @@ TEST_F(MouseCameraTest, AShakeTriggerFiresOnceForTheMotherAndIgnoresOthers) {
   engine::Node* volume = tw->world.CreateNode("ShakeVolume");
   auto* trigger = volume->AddComponent<ShakeTrigger>();
   trigger->_shakeType = Shake::ShakeType::LOG_SHAKE;
+  camNode->SetTag("MainCamera");  // the shake goes to the main camera's orbit camera
+  camNode->AddComponent<engine::Camera>();
   engine::Node* cub = tw->world.CreateNode("Cub");
   trigger->OnTriggerEnter(*cub->AddComponent<engine::SphereCollider>());
   EXPECT_TRUE(volume->IsAlive()) << "a cub leaves the trigger in place";
@@ -220,9 +223,16 @@ TEST_F(MouseCameraTest, AShakeTriggerFiresOnceForTheMotherAndIgnoresOthers) {
   tagged->SetTag("Player");
   trigger->OnTriggerEnter(*tagged->AddComponent<engine::SphereCollider>());
   EXPECT_TRUE(volume->IsAlive());
+  // Nor does a "Player" collider on a child node of hers: only her own node carries her.
+  engine::Node* part = tw->world.CreateNode("Part", motherNode);
+  part->SetTag("Player");
+  trigger->OnTriggerEnter(*part->AddComponent<engine::SphereCollider>());
+  EXPECT_TRUE(volume->IsAlive());
+  EXPECT_TRUE(cam->Shakes().empty());
   motherNode->SetTag("Player");
   trigger->OnTriggerEnter(*motherNode->AddComponent<engine::SphereCollider>());
   EXPECT_FALSE(volume->IsAlive()) << "the mother's entry uses it up";
+  ASSERT_EQ(cam->Shakes().size(), 1u);
 }
 
 TEST_F(MouseCameraTest, TheFollowCameraKeepsItsLeash) {

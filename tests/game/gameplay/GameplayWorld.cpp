@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/runner/GameSetup.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/RegisterAnimation.h"
 #include "engine/audio/RegisterAudio.h"
@@ -15,6 +14,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/scene/Layers.h"
+#include "game/GameSetup.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/ZiraMovement.h"
 
@@ -31,14 +31,14 @@ void UseGameLayers() {
 }
 
 void RegisterTypes() {
-  app::RegisterAllTypes();
+  game::RegisterAllTypes();
 }
 
 void UseContentAssets() {
   static bool done = false;
   if (done) return;
   done = true;
-  app::RegisterAssets(testing_support::ContentFolder());
+  game::RegisterAssets(testing_support::ContentFolder());
 }
 
 void GameplayWorld::InstallAll() {

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Layers.h"
+#include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/TreeHangingFruit.h"
 #include "game/gameplay/ZiraMovement.h"
 #include "tests/game/gameplay/GameplayWorld.h"
@@ -119,6 +123,41 @@ TEST(Locomotion, StandingStillWithNoForceStaysStill) {
   EXPECT_EQ(z->Velocity(), Vector3());
   EXPECT_TRUE(z->GetDirection().IsFinite());
   EXPECT_NEAR(Vector3::Distance(z->GetNode().Position(), start), 0.0f, 1e-3f);
+}
+
+TEST(Locomotion, StandingStillOnAWalkableSlopeStaysWhereItStands) {
+  struct Case {
+    float degrees;
+    bool mother;  // the mother's controller instead of a bare creature
+  } cases[] = {{10, false}, {20, false}, {10, true}, {20, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.degrees) + (c.mother ? "° mother" : "° creature"));
+    engine::LogCapture quiet;
+    GameplayWorld w;
+    engine::BoxCollider* box = w.Box("Slope", {0, -0.5f, 0}, {40, 1, 40}, "Terrain");
+    box->GetNode().SetRotation(engine::Quaternion::Euler({c.degrees, 0, 0}));
+    const Vector3 normal = box->GetNode().Up();
+    const Vector3 at = box->GetNode().Position() + normal * (0.5f + 0.35f);
+    game::ZiraMovement* z = nullptr;
+    if (c.mother) {
+      z = w.Mother(at);
+    } else {
+      engine::Node* n = w.world.CreateNode("Walker");
+      n->SetPosition(at);
+      n->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
+      n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
+      z = n->AddComponent<Walker>();
+    }
+    w.Step(50);  // settled
+    const Vector3 start = z->GetNode().Position();
+    w.Step(500);  // 10 s
+    const Vector3 end = z->GetNode().Position();
+    EXPECT_LT(Vector3::Distance(end, start), 1e-3f) << "crept from " << start.z << " to " << end.z;
+    EXPECT_EQ(z->Velocity(), Vector3());
+    EXPECT_TRUE(z->OnGround());
+    // Resting on the surface, not sunk into it.
+    EXPECT_NEAR(Vector3::Dot(end - box->GetNode().Position(), normal), 0.5f + 0.35f, 2e-3f);
+  }
 }
 
 TEST(Locomotion, OnTheGroundForThreeTenthsOfASecondThenThreeTimesGravity) {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engine/core/Data.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "game/world/NavBake.h"
 #include "tests/game/world/NavFixture.h"
-#include "tools/navbake/JsonSpans.h"
-#include "tools/navbake/NavBake.h"
 
 namespace game {
 namespace {
@@ -111,6 +111,15 @@ class NavBakeCommand : public NavFixture {
                   fs::copy_options::overwrite_existing);
   }
   void TearDown() override { fs::remove_all(dir); }
+  // Replaces the first `from` of the scene file with `to`.
+  void EditFile(const std::string& from, const std::string& to) {
+    std::string text = *engine::Files::ReadText(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::string error;
+    ASSERT_TRUE(engine::Files::WriteAtomic(file, text, &error)) << error;
+  }
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
@@ -136,8 +145,8 @@ TEST_F(NavBakeCommand, WritesLinksAndSnappedPlacesAndKeepsTheRestOfTheFile) {
 
   // The baked file loads as a level whose graph is the rule's result.
   std::string error;
-  std::optional<navbake::JsonSpan> parsed = navbake::ParseJsonSpans(after, error);
-  ASSERT_TRUE(parsed) << error;
+  const engine::DataParseResult parsed = engine::ParseDataText(after);
+  ASSERT_TRUE(parsed.ok) << parsed.error;
   engine::LogCapture log;
   engine::Scene* s = t.LoadSceneText(after, error);
   ASSERT_NE(s, nullptr) << error;
@@ -155,6 +164,51 @@ TEST_F(NavBakeCommand, WritesLinksAndSnappedPlacesAndKeepsTheRestOfTheFile) {
   EXPECT_TRUE(n4->IsException(n1));
   EXPECT_EQ(log.Count("Node without neighbours."), 1);  // Far only
   EXPECT_TRUE(log.Contains("Navigation/Far"));
+}
+
+TEST_F(NavBakeCommand, OneBakeLeavesTheFileUpToDateWhereverANodeWasMoved) {
+  // Ground casts from different heights hit a few micrometres apart: a node the bake snapped
+  // must not move again on the next pass.
+  const char* places[] = {"[0.5, 1.7, 6.3]",    "[-3.25, 2.9, 41.7]", "[77.1, 1.01, -63.9]",
+                          "[12.3, 0.4, -0.77]", "[-99.5, 2.5, 99.5]", "[0.001, 1.00001884, 3]"};
+  const std::string original = *engine::Files::ReadText(file);
+  for (const char* place : places) {
+    SCOPED_TRACE(place);
+    ASSERT_TRUE(engine::Files::WriteAtomic(file, original, nullptr));
+    EditFile("[0, 1.75, 0]", place);
+    ASSERT_EQ(Run({}), 2) << err.str();
+    const std::string baked = *engine::Files::ReadText(file);
+    EXPECT_EQ(Run({"--check"}), 0) << out.str();
+    EXPECT_NE(out.str().find(" 0 snapped"), std::string::npos) << out.str();
+    EXPECT_EQ(*engine::Files::ReadText(file), baked);
+  }
+}
+
+TEST_F(NavBakeCommand, NamesWithUnicodeEscapesMatchTheirNodes) {
+  // The loader decodes the escape; the write-back reads the file with the same reader.
+  EditFile("\"name\": \"N4\"", "\"name\": \"N\\u00f6\\ud83e\\udda1\"");
+  EXPECT_EQ(Run({}), 2) << err.str();
+  const std::string after = *engine::Files::ReadText(file);
+  EXPECT_NE(after.find("\"Navigation/N\xc3\xb6\xf0\x9f\xa6\xa1\""), std::string::npos) << after;
+  EXPECT_NE(after.find("\"name\": \"N\\u00f6\\ud83e\\udda1\""), std::string::npos)
+      << "the name is kept as written";
+  EXPECT_EQ(Run({"--check"}), 0) << out.str() << err.str();
+}
+
+TEST_F(NavBakeCommand, UsageAndMessagesNameTheRealCommand) {
+  EXPECT_EQ(Run({"--check"}), 3);
+  EXPECT_NE(out.str().find("run \"brannok nav bake " + file.string() + "\""), std::string::npos)
+      << out.str();
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {{{}, 2}, {{"frobnicate"}, 2}, {{"--help"}, 0}, {{"bake"}, 1}};
+  for (const Case& c : cases) {
+    std::ostringstream o, e;
+    EXPECT_EQ(RunNavCommand(c.args, o, e), c.code);
+    EXPECT_NE((o.str() + e.str()).find("usage: brannok nav bake <scene file>"), std::string::npos)
+        << o.str() << e.str();
+  }
 }
 
 }  // namespace

@@ -132,11 +132,29 @@ TEST_F(NavSquare, PathsFollowLinkOrder) {
   // A's links are [B, D].
   EXPECT_EQ(Nodes(m->GetPath(a, c)), (std::vector<NavNode*>{a, b, c}));
   a->_connectedNodes = {d, b};
+  NavNode::NoteLinksChanged();  // a direct write says so
   EXPECT_EQ(Nodes(m->GetPath(a, c)), (std::vector<NavNode*>{a, d, c}));
   EXPECT_EQ(Nodes(m->GetPath(a, b)), (std::vector<NavNode*>{a, b}));
   EXPECT_EQ(Nodes(m->GetPath(c, c)), (std::vector<NavNode*>{c}));
   EXPECT_TRUE(m->GetPath(a, e).empty());  // another part of the graph: no path, at once
   EXPECT_TRUE(m->GetPath(a, nullptr).empty());
+}
+
+TEST_F(NavSquare, TheKeptGraphFollowsLinkChangesAndDestroyedNodes) {
+  Build();
+  EXPECT_EQ(Nodes(m->GetPath(a, c)), (std::vector<NavNode*>{a, b, c}));
+  // Unlinking A-B: the way round through D.
+  a->RemoveNeighbour(b);
+  b->RemoveNeighbour(a);
+  EXPECT_EQ(Nodes(m->GetPath(a, c)), (std::vector<NavNode*>{a, d, c}));
+  // Linking A to the far pair joins the two parts.
+  a->AddNeighbour(e);
+  e->AddNeighbour(a);
+  EXPECT_EQ(Nodes(m->GetPath(c, f)), (std::vector<NavNode*>{c, d, a, e, f}));
+  // A destroyed node links nowhere: with D gone, C can no longer reach A.
+  t.world.Destroy(&d->GetNode());
+  EXPECT_TRUE(m->GetPath(c, a).empty());
+  EXPECT_EQ(Nodes(m->GetPath(a, f)), (std::vector<NavNode*>{a, e, f}));
 }
 
 TEST_F(NavSquare, NextPathEntersAtTheLaterOfEqualNodesInSight) {

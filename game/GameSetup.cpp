@@ -1,4 +1,4 @@
-#include "app/runner/GameSetup.h"
+#include "game/GameSetup.h"
 
 #include "engine/animation/AnimationClipTable.h"
 #include "engine/animation/RegisterAnimation.h"
@@ -21,7 +21,7 @@
 #include "game/ui/RegisterUi.h"
 #include "game/world/RegisterWorld.h"
 
-namespace app {
+namespace game {
 
 void RegisterAllTypes() {
   static bool done = false;
@@ -38,8 +38,8 @@ void RegisterAllTypes() {
   game::RegisterAudioTypes(r);
   game::RegisterUiTypes(r);
   game::RegisterSoundTypes(r);
-  game::RegisterGameplayTypes(r);
   game::RegisterCameraTypes(r);
+  game::RegisterGameplayTypes(r);
   game::ApplyExecutionOrder(r);
 }
 
@@ -49,7 +49,7 @@ void RegisterAssets(const std::filesystem::path& contentFolder) {
   engine::SoundFiles::SetFolder(contentFolder / "sounds");
   engine::SoundFiles::RegisterLoader();
   engine::FontLibrary::Load(contentFolder);
-  game::AudioManager::UpdateVolumes();
+  AudioManager::UpdateVolumes();
 }
 
 void InstallEngineSystems(engine::World& world) {
@@ -60,4 +60,4 @@ void InstallEngineSystems(engine::World& world) {
   engine::InstallRender(world);
 }
 
-}  // namespace app
+}  // namespace game

@@ -3,10 +3,13 @@
 // the result into its scene file. Every NavNode on a node tagged "Node" is snapped to the ground
 // (when its `_doesSnap` is set), then all links are made anew by the linking rule (reach by world
 // scale, exceptions, and no blocked line between the two nodes), so a scene's links are always
-// the rule's result and never written by hand. The scene file keeps its comments and layout;
-// only the `_connectedNodes` of each NavNode and the `position` of snapped nodes change.
+// the rule's result and never written by hand. The scene file keeps its comments and layout
+// (the write-back edits the bytes of the values the content reader located); only the
+// `_connectedNodes` of each NavNode and the `position` of snapped nodes change. A node already
+// standing where its snap puts it (within 0.1 mm) keeps its place, so one bake leaves the file
+// up to date.
 //
-//   navbake <scene file> [--content <folder>] [--check]
+//   brannok nav bake <scene file> [--content <folder>] [--check]
 //
 // --content names the content folder (project.json, templates); by default the folder above the
 // scene's "scenes" folder. --check writes nothing and fails when the file is not up to date.
@@ -47,8 +50,12 @@ bool WriteBack(std::string_view text, const engine::Scene& scene, std::string& o
 
 }  // namespace navbake
 
-// The command: args are the words after the command name. The type registry must already hold
-// every component type the scene uses.
+// `brannok nav ...`: args are the words after "nav"; "bake" runs the bake, anything else (or
+// nothing) prints the usage (exit 2; 0 for --help).
+int RunNavCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The bake command: args are the words after "bake". The type registry must already hold every
+// component type the scene uses.
 int RunNavBakeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace game

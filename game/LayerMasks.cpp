@@ -1,8 +1,6 @@
-#include "game/gameplay/ZiraMovement.h"
+#include "game/LayerMasks.h"
 
-// The process-wide layer masks (kept apart so that game_world can link them without the rest of
-// the locomotion).
-
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,13 +9,6 @@
 #include "engine/scene/Layers.h"
 
 namespace game {
-
-uint32_t ZiraMovement::RAY_MASKS = 0;
-uint32_t ZiraMovement::RAY_FOR_HIDING = 0;
-uint32_t ZiraMovement::RAY_FOR_SAFETY = 0;
-int ZiraMovement::SLOW_MASK = 0;
-uint32_t ZiraMovement::FOOD_MASKS = 0;
-int ZiraMovement::TERRAIN_LAYER = 0;
 
 namespace {
 
@@ -46,22 +37,26 @@ uint32_t Bits(std::initializer_list<std::string_view> names) {
 
 }  // namespace
 
-uint32_t ZiraMovement::SightMaskFromNames() {
+uint32_t LayerMasks::SightMaskFromNames() {
   return ~Bits({"Ignore Raycast", "Foliage", "Safe", "Hide", "HideSlow"});
 }
 
-void ZiraMovement::ComputeLayerMasks() {
-  if (RAY_MASKS == 0) RAY_MASKS = SightMaskFromNames();
-  if (RAY_FOR_SAFETY == 0) RAY_FOR_SAFETY = Bits({"Safe"});
-  if (RAY_FOR_HIDING == 0) RAY_FOR_HIDING = Bits({"Hide", "HideSlow"});
-  if (SLOW_MASK == 0) SLOW_MASK = LayerOrMissing("HideSlow");
-  if (FOOD_MASKS == 0) FOOD_MASKS = Bits({"Ignore Raycast", "NoPlayerCollision"});
-  if (TERRAIN_LAYER == 0) TERRAIN_LAYER = LayerOrMissing("Terrain");
+void LayerMasks::Compute() {
+  if (_computed) return;
+  _computed = true;
+  RAY_MASKS = SightMaskFromNames();
+  RAY_FOR_SAFETY = Bits({"Safe"});
+  RAY_FOR_HIDING = Bits({"Hide", "HideSlow"});
+  SLOW_MASK = LayerOrMissing("HideSlow");
+  FOOD_MASKS = Bits({"Ignore Raycast", "NoPlayerCollision"});
+  TERRAIN_LAYER = LayerOrMissing("Terrain");
+  CAMERA_TERRAIN_MASKS = Bits({"Terrain", "Foliage"});
 }
 
-void ZiraMovement::ResetLayerMasks() {
-  RAY_MASKS = RAY_FOR_HIDING = RAY_FOR_SAFETY = FOOD_MASKS = 0;
-  SLOW_MASK = TERRAIN_LAYER = 0;
+void LayerMasks::Reset() {
+  _computed = false;
+  RAY_MASKS = RAY_FOR_HIDING = RAY_FOR_SAFETY = FOOD_MASKS = CAMERA_TERRAIN_MASKS = 0;
+  SLOW_MASK = TERRAIN_LAYER = -1;
   LoggedMissing().clear();
 }
 

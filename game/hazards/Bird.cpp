@@ -276,22 +276,27 @@ void Bird::UpdateShadow() {
 
 // Choices.
 
-void Bird::CheckForClosestChild() {
-  const bool hadNone = !_currentTarget;
-  _currentTarget = nullptr;
+void Bird::LookAtLitter(Vector3 from, std::vector<CubView>& views,
+                        std::vector<PlayerChild*>& cubs) const {
   PlayerPhysics* mother = PlayerPhysics::Get();
   if (!mother) return;
-  const Vector3 centre =
-      _currentSplineHolder ? _currentSplineHolder->Position() : GetNode().Position();
-  std::vector<CubView> views;
-  std::vector<PlayerChild*> cubs;
   for (const auto& ref : mother->Children()) {
     PlayerChild* c = ref.Get();
     if (!c) continue;
     cubs.push_back(c);
     views.push_back({c->Size(), c->Hiding(), c->IsStarving(),
-                     Vector3::Distance(c->GetNode().Position(), centre)});
+                     Vector3::Distance(c->GetNode().Position(), from)});
   }
+}
+
+void Bird::CheckForClosestChild() {
+  const bool hadNone = !_currentTarget;
+  _currentTarget = nullptr;
+  const Vector3 centre =
+      _currentSplineHolder ? _currentSplineHolder->Position() : GetNode().Position();
+  std::vector<CubView> views;
+  std::vector<PlayerChild*> cubs;
+  LookAtLitter(centre, views, cubs);
   const int i = ChooseCub(views, NEAR_DISTANCE, false);
   if (i < 0) return;
   _currentTarget = cubs[static_cast<size_t>(i)];
@@ -305,17 +310,9 @@ void Bird::CheckForPrey() {
     // The first prey is taken before any cub.
     return;
   }
-  PlayerPhysics* mother = PlayerPhysics::Get();
-  if (!mother) return;
   std::vector<CubView> views;
   std::vector<PlayerChild*> cubs;
-  for (const auto& ref : mother->Children()) {
-    PlayerChild* c = ref.Get();
-    if (!c) continue;
-    cubs.push_back(c);
-    views.push_back(
-        {c->Size(), c->Hiding(), c->IsStarving(), Vector3::Distance(c->GetNode().Position(), at)});
-  }
+  LookAtLitter(at, views, cubs);
   const int i = ChooseCub(views, _radius, true);
   if (i >= 0) _currentPrey = cubs[static_cast<size_t>(i)];
 }

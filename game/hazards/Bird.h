@@ -130,6 +130,9 @@ class Bird : public engine::Component {
   bool HasSpline() const;
   void CirclingFlight(float dt);
   void SteerTowards(engine::Vector3 target, float dt, bool limited);
+  // The mother's live cubs, and what the choice rules see of each from `from`.
+  void LookAtLitter(engine::Vector3 from, std::vector<CubView>& views,
+                    std::vector<PlayerChild*>& cubs) const;
   void CheckForPrey();
   bool CheckPrey();
   void CheckForClosestChild();

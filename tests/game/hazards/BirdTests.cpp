@@ -22,6 +22,7 @@
 #include "game/hazards/Bird.h"
 #include "game/hazards/BirdTrigger.h"
 #include "tests/game/gameplay/GameplayWorld.h"
+#include "tests/game/hazards/HazardCub.h"
 
 namespace gameplay_test {
 namespace {
@@ -149,13 +150,7 @@ TEST_F(BareBird, ItsOwnMusicPlaysEverywhereAndFadesWhenItIsSwitchedOff) {
 TEST_F(BareBird, AnActivateTriggerWithADiveForcesOneMissingDiveOnly) {
   w.Floor();
   w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
-  engine::Node* cub = w.world.CreateNode("Cub1");
-  cub->SetPosition({0, 0.2f, -2});
-  cub->SetTag("Player");
-  cub->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
-  w.world.CreateNode("_graphics", cub);
-  auto* collider = cub->AddComponent<engine::SphereCollider>();
-  cub->AddComponent<game::PlayerChild>();
+  auto* collider = HazardCub(w.world, "Cub1", {0, 0.2f, -2});
   bird->_active = false;
   auto* trigger = w.world.CreateNode("Trigger")->AddComponent<game::BirdTrigger>();
   trigger->_type = game::BirdTrigger::TriggerType::ACTIVATE;

@@ -22,6 +22,7 @@
 #include "game/hazards/FireArea.h"
 #include "game/hazards/FireTrigger.h"
 #include "tests/game/gameplay/GameplayWorld.h"
+#include "tests/game/hazards/HazardCub.h"
 
 namespace gameplay_test {
 namespace {
@@ -149,13 +150,7 @@ TEST_F(SquareFire, AFireTriggerWithOnlyChildrenWaitsUntilEveryCubStarves) {
   auto* t = trigger->AddComponent<game::FireTrigger>();
   t->_onlyChildren = true;
   t->_triggerAreas.emplace_back(area);
-  engine::Node* cub = w.world.CreateNode("Cub1");
-  cub->SetPosition({1, 0.2f, -9});
-  cub->SetTag("Player");
-  cub->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
-  w.world.CreateNode("_graphics", cub);
-  auto* cubCollider = cub->AddComponent<engine::SphereCollider>();
-  cub->AddComponent<game::PlayerChild>();
+  auto* cubCollider = HazardCub(w.world, "Cub1", {1, 0.2f, -9});
   w.Step(2);
   ASSERT_EQ(mother->Children().size(), 1u);
   auto* motherCollider = mother->GetNode().GetComponent<engine::SphereCollider>();

@@ -229,5 +229,50 @@ TEST(HazardsFire, FoodACubHoldsInTheBurningPartStopsBeingFood) {
   EXPECT_FLOAT_EQ(largest, 4.0f);
 }
 
+TEST(HazardsFire, TheSparkArcsOntoTheFrontAndTheTreeTopplesBeforeTheirAreasSpread) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  ASSERT_NE(w.t.LoadScene("Hazards"), nullptr);
+  FireArea* front = w.world.FindByPath("06_Fire/FireFront")->GetComponent<FireArea>();
+  FireArea* tree = w.world.FindByPath("06_Fire/FireTree")->GetComponent<FireArea>();
+  engine::Node* trunk = w.world.FindByPath("06_Fire/FireTree/FallingTree/Trunk");
+  ASSERT_NE(trunk, nullptr);
+  w.t.Frames(30);
+  // Dormant: the spark waits at "_start", the tree stands, nothing burns.
+  ASSERT_NE(front->Spark(), nullptr);
+  const Vector3 start = w.world.FindByPath("06_Fire/FireFront/_start")->Position();
+  const Vector3 end = w.world.FindByPath("06_Fire/FireFront/_end")->Position();
+  EXPECT_TRUE(Vector3::Approximately(front->Spark()->GetNode().Position(), start));
+  EXPECT_LT(trunk->LocalEulerAngles().x, 1.0f);
+  front->Activate();
+  tree->Activate();
+  // A quarter second in, the spark is at the top of its arc, 2 m above "_start".
+  w.t.Frames(15);
+  ASSERT_NE(front->Spark(), nullptr);
+  EXPECT_NEAR(front->Spark()->GetNode().Position().y, start.y + 2.0f, 0.05f);
+  EXPECT_EQ(front->Burning(), 0.0f);
+  // After a second it has landed on "_end" and the front spreads; the tree is still falling.
+  engine::Node* spark = &front->Spark()->GetNode();
+  w.t.Frames(46);
+  EXPECT_EQ(front->Spark(), nullptr);
+  EXPECT_TRUE(Vector3::Approximately(spark->Position(), end));
+  EXPECT_GT(front->Burning(), 0.0f);
+  EXPECT_TRUE(tree->WaitsForAnimation());
+  EXPECT_EQ(tree->Burning(), 0.0f);
+  w.t.Frames(60);
+  EXPECT_FALSE(tree->WaitsForAnimation());
+  EXPECT_GT(tree->Burning(), 0.0f);
+  EXPECT_GT(trunk->LocalEulerAngles().x, 70.0f);
+  // The front burns from its south end: the southernmost flames are the largest.
+  const auto& fires = front->Fires();
+  const auto first = std::min_element(
+      fires.begin(), fires.end(), [](const auto& a, const auto& b) { return a._depth < b._depth; });
+  const auto last = std::max_element(
+      fires.begin(), fires.end(), [](const auto& a, const auto& b) { return a._depth < b._depth; });
+  EXPECT_GT(first->_fire->_maxScale, 0.0f);
+  EXPECT_EQ(last->_fire->_maxScale, 0.0f);
+}
+
 }  // namespace
 }  // namespace gameplay_test

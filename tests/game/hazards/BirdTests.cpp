@@ -166,5 +166,39 @@ TEST_F(BareBird, AnActivateTriggerWithADiveForcesOneMissingDiveOnly) {
   EXPECT_EQ(bird->CurrentState(), State::HUNTING);
 }
 
+TEST_F(BareBird, AFirstPreyIsTakenBeforeAnyCubAndCatchingItDoesNotEndTheBirdsPart) {
+  bird->_radius = 14;
+  bird->_doesReturn = false;
+  w.Floor();
+  game::PlayerPhysics* mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
+  HazardCub(w.world, "Cub1", {3, 0.2f, 4});
+  engine::Node* fox = w.world.CreateNode("Fox");
+  fox->SetPosition({4, 0.3f, 4});
+  fox->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+  bird->_firstPrey = fox->AddComponent<game::ZiraMovement>();
+  const engine::Ref<engine::Node> foxRef(fox);
+  w.Step(2);
+  ASSERT_EQ(mother->Children().size(), 1u);
+  EXPECT_TRUE(bird->FirstPreyLocked());
+  EXPECT_EQ(bird->CurrentPrey(), nullptr) << "no cub while the first prey lives";
+  int steps = 0;
+  while (bird->CurrentState() == State::HUNTING && steps < 100) {
+    w.Step();
+    ++steps;
+  }
+  EXPECT_EQ(bird->CurrentState(), State::DIVING);
+  // Without clips the dive and the lift pass in a frame each; the claws take the fox.
+  w.Step();
+  EXPECT_EQ(bird->CurrentState(), State::LIFTING);
+  w.Step();
+  EXPECT_EQ(bird->CurrentState(), State::RETURNING);
+  EXPECT_FALSE(foxRef) << "the first prey is carried off for good";
+  EXPECT_FALSE(bird->FirstPreyLocked());
+  EXPECT_FALSE(bird->HasLeft());
+  ASSERT_EQ(mother->Children().size(), 1u);
+  EXPECT_NE(mother->Children()[0]->CurrentState(), game::PlayerChild::ChildState::PINNED);
+  EXPECT_EQ(mother->LevelDeaths(), 0);
+}
+
 }  // namespace
 }  // namespace gameplay_test

@@ -18,6 +18,7 @@
 #include "game/camera/RegisterCamera.h"
 #include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
+#include "game/hazards/RegisterHazards.h"
 #include "game/ui/RegisterUi.h"
 #include "game/world/RegisterWorld.h"
 
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
   game::RegisterSoundTypes(r);
   game::RegisterCameraTypes(r);
   game::RegisterGameplayTypes(r);
+  game::RegisterHazardTypes(r);
   game::ApplyExecutionOrder(r);
 }
 

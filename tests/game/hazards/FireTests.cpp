@@ -1,0 +1,278 @@
+// Fire areas: how many flames a triangle gets and where, how a centre fire grows over time,
+// who catches fire where, food burning in a cub's mouth, thin content, and the trigger that
+// waits for starving cubs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "game/gameplay/Food.h"
+#include "game/gameplay/PlayerChild.h"
+#include "game/gameplay/PlayerPhysics.h"
+#include "game/gameplay/ZiraMovement.h"
+#include "game/hazards/Fire.h"
+#include "game/hazards/FireArea.h"
+#include "game/hazards/FireTrigger.h"
+#include "tests/game/gameplay/GameplayWorld.h"
+#include "tests/game/hazards/HazardCub.h"
+
+namespace gameplay_test {
+namespace {
+
+using engine::Vector3;
+using game::FireArea;
+
+TEST(FlameLayout, TrianglesGetOneFlamePerUnitEachRadialValueOnceAndSmallOnesAFlameAtTheCentre) {
+  struct Case {
+    float n;
+    std::vector<float> values;  // the edge positions u, which are also the radial values
+  } cases[] = {{3.2f, {0, 1 / 2.2f, 2 / 2.2f, 3 / 2.2f}},
+               {2.0f, {0, 1}},
+               {1.0f, {0}},
+               {0.4f, {0}},
+               {0.0f, {}},
+               {-1.0f, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    const auto spots = FireArea::TriangleFlames(c.n);
+    ASSERT_EQ(spots.size(), c.values.size());
+    std::vector<float> radial;
+    for (size_t i = 0; i < spots.size(); ++i) {
+      EXPECT_FLOAT_EQ(spots[i].u, c.values[i]);
+      radial.push_back(spots[i].r);
+    }
+    std::sort(radial.begin(), radial.end());
+    for (size_t i = 0; i < radial.size(); ++i) EXPECT_FLOAT_EQ(radial[i], c.values[i]);
+  }
+  EXPECT_FLOAT_EQ(FireArea::GetAreaSize({0, 0, 0}, {3, 0, 0}, {0, 0, 4}), 6.0f);
+  // A sliver whose radicand rounds below zero has no area, not NaN.
+  EXPECT_EQ(FireArea::GetAreaSize({0, 0, 0}, {1e4f, 0, 0}, {2e4f, 0, 1e-3f}), 0.0f);
+  EXPECT_FALSE(std::isnan(FireArea::GetAreaSize({0, 0, 0}, {1, 0, 0}, {2, 0, 0})));
+}
+
+// A square fire area of 10 x 10 round the origin, spreading from its centre, and a mother.
+constexpr const char* SQUARE = R"({"nodes": [
+  {"name": "Fire", "components": [
+    {"type": "Area", "_points": [[-5, 0, -5], [5, 0, -5], [5, 0, 5], [-5, 0, 5]]},
+    {"type": "FireArea", "_lightTime": 4, "_perUnitAmount": 0.1, "_firePrefabs": ["Flame_01"]}]}]})";
+
+// Records the fire's calls instead of fleeing.
+class BurnProbe : public game::ZiraMovement {
+ public:
+  void SetBurning(Vector3 dir, bool burn) override {
+    ++calls;
+    lastDir = dir;
+    lastBurn = burn;
+  }
+  int calls = 0;
+  Vector3 lastDir;
+  bool lastBurn = false;
+};
+
+class SquareFire : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.InstallAll();
+    std::string error;
+    ASSERT_NE(w.t.LoadSceneText(SQUARE, error), nullptr) << error;
+    area = w.world.FindByPath("Fire")->GetComponent<FireArea>();
+    w.Step();
+  }
+  // The flame nearest the centre and one on the outline.
+  const FireArea::FirePart& Part(bool centre) const {
+    const auto& fires = area->Fires();
+    return *std::max_element(fires.begin(), fires.end(), [centre](const auto& a, const auto& b) {
+      return centre ? a._depth < b._depth : a._depth > b._depth;
+    });
+  }
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  FireArea* area = nullptr;
+};
+
+TEST_F(SquareFire, TheCentreBurnsFullAfterHalfTheLightTimeAndTheOutlineFromThenOnAtHalfSize) {
+  // Four triangles of 25 square units at 0.1 flames each: three flames per triangle.
+  ASSERT_EQ(area->Fires().size(), 12u);
+  EXPECT_EQ(Part(true)._fire->_maxScale, 0.0f);
+  EXPECT_NEAR(Part(true)._depth, 5.0f, 1e-4f);
+  EXPECT_NEAR(Part(false)._actualDepth, 0.0f, 1e-4f);
+  area->Activate();
+  struct Sample {
+    int steps;              // of 0.02 s since the area was lit
+    float centre, outline;  // expected _maxScale (full size 4)
+  } samples[] = {{50, 2, 0}, {100, 4, 0}, {125, 4, 1}, {150, 4, 2}, {200, 4, 2}};
+  int done = 0;
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(s.steps);
+    w.Step(s.steps - done);
+    done = s.steps;
+    EXPECT_NEAR(Part(true)._fire->_maxScale, s.centre, 0.01f);
+    EXPECT_NEAR(Part(false)._fire->_maxScale, s.outline, 0.01f);
+  }
+}
+
+TEST_F(SquareFire, CreaturesInTheBurningPartCatchFireAndThoseOutsideOrAheadOfItDoNot) {
+  area->Activate();
+  w.Step(50);  // a quarter lit: only the inner part burns
+  struct Case {
+    const char* name;
+    Vector3 at;
+    bool burns;
+  } cases[] = {{"near the centre", {1, 0.2f, 0}, true},
+               {"inside, near the outline", {4.8f, 0.2f, 0}, false},
+               {"outside", {6, 0.2f, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Node* n = w.world.CreateNode(c.name);
+    n->SetPosition(c.at);
+    auto* probe = n->AddComponent<BurnProbe>();
+    area->CheckBadger(*probe);
+    EXPECT_EQ(probe->calls, c.burns ? 1 : 0);
+    if (c.burns) {
+      EXPECT_TRUE(probe->lastBurn);
+      EXPECT_TRUE(Vector3::Approximately(probe->lastDir, c.at.Normalized()));
+    }
+  }
+}
+
+TEST_F(SquareFire, AFireTriggerWithOnlyChildrenWaitsUntilEveryCubStarves) {
+  w.Floor();
+  game::PlayerPhysics* mother = w.Mother({0, 0.35f, -8}, GameplayWorld::MotherClips());
+  engine::Node* trigger = w.world.CreateNode("Trigger");
+  auto* t = trigger->AddComponent<game::FireTrigger>();
+  t->_onlyChildren = true;
+  t->_triggerAreas.emplace_back(area);
+  auto* cubCollider = HazardCub(w.world, "Cub1", {1, 0.2f, -9});
+  w.Step(2);
+  ASSERT_EQ(mother->Children().size(), 1u);
+  auto* motherCollider = mother->GetNode().GetComponent<engine::SphereCollider>();
+  t->OnTriggerEnter(*motherCollider);
+  EXPECT_EQ(area->Burning(), 0.0f);
+  w.Step(10);
+  EXPECT_EQ(area->Burning(), 0.0f);
+  ASSERT_NE(w.world.FindByPath("Trigger"), nullptr) << "the trigger stays";
+  // A cub sets it off, and it fires once.
+  t->OnTriggerEnter(*cubCollider);
+  EXPECT_EQ(w.world.FindByPath("Trigger"), nullptr);
+  w.Step(10);
+  EXPECT_GT(area->Burning(), 0.0f);
+}
+
+TEST_F(SquareFire, WithNoCubsTheMotherAloneSetsOffAnOnlyChildrenTrigger) {
+  w.Floor();
+  game::PlayerPhysics* mother = w.Mother({0, 0.35f, -8}, GameplayWorld::MotherClips());
+  auto* t = w.world.CreateNode("Trigger")->AddComponent<game::FireTrigger>();
+  t->_onlyChildren = true;
+  t->_triggerAreas.emplace_back(area);
+  w.Step(2);
+  t->OnTriggerEnter(*mother->GetNode().GetComponent<engine::SphereCollider>());
+  EXPECT_EQ(w.world.FindByPath("Trigger"), nullptr);
+}
+
+// Thin content: no flame templates, or a front without a "_direction" node whose flames all
+// sit at one depth; neither crashes nor sizes a flame to NaN.
+TEST(FireContent, AFrontWithoutDirectionSpreadsFromItsCentreAndNoTemplatesMeansNoFlames) {
+  engine::LogCapture log;
+  GameplayWorld w;
+  w.InstallAll();
+  std::string error;
+  ASSERT_NE(w.t.LoadSceneText(R"({"nodes": [
+    {"name": "Front", "components": [
+      {"type": "Area", "_points": [[-1, 0, -1], [1, 0, -1], [0, 0, 1]]},
+      {"type": "FireArea", "_fireType": "DIRECTION", "_active": true, "_perUnitAmount": 0.01,
+       "_firePrefabs": ["Flame_01"]}]},
+    {"name": "Bare", "components": [
+      {"type": "Area", "_points": [[-1, 0, -1], [1, 0, -1], [0, 0, 1]]},
+      {"type": "FireArea", "_active": true}]}]})",
+                              error),
+            nullptr)
+      << error;
+  w.Step(30);
+  FireArea* front = w.world.FindByPath("Front")->GetComponent<FireArea>();
+  FireArea* bare = w.world.FindByPath("Bare")->GetComponent<FireArea>();
+  EXPECT_EQ(front->_fireType, FireArea::FireType::CENTER);
+  ASSERT_EQ(front->Fires().size(), 3u);  // one at the centre per triangle
+  for (const auto& p : front->Fires()) EXPECT_FALSE(std::isnan(p._fire->_maxScale));
+  EXPECT_EQ(front->GetDirectionValue(0.5f), 0.0f);
+  EXPECT_TRUE(bare->Fires().empty());
+  EXPECT_TRUE(log.Contains("no flame templates"));
+}
+
+// The Hazards meadow: the centre fire burns from the start over a buried root.
+TEST(HazardsFire, FoodACubHoldsInTheBurningPartStopsBeingFood) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  ASSERT_NE(w.t.LoadScene("Hazards"), nullptr);
+  engine::Node* root = w.world.FindByPath("05_Food/Root_Burning");
+  ASSERT_NE(root, nullptr);
+  auto* cub = w.world.FindByPath("Cub3")->GetComponent<game::PlayerChild>();
+  w.t.Frames(10);
+  EXPECT_EQ(root->Tag(), "Food") << "food nobody holds is left alone";
+  cub->_currentFood = root->GetComponent<game::Food>();
+  w.t.Frames(2);
+  EXPECT_EQ(root->Tag(), "Untagged");
+  // Its flames have grown and stand on the ground.
+  FireArea* fire = w.world.FindByPath("06_Fire/FireCenter")->GetComponent<FireArea>();
+  ASSERT_FALSE(fire->Fires().empty());
+  EXPECT_FLOAT_EQ(fire->Burning(), 1.0f);
+  float largest = 0;
+  for (const auto& p : fire->Fires()) largest = std::max(largest, p._fire->_maxScale);
+  EXPECT_FLOAT_EQ(largest, 4.0f);
+}
+
+TEST(HazardsFire, TheSparkArcsOntoTheFrontAndTheTreeTopplesBeforeTheirAreasSpread) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  ASSERT_NE(w.t.LoadScene("Hazards"), nullptr);
+  FireArea* front = w.world.FindByPath("06_Fire/FireFront")->GetComponent<FireArea>();
+  FireArea* tree = w.world.FindByPath("06_Fire/FireTree")->GetComponent<FireArea>();
+  engine::Node* trunk = w.world.FindByPath("06_Fire/FireTree/FallingTree/Trunk");
+  ASSERT_NE(trunk, nullptr);
+  w.t.Frames(30);
+  // Dormant: the spark waits at "_start", the tree stands, nothing burns.
+  ASSERT_NE(front->Spark(), nullptr);
+  const Vector3 start = w.world.FindByPath("06_Fire/FireFront/_start")->Position();
+  const Vector3 end = w.world.FindByPath("06_Fire/FireFront/_end")->Position();
+  EXPECT_TRUE(Vector3::Approximately(front->Spark()->GetNode().Position(), start));
+  EXPECT_LT(trunk->LocalEulerAngles().x, 1.0f);
+  front->Activate();
+  tree->Activate();
+  // A quarter second in, the spark is at the top of its arc, 2 m above "_start".
+  w.t.Frames(15);
+  ASSERT_NE(front->Spark(), nullptr);
+  EXPECT_NEAR(front->Spark()->GetNode().Position().y, start.y + 2.0f, 0.05f);
+  EXPECT_EQ(front->Burning(), 0.0f);
+  // After a second it has landed on "_end" and the front spreads; the tree is still falling.
+  engine::Node* spark = &front->Spark()->GetNode();
+  w.t.Frames(46);
+  EXPECT_EQ(front->Spark(), nullptr);
+  EXPECT_TRUE(Vector3::Approximately(spark->Position(), end));
+  EXPECT_GT(front->Burning(), 0.0f);
+  EXPECT_TRUE(tree->WaitsForAnimation());
+  EXPECT_EQ(tree->Burning(), 0.0f);
+  w.t.Frames(60);
+  EXPECT_FALSE(tree->WaitsForAnimation());
+  EXPECT_GT(tree->Burning(), 0.0f);
+  EXPECT_GT(trunk->LocalEulerAngles().x, 70.0f);
+  // The front burns from its south end: the southernmost flames are the largest.
+  const auto& fires = front->Fires();
+  const auto first = std::min_element(
+      fires.begin(), fires.end(), [](const auto& a, const auto& b) { return a._depth < b._depth; });
+  const auto last = std::max_element(
+      fires.begin(), fires.end(), [](const auto& a, const auto& b) { return a._depth < b._depth; });
+  EXPECT_GT(first->_fire->_maxScale, 0.0f);
+  EXPECT_EQ(last->_fire->_maxScale, 0.0f);
+}
+
+}  // namespace
+}  // namespace gameplay_test

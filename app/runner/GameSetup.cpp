@@ -16,6 +16,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/RegisterAudio.h"
 #include "game/camera/RegisterCamera.h"
+#include "game/flow/RegisterFlow.h"
 #include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
 #include "game/ui/RegisterUi.h"
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
   game::RegisterSoundTypes(r);
   game::RegisterGameplayTypes(r);
   game::RegisterCameraTypes(r);
+  game::RegisterFlowTypes(r);
   game::ApplyExecutionOrder(r);
 }
 

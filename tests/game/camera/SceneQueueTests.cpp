@@ -85,7 +85,7 @@ TEST_F(SceneQueueTest, TheEndGameSceneFadesForEightSecondsThenLeaves) {
   Steps(1);
   EXPECT_TRUE(cam->IsEnding());
   EXPECT_EQ(tw->world.TaskCount(), 1u);
-  EXPECT_EQ(fades->WhiteFadeSeconds(), 8.0f);
+  EXPECT_EQ(fades->FadeTime(), 8.0f);
   // Escape while ending starts nothing more.
   Input("0.1 key escape down\n0.12 key escape up\n");
   tw->RunSeconds(7.5, STEP);

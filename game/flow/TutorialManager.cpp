@@ -48,12 +48,15 @@ void TutorialManager::FadeToWhite(float time, float delay) {
 }
 
 void TutorialManager::FadeFromWhite(float time) {
+  // A pending hold would turn the cover back toward the colour when it ran out.
+  _fadeDelay = 0;
   _fadeToWhite = false;
   _whiteFade = 1;
   _fadeTime = time;
 }
 
 void TutorialManager::KillFade() {
+  _fadeDelay = 0;
   _fadeToWhite = false;
   _whiteFade = 0;
 }

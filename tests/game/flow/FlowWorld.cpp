@@ -49,10 +49,11 @@ game::PlayerChild* FlowTest::MakeCub(engine::World& world, const std::string& na
   return n->AddComponent<game::PlayerChild>();
 }
 
-FlowTest::Level FlowTest::MakeLevel(gameplay_test::GameplayWorld& w, int cubs) {
+FlowTest::Level FlowTest::MakeLevel(gameplay_test::GameplayWorld& w, int cubs,
+                                    game::SaveManager* save) {
   Level l;
   // Made first, so that only the execution order makes it start after the mother and the cubs.
-  l.save = w.world.CreateNode("SaveManager")->AddComponent<game::SaveManager>();
+  l.save = save ? save : w.world.CreateNode("SaveManager")->AddComponent<game::SaveManager>();
   w.Floor();
   l.mother = w.Mother({0, 0.35f, 0}, gameplay_test::GameplayWorld::MotherClips());
   for (int i = 0; i < cubs; ++i)

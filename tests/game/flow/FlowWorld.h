@@ -32,14 +32,15 @@ class FlowTest : public game::SaveFolder {
   static game::PlayerChild* MakeCub(engine::World& world, const std::string& name,
                                     engine::Vector3 at);
   // A level in `w`: floor, mother at the origin, `cubs` cubs in a row behind her, a tutorial
-  // manager and a save manager; one frame run (everything has started).
+  // manager and a save manager (`save`, or a new one); one frame run (everything has started).
   struct Level {
     game::PlayerPhysics* mother = nullptr;
     std::vector<game::PlayerChild*> cubs;
     game::SaveManager* save = nullptr;
     game::TutorialManager* fades = nullptr;
   };
-  static Level MakeLevel(gameplay_test::GameplayWorld& w, int cubs);
+  static Level MakeLevel(gameplay_test::GameplayWorld& w, int cubs,
+                         game::SaveManager* save = nullptr);
 };
 
 }  // namespace flow_test

@@ -19,6 +19,7 @@ namespace game {
 
 namespace {
 constexpr float MENU_FADE = 1.5f;
+constexpr const char* DEFAULT_MENU = "Menu_01";
 constexpr int GUI_DEPTH = -150;
 
 constexpr std::pair<const char*, const char*> MENU_SCENES[] = {
@@ -30,7 +31,7 @@ constexpr std::pair<const char*, const char*> MENU_SCENES[] = {
 std::string LoadMenuLevel::MenuSceneFor(std::string_view level) {
   for (const auto& [saved, menu] : MENU_SCENES)
     if (level == saved) return menu;
-  return "Menu_01";
+  return DEFAULT_MENU;
 }
 
 float LoadMenuLevel::CoverAlpha(float t, float duration) {
@@ -51,6 +52,10 @@ void LoadMenuLevel::OnStart() {
   const std::string level = SaveManager::CurrentLevel();
   engine::Log::Info("Load Level ", level);
   _nextLevel = MenuSceneFor(level);
+  if (!GetWorld().SceneExists(_nextLevel) && _nextLevel != DEFAULT_MENU) {
+    engine::Log::Warning("Menu scene ", _nextLevel, " is missing; loading ", DEFAULT_MENU, ".");
+    _nextLevel = DEFAULT_MENU;
+  }
   _ao = GetWorld().LoadSceneAsync(_nextLevel, true, this);
   StartTask(PreloadLevel());
   GetWorld().KeepAcrossLoads(&GetNode());

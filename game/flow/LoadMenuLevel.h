@@ -3,7 +3,8 @@
 // loads, added to the boot scene in the background, the menu scene that matches the saved level;
 // meanwhile it shows the logos and the rating screen (only on the first visit in a run), holds
 // the menu scene's menus off, and when the pictures are over shows the main menu with a fade from
-// white. Its node survives the load and removes itself once it holds nothing back.
+// white. Its node survives the load and removes itself once it holds nothing back. A saved level
+// whose menu scene is missing from the content falls back to the first menu scene.
 //
 // Each picture shows LOGO_SHOW seconds (the last, the rating screen, ESRB_SHOW) and fades in from
 // white and out to white over FADE seconds at its ends. A picture without a texture is skipped

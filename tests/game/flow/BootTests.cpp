@@ -83,12 +83,20 @@ TEST(MenuScenes, OnePerSavedLevelAndTheFirstForAnythingElse) {
   for (const auto& [level, menu] : cases) EXPECT_EQ(LoadMenuLevel::MenuSceneFor(level), menu);
 }
 
-TEST_F(Boot, TheSavedLevelChoosesTheMenuScene) {
-  game::BrannokPlayerPrefs::Get().SetString("currentlevel", "03_Water");
-  LoadMenuLevel* boot = MakeBoot(0);
-  w.Step();
-  EXPECT_EQ(boot->NextLevel(), "Menu_03");
-  EXPECT_EQ(_log.Count("Load Level 03_Water"), 1);
+TEST_F(Boot, TheSavedLevelChoosesTheMenuSceneAndAMissingOneFallsBack) {
+  const struct {
+    const char* level;
+    const char* menu;
+  } cases[] = {{"04_Night", "Menu_04"}, {"03_Water", "Menu_01"}};  // content has no Menu_03 yet
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    gameplay_test::GameplayWorld world;
+    game::BrannokPlayerPrefs::Get().SetString("currentlevel", c.level);
+    auto* boot = world.world.CreateNode("Boot")->AddComponent<LoadMenuLevel>();
+    world.Step();
+    EXPECT_EQ(boot->NextLevel(), c.menu);
+    EXPECT_EQ(_log.Count(std::string("Load Level ") + c.level), 1);
+  }
 }
 
 TEST_F(Boot, StoredSettingsAreAppliedBeforeTheFirstPictureIsDrawn) {

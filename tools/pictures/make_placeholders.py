@@ -47,11 +47,21 @@ def rating(x, y):
     return (255, 255, 255, 255)
 
 
-def arrows(colour):
-    """A tutorial picture: a translucent dark panel with a finger dot and an arrow."""
+def arrows(colour, upwards=False):
+    """A tutorial picture: a translucent dark panel with a finger dot and an arrow (to the right,
+    or upwards: the drag that walks)."""
     def pixel(x, y, w=384, h=256):
         if not (8 <= x < w - 8 and 8 <= y < h - 8):
             return (0, 0, 0, 0)
+        if upwards:
+            dx, dy = x - 192, y - 200
+            if dx * dx + dy * dy <= 28 * 28:
+                return (255, 255, 255, 255)
+            if 80 <= y < 165 and abs(x - 192) <= 8:
+                return colour + (255,)
+            if 40 <= y < 80 and abs(x - 192) <= (y - 40) * 0.8:
+                return colour + (255,)
+            return (20, 24, 28, 200)
         dx, dy = x - 110, y - 128
         if dx * dx + dy * dy <= 30 * 30:
             return (255, 255, 255, 255)
@@ -69,7 +79,7 @@ def main():
     png(out / "Logo_Studio.png", 512, 256, badge((24, 32, 48), (210, 140, 40), 2))
     png(out / "Logo_Publisher.png", 512, 256, badge((250, 250, 250), (40, 110, 60), 1))
     png(out / "Rating.png", 400, 500, rating)
-    png(out / "Tutorial_Walk.png", 384, 256, arrows((120, 200, 120)))
+    png(out / "Tutorial_Walk.png", 384, 256, arrows((120, 200, 120), upwards=True))
     png(out / "Tutorial_Camera.png", 384, 256, arrows((120, 160, 230)))
     png(out / "Credits_01.png", 512, 256, badge((10, 10, 10), (180, 180, 180), 3))
     png(out / "Credits_02.png", 512, 256, badge((10, 10, 10), (150, 120, 90), 4))

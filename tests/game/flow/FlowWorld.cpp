@@ -1,8 +1,6 @@
 #include "tests/game/flow/FlowWorld.h"
 
 #include "engine/core/Time.h"
-#include "engine/physics/SphereCollider.h"
-#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "engine/settings/SettingsStore.h"
 #include "game/flow/LoadMenuLevel.h"
@@ -39,14 +37,7 @@ void FlowTest::TearDown() {
 
 game::PlayerChild* FlowTest::MakeCub(engine::World& world, const std::string& name,
                                      engine::Vector3 at) {
-  engine::Node* n = world.CreateNode(name);
-  n->SetPosition(at);
-  n->SetLocalScale({0.5f, 0.5f, 0.5f});
-  n->SetTag("Player");
-  n->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
-  world.CreateNode("_graphics", n);
-  n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
-  return n->AddComponent<game::PlayerChild>();
+  return gameplay_test::GameplayWorld::Cub(world, name, at);
 }
 
 FlowTest::Level FlowTest::MakeLevel(gameplay_test::GameplayWorld& w, int cubs,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/gui/Gui.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
@@ -63,6 +64,28 @@ TEST_F(Boot, ThreePicturesShowFourFourAndSixSecondsEachStartingAndEndingWhite) {
   EXPECT_TRUE(LoadMenuLevel::PLAYED);
   w.Step(2);
   EXPECT_FALSE(ref) << "the boot node removes itself once the pictures are over";
+}
+
+TEST_F(Boot, MissingColoursAndPicturesDrawAWhiteBackgroundAndNoPicture) {
+  LoadMenuLevel* boot = MakeBoot(3);
+  boot->_logos[1] = nullptr;
+  boot->_colors = {engine::Color(0, 0, 1, 1)};  // one colour for three pictures
+  engine::Ref<LoadMenuLevel> ref = boot;
+  int second = 0;
+  for (int i = 0; i < 800 && ref; ++i) {
+    w.Step();
+    if (!ref || ref->CurrentLogo() != 1) continue;
+    if (ref->LogoTimer() < 1.0f || ref->LogoTimer() > 3.0f) continue;  // between the fades
+    engine::Gui::BeginFrame(1280, 720);
+    engine::Gui::BeginComponent();
+    ref->OnGui();
+    const engine::DrawList list = engine::Gui::EndFrame();
+    ASSERT_EQ(list.Items().size(), 1u) << "the background only: no picture, no cover mid-way";
+    EXPECT_EQ(list.Items()[0].color, engine::Color::White());
+    ++second;
+  }
+  EXPECT_GT(second, 0);
+  EXPECT_FALSE(ref) << "the pictures ran their course";
 }
 
 TEST_F(Boot, PicturesShowOncePerRunAndTheGateIsOpenAgain) {

@@ -103,6 +103,16 @@ TEST_F(Opening, CreditsEndAndCameraAreSetUpWhereTheirNodesExist) {
   EXPECT_FALSE(camera->UseOcclusionCulling());
 }
 
+TEST_F(Opening, TheLastForestOnlySwitchesTheCameraCullingOff) {
+  w.world.AddScene(std::make_unique<engine::Scene>("05_Forest"), true);
+  GeneralNodes();
+  Level l = Enter();
+  EXPECT_FALSE(camera->UseOcclusionCulling());
+  EXPECT_NE(l.mother->State(), PlayerPhysics::PlayerState::FREEZE) << "no opening";
+  EXPECT_EQ(w.world.FindByPath("03_General/Credits12"), nullptr);
+  EXPECT_EQ(l.fades->FadeColor(), engine::Color::White());
+}
+
 TEST_F(Opening, WithoutTheNamedNodesEachStepIsSkipped) {
   engine::Node* general = w.world.CreateNode("03_General");
   w.world.CreateNode("Credits10", general);  // no trigger, no Credits11

@@ -28,6 +28,10 @@ using game::LoadMenuLevel;
 
 class Boot : public FlowTest {
  protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    w.InstallAll();  // the menu scenes' renderers need the content's assets
+  }
   LoadMenuLevel* MakeBoot(int pictures) {
     engine::Node* n = w.world.CreateNode("Boot");
     auto* boot = n->AddComponent<LoadMenuLevel>();
@@ -47,6 +51,8 @@ TEST_F(Boot, ThreePicturesShowFourFourAndSixSecondsEachStartingAndEndingWhite) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(boot->CurrentLogo(), i);
+    EXPECT_FALSE(LoadMenuLevel::PLAYED);
+    EXPECT_TRUE(boot->HoldingMenus()) << "the menu scene is loaded and held back";
     const float d = expected[i];
     EXPECT_FLOAT_EQ(LoadMenuLevel::CoverAlpha(0.0f, d), 1.0f) << "starts white";
     EXPECT_FLOAT_EQ(LoadMenuLevel::CoverAlpha(0.25f, d), 0.5f);
@@ -114,9 +120,11 @@ TEST_F(Boot, TheSavedLevelChoosesTheMenuSceneAndAMissingOneFallsBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     gameplay_test::GameplayWorld world;
+    world.InstallAll();  // the menu scenes' renderers need the content's assets
     game::BrannokPlayerPrefs::Get().SetString("currentlevel", c.level);
-    auto* boot = world.world.CreateNode("Boot")->AddComponent<LoadMenuLevel>();
+    engine::Ref<LoadMenuLevel> boot = world.world.CreateNode("Boot")->AddComponent<LoadMenuLevel>();
     world.Step();
+    ASSERT_TRUE(boot) << "it holds the loaded menu scene for a frame";
     EXPECT_EQ(boot->NextLevel(), c.menu);
     EXPECT_EQ(_log.Count(std::string("Load Level ") + c.level), 1);
   }

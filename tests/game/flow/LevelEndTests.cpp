@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationState.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "game/flow/LevelTrigger.h"
@@ -28,12 +30,15 @@ class LevelEnd : public FlowTest {
     for (PlayerChild* c : l.cubs) c->SetState(PlayerChild::ChildState::FREEZE);
   }
   // A trigger volume around the mother and the first two cubs (the third stands outside).
-  LevelTrigger* End(LevelTrigger::Type type) {
+  LevelTrigger* End(LevelTrigger::Type type, engine::Animation* log = nullptr) {
     l.cubs[2]->GetNode().SetPosition({30, 0.2f, 30});
     engine::BoxCollider* box = w.Box("End", {0, 1, -1}, {6, 2, 6}, "Default", true);
+    box->GetNode().SetActive(false);  // its fields are set before its creation hook
     auto* t = box->GetNode().AddComponent<LevelTrigger>();
     t->_loadLevel = "04_Night";
     t->_type = type;
+    t->_animation = log;
+    box->GetNode().SetActive(true);
     return t;
   }
   gameplay_test::GameplayWorld w;
@@ -54,9 +59,14 @@ TEST_F(LevelEnd, ANormalEndWaitsForEveryCubThatIsNotStarving) {
 }
 
 TEST_F(LevelEnd, ALogCrashTakesSixAndAHalfSecondsAndSkipsMissingPlaces) {
-  engine::Ref<LevelTrigger> end = End(LevelTrigger::Type::LOG_CRASH);
-  // One place for three cubs, no animation, no camera place: nothing of it may crash.
+  // The log's clip is held still until it falls.
+  auto* log = w.world.CreateNode("Log")->AddComponent<engine::Animation>();
+  log->SetClips(gameplay_test::GameplayWorld::MotherClips());
+  engine::Ref<LevelTrigger> end = End(LevelTrigger::Type::LOG_CRASH, log);
+  // One place for three cubs and no camera place: nothing of it may crash.
   end->_logKidsPos.emplace_back(w.world.CreateNode("Place0"));
+  auto speed = [&] { return log->GetState(log->DefaultClip())->Speed(); };
+  EXPECT_EQ(speed(), 0.0f);
   int frames = 0;
   while (!end || !end->Triggered()) {
     w.Step();
@@ -69,6 +79,7 @@ TEST_F(LevelEnd, ALogCrashTakesSixAndAHalfSecondsAndSkipsMissingPlaces) {
     ASSERT_LT(++frames, 1000);
   }
   EXPECT_NEAR(frames * STEP, 6.5f, 2 * STEP);
+  EXPECT_EQ(speed(), 1.0f) << "the log fell";
   EXPECT_FALSE(l.mother->GetNode().ActiveSelf()) << "the family is under the log";
 }
 

@@ -58,6 +58,21 @@ TEST_F(Progress, CubsAreRestoredInTheNextLevelAndAStarvingCubIsLost) {
   EXPECT_GT(l.fades->WhiteFade(), 0.95f) << "the picture fades in from covered";
 }
 
+TEST_F(Progress, ASixthCubHasNoPlaceInTheSaveAndIsSkipped) {
+  {
+    gameplay_test::GameplayWorld w;
+    Level l = MakeLevel(w, 6);
+    ASSERT_EQ(l.cubs[5]->GetChildNumber(), 5);
+    l.cubs[5]->SetChildValues(25.0f, 10.0f);
+    l.save->Save("04_Night");
+    EXPECT_EQ(_log.Count("child number 5"), 1);
+  }
+  EXPECT_FALSE(BrannokPlayerPrefs::Get().HasKeyFloat("childsize_5"));
+  gameplay_test::GameplayWorld w;
+  Level l = NextLevel(w, 6);
+  EXPECT_EQ(l.mother->Children().size(), 6u) << "restored as far as the save has places";
+}
+
 TEST_F(Progress, StoredValuesThatAreNotNumbersKeepTheSceneValues) {
   BrannokPlayerPrefs& p = BrannokPlayerPrefs::Get();
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(),

@@ -17,6 +17,7 @@ constexpr ExecutionOrderEntry ORDERS[] = {
     // The cubs start and step after her; a component that walks the finished roster in its
     // start hook (the save manager) takes an order above theirs.
     {"PlayerChild", -40},
+    {"SaveManager", -30},
     // The cameras start after the mother (they take her and her heading in their start hooks)
     // and step after her.
     {"MouseCamera", 10},

@@ -16,6 +16,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/RegisterAudio.h"
 #include "game/camera/RegisterCamera.h"
+#include "game/flow/RegisterFlow.h"
 #include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
 #include "game/hazards/RegisterHazards.h"
@@ -42,6 +43,7 @@ void RegisterAllTypes() {
   game::RegisterCameraTypes(r);
   game::RegisterGameplayTypes(r);
   game::RegisterHazardTypes(r);
+  game::RegisterFlowTypes(r);
   game::ApplyExecutionOrder(r);
 }
 

@@ -12,11 +12,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraHooks.h"
 #include "game/camera/CameraLens.h"
 #include "game/camera/CameraScene.h"
 #include "game/camera/CameraSubject.h"
-#include "game/flow/SaveManager.h"
-#include "game/flow/TutorialManager.h"
 #include "game/ui/MenuBase.h"
 
 namespace game {
@@ -257,7 +256,7 @@ engine::Task MouseCamera::FadeAndEnd(float seconds) {
   float timer = 0;
   for (;;) {
     timer += engine::Time::DeltaTime();
-    if (TutorialManager* t = TutorialManager::Get()) t->FadeToWhite(seconds);
+    if (CameraHooks::fadeToWhite) CameraHooks::fadeToWhite(seconds);
     if (timer >= seconds) break;
     co_await engine::NextFrame();
   }
@@ -267,9 +266,7 @@ engine::Task MouseCamera::FadeAndEnd(float seconds) {
 void MouseCamera::EndGame() {
   _enabled = false;
   engine::Cursor::SetVisible(true);
-  if (SaveManager* s = SaveManager::Get()) {
-    s->LoadImmediate(MENU_SCENE);
-  } else {
+  if (!CameraHooks::loadImmediate || !CameraHooks::loadImmediate(MENU_SCENE)) {
     engine::Log::Warning("No SaveManager in the scene; loading ", MENU_SCENE, " directly.");
     GetWorld().LoadScene(MENU_SCENE);
   }

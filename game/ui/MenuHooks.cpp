@@ -3,9 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
-#include "game/persistence/BrannokPlayerPrefs.h"
-
-#include <string>
 
 namespace game {
 
@@ -30,20 +27,10 @@ bool MenuHooks::LoadLevel(std::string_view scene) {
 }
 
 void MenuHooks::ResetSave() {
-  if (resetSave) {
+  if (resetSave)
     resetSave();
-    return;
-  }
-  BrannokPlayerPrefs& p = BrannokPlayerPrefs::Get();
-  for (int n = 0; n < 5; ++n) {
-    const std::string num = std::to_string(n);
-    p.DeleteFloat("childsize_" + num);
-    p.DeleteFloat("childhunger_" + num);
-    p.DeleteInt("child_" + num);
-  }
-  p.DeleteString("currentlevel");
-  p.DeleteFloat("version");
-  p.Save();
+  else
+    engine::Log::Warning("No progress store to reset.");
 }
 
 bool MenuHooks::CameraControl(engine::Node& node, bool enabled) {

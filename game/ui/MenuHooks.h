@@ -1,7 +1,7 @@
 #pragma once
 // MenuHooks: what the menus ask of rooms above them (the level loader, the orbit camera). Those
-// rooms fill the hooks when their types are registered; until then each hook has a plain
-// stand-in, named below.
+// rooms fill the hooks when their types are registered; an empty hook has the plain behaviour
+// named below.
 
 #include <functional>
 #include <string_view>
@@ -16,12 +16,11 @@ struct MenuHooks {
   // Whether a level or menu scene of that name can be loaded. Stand-in: the current World's
   // scene source has it.
   static inline std::function<bool(std::string_view scene)> sceneExists;
-  // Leaves for a level or menu scene by name (new game, continue, exit to the main menu).
-  // Stand-in while no level loader fills it: time runs again and the current World loads the
+  // Leaves for a level or menu scene by name (new game, continue, exit to the main menu); the
+  // level flow fills it with its loader. Empty: time runs again and the current World loads the
   // scene by name at the end of the frame. Only called for a scene that exists.
   static inline std::function<void(std::string_view scene)> loadLevel;
-  // Forgets all progress before a new game. Stand-in: deletes the progress keys of the save
-  // file ("child_N", "childsize_N", "childhunger_N", "currentlevel", "version") and writes it.
+  // Forgets all progress before a new game (the level flow fills it; empty: a warning).
   static inline std::function<void()> resetSave;
   // Gives the orbit camera on `node` its input back (true: pointer hidden) or takes it away
   // (false: pointer shown). Returns false when the node has no camera.

@@ -6,8 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraHooks.h"
 #include "game/camera/CameraScene.h"
-#include "game/flow/TutorialManager.h"
 #include "game/ui/MenuBase.h"
 #include "tests/game/camera/CameraFixture.h"
 
@@ -77,7 +77,11 @@ TEST_F(SceneQueueTest, AFinishedSceneHandsOverToTheNext) {
 
 TEST_F(SceneQueueTest, TheEndGameSceneFadesForEightSecondsThenLeaves) {
   engine::LogCapture log;
-  auto* fades = tw->world.CreateNode("Tutorials")->AddComponent<TutorialManager>();
+  float fadeSeconds = 0;
+  CameraHooks::fadeToWhite = [&](float seconds) { fadeSeconds = seconds; };
+  struct ClearHook {
+    ~ClearHook() { CameraHooks::fadeToWhite = nullptr; }
+  } clearHook;
   Steps(2);
   auto last = MakeScene(true);
   cam->AddScene(last);
@@ -85,7 +89,7 @@ TEST_F(SceneQueueTest, TheEndGameSceneFadesForEightSecondsThenLeaves) {
   Steps(1);
   EXPECT_TRUE(cam->IsEnding());
   EXPECT_EQ(tw->world.TaskCount(), 1u);
-  EXPECT_EQ(fades->WhiteFadeSeconds(), 8.0f);
+  EXPECT_EQ(fadeSeconds, 8.0f);
   // Escape while ending starts nothing more.
   Input("0.1 key escape down\n0.12 key escape up\n");
   tw->RunSeconds(7.5, STEP);

@@ -15,6 +15,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/scene/Layers.h"
 #include "game/GameSetup.h"
+#include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/ZiraMovement.h"
 
@@ -106,6 +107,17 @@ game::PlayerPhysics* GameplayWorld::Mother(Vector3 at,
   }
   m->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
   return m->AddComponent<game::PlayerPhysics>();
+}
+
+game::PlayerChild* GameplayWorld::Cub(engine::World& world, const std::string& name, Vector3 at) {
+  engine::Node* n = world.CreateNode(name);
+  n->SetPosition(at);
+  n->SetLocalScale({0.5f, 0.5f, 0.5f});
+  n->SetTag("Player");
+  n->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
+  world.CreateNode("_graphics", n);
+  n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
+  return n->AddComponent<game::PlayerChild>();
 }
 
 std::shared_ptr<engine::AnimationClipTable> GameplayWorld::MotherClips() {

@@ -19,8 +19,9 @@ class BoxCollider;
 }
 
 namespace game {
+class PlayerChild;
 class PlayerPhysics;
-}
+}  // namespace game
 
 namespace gameplay_test {
 
@@ -53,6 +54,8 @@ class GameplayWorld {
   // `clips` under "_graphics/_animation" (none when null).
   game::PlayerPhysics* Mother(engine::Vector3 at,
                               std::shared_ptr<engine::AnimationClipTable> clips = nullptr);
+  // A cub node in code: a sphere of radius 0.35 at half scale on "Ignore Raycast", tag "Player".
+  static game::PlayerChild* Cub(engine::World& world, const std::string& name, engine::Vector3 at);
   // A clip table with the clips the mother's state timers wait on (the bite and the bash carry
   // their events, for a relay to pass on).
   static std::shared_ptr<engine::AnimationClipTable> MotherClips();

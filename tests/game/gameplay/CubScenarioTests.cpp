@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
+#include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "tests/game/gameplay/GameplayWorld.h"
@@ -134,9 +135,16 @@ TEST(SandboxLitter, AWaveKnocksACubOverUntilItHasShakenItselfDry) {
   w.t.RunSeconds(1.0, FRAME);
   EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::HIT);
   EXPECT_TRUE(cub->GetAnimation()->IsPlaying("water_shake"));
-  // The clip plays once (1.6 s), then the cub follows again.
+  // The knock let go of the carcass it had claimed, and the others do not wait for it there.
+  EXPECT_EQ(cub->CurrentFood(), nullptr);
+  engine::Node* carcass = w.world.FindByPath("05_Food/FoxCarcass");
+  ASSERT_NE(carcass, nullptr);
+  for (const auto& c : carcass->GetComponent<game::Food>()->TaggedChildren()) EXPECT_NE(c, cub);
+  // The clip plays once (1.6 s), then the cub goes back to the carcass with the others.
   w.t.RunSeconds(1.0, FRAME);
-  EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::NORMAL);
+  EXPECT_TRUE(cub->CurrentState() == PlayerChild::ChildState::FOOD ||
+              cub->CurrentState() == PlayerChild::ChildState::EATING);
+  EXPECT_EQ(cub->CurrentFood(), carcass->GetComponent<game::Food>());
 }
 
 TEST(SandboxLitter, CoverProbesFindTallGrassBushAndSafeSpotAndTheGrassSlowsTheCub) {

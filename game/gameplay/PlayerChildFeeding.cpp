@@ -14,7 +14,6 @@
 #include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
-#include "game/world/NavManager.h"
 
 namespace game {
 
@@ -63,6 +62,15 @@ Vector3 Ground(Vector3 point, float below, uint32_t mask) {
   return point;
 }
 
+// Nothing stands between `from` and the item's collider. The items' layers are among those the
+// sight line sees, so the line's nearest hit may be the item itself: that still counts as clear.
+bool ClearLine(Vector3 from, const engine::Collider& item) {
+  engine::RaycastHit hit;
+  if (!engine::Physics::LineCast(from, item.GetNode().Position(), hit, ZiraMovement::RAY_MASKS))
+    return true;
+  return hit.collider && &hit.collider->GetNode() == &item.GetNode();
+}
+
 }  // namespace
 
 Food* PlayerChild::SpottedFood() const {
@@ -93,7 +101,7 @@ Food* PlayerChild::CloseFood(Vector3& point) {
     const float d = Vector3::Distance(own, at);
     if (best && d >= bestDistance) continue;
     if (f->Type() != FT::HANGING && d >= SPOT_NEAR) continue;
-    if (NavManager::RayPositions(own, at)) continue;
+    if (!ClearLine(own, *c)) continue;
     best = f;
     bestDistance = d;
   }
@@ -195,7 +203,7 @@ void PlayerChild::CheckForFood() {
     Food* f = FoodOf(c);
     if (!f) continue;
     const Vector3 at = c->GetNode().Position();
-    if (Vector3::Distance(at, motherPos) > CLAIM_RANGE || NavManager::RayPositions(own, at))
+    if (Vector3::Distance(at, motherPos) > CLAIM_RANGE || !ClearLine(own, *c))
       continue;
     if (f == _currentFood.Get()) return;
     if ((!_currentFood && f->Type() == FT::ALIVE_LARGE) ||

@@ -27,40 +27,15 @@ using game::PlayerPhysics;
 using CS = PlayerChild::ChildState;
 using FT = Food::FoodType;
 
-class CubFeeding : public ::testing::Test {
+class CubFeeding : public MotherAndCubs {
  protected:
-  void SetUp() override {
-    w.Floor();
-    mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
-  }
-  PlayerChild* Cub(Vector3 at) {
-    engine::Node* n = w.world.CreateNode("Cub" + std::to_string(++cubs));
-    n->SetPosition(at);
-    n->SetLocalScale({0.5f, 0.5f, 0.5f});
-    n->SetTag("Player");
-    n->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
-    w.world.CreateNode("_graphics", n);
-    n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
-    return n->AddComponent<PlayerChild>();
-  }
-  // An item as content makes it; a waiting item (hanging or buried) is kinematic and inactive.
+  // A waiting item (hanging or buried, not active) is kinematic; a carcass has no body.
   Food* Item(const char* name, Vector3 at, FT type, bool active = true, float amount = 1) {
-    engine::Node* n = w.world.CreateNode(name);
-    n->SetPosition(at);
-    n->SetTag("Food");
-    n->SetLayer(engine::Layers::NameToLayer("NoPlayerCollision"));
-    n->AddComponent<engine::SphereCollider>()->SetRadius(type == FT::ALIVE_LARGE ? 0.3f : 0.1f);
-    if (type != FT::ALIVE_LARGE) n->AddComponent<engine::Rigidbody>();
-    Food* f = n->AddComponent<Food>();
-    f->_type = type;
-    f->_startActive = active;
+    const bool large = type == FT::ALIVE_LARGE;
+    Food* f = MakeFood(w.world, name, at, type, active, !large, large ? 0.3f : 0.1f);
     f->_startAmount = amount;
     return f;
   }
-  engine::LogCapture quiet;
-  GameplayWorld w;
-  PlayerPhysics* mother = nullptr;
-  int cubs = 0;
 };
 
 TEST_F(CubFeeding, TheNearestCubThatIsNotEatingClaimsFallenFruit) {

@@ -30,23 +30,11 @@ using game::PlayerChild;
 using game::PlayerPhysics;
 using CS = PlayerChild::ChildState;
 
-// A mother at the origin on a floor and cubs made in code (sphere on "Ignore Raycast", tag
-// "Player", half size, no model): the cub is its own mouth.
-class CubNeeds : public ::testing::Test {
+// Cubs made in code (no model: the cub is its own mouth), with their start size and hunger.
+class CubNeeds : public MotherAndCubs {
  protected:
-  void SetUp() override {
-    w.Floor();
-    mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
-  }
   PlayerChild* Cub(Vector3 at, float sizeMod = 0, float startHunger = 0) {
-    engine::Node* n = w.world.CreateNode("Cub" + std::to_string(++cubs));
-    n->SetPosition(at);
-    n->SetLocalScale({0.5f, 0.5f, 0.5f});
-    n->SetTag("Player");
-    n->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
-    w.world.CreateNode("_graphics", n);
-    n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
-    PlayerChild* c = n->AddComponent<PlayerChild>();
+    PlayerChild* c = MotherAndCubs::Cub(at);
     c->_sizeMod = sizeMod;
     c->_startHunger = startHunger;
     return c;
@@ -55,23 +43,7 @@ class CubNeeds : public ::testing::Test {
   engine::Node* Cover(Vector3 over) {
     return &w.Box("Bush", over + Vector3(0, 3, 0), {2, 0.2f, 2}, "Hide")->GetNode();
   }
-  Food* Apple(Vector3 at) {
-    engine::Node* n = w.world.CreateNode("Apple");
-    n->SetPosition(at);
-    n->SetTag("Food");
-    n->SetLayer(engine::Layers::NameToLayer("NoPlayerCollision"));
-    n->AddComponent<engine::SphereCollider>()->SetRadius(0.1f);
-    n->AddComponent<engine::Rigidbody>();
-    Food* f = n->AddComponent<Food>();
-    f->_startActive = true;
-    return f;
-  }
-  void Seconds(float s) { w.Step(static_cast<int>(std::lround(s / STEP))); }
-
-  engine::LogCapture quiet;
-  GameplayWorld w;
-  PlayerPhysics* mother = nullptr;
-  int cubs = 0;
+  Food* Apple(Vector3 at) { return MakeFood(w.world, "Apple", at, Food::FoodType::HANGING, true); }
 };
 
 TEST(CubNeedsRules, HungerTimeAndFearDurationFollowTheSize) {

@@ -211,6 +211,23 @@ TEST_F(CubNeeds, TenSecondsInTheDarkKillAnUncoveredCubAndCalmTheOthers) {
   EXPECT_FALSE(hidden->Killed());
 }
 
+TEST_F(CubNeeds, ACubThatDiesInTheDarkDoesNothingMoreInThatFrame) {
+  PlayerChild* cub = Cub({0, 0.2f, -3});
+  w.Step();
+  cub->SetInLight(false);
+  engine::Ref<PlayerChild> ref(cub);
+  for (int i = 0; i < 600 && ref; ++i) {
+    // Its hunger fills up in the very frame the dark kills it: it must not fall asleep (and
+    // join the starving list) after it has died.
+    if (cub->DarknessTimer() + STEP >= PlayerChild::DARKNESS_DEATH - 1e-4f)
+      cub->SetChildValues(0, PlayerChild::HungerTime(0) - 0.001f);
+    w.Step();
+  }
+  ASSERT_FALSE(ref);
+  EXPECT_EQ(mother->LevelDeaths(), 1);
+  EXPECT_EQ(mother->StarvingChildren().size(), 0u);
+}
+
 TEST_F(CubNeeds, AfterTwoLossesNoCubDiesInTheDarkOrCountsAsScared) {
   PlayerChild* cub = Cub({0, 0.2f, -3});
   PlayerChild* a = Cub({2, 0.2f, -3});

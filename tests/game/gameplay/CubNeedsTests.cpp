@@ -16,6 +16,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "game/gameplay/CubTriggers.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -281,6 +282,38 @@ TEST_F(CubNeeds, FearLastsByTheSizeEndsTwiceAsFastInTheLightAndNeverInTheDark) {
     EXPECT_FALSE(cub->IsScared());
     EXPECT_FALSE(cub->Killed());
   }
+}
+
+TEST_F(CubNeeds, TriggersSetACubsFlagsAsItLeavesAndHoldHerBackWhileACubStarves) {
+  PlayerChild* cub = Cub({0, 0.2f, -3});
+  engine::Node& zones = *w.world.CreateNode("Zones");
+  auto* hunger = zones.AddComponent<game::HungerTrigger>();
+  hunger->_hungerMod = 2;
+  auto* idle = zones.AddComponent<game::IdleTrigger>();
+  idle->_canIdle = false;
+  auto* boost = zones.AddComponent<game::BoostTrigger>();
+  boost->_canBoost = false;
+  w.Step();
+  engine::Collider& c = *cub->GetNode().GetComponent<engine::SphereCollider>();
+  for (engine::Component* t :
+       {static_cast<engine::Component*>(hunger), static_cast<engine::Component*>(idle),
+        static_cast<engine::Component*>(boost)})
+    t->OnTriggerExit(c);
+  EXPECT_FLOAT_EQ(cub->HungerMod(), 2.0f);
+  EXPECT_FALSE(cub->CanIdle());
+  EXPECT_FALSE(cub->CanBoost());
+
+  // The gate stands across her way (its forward axis points back): only a starving cub makes
+  // it push her.
+  engine::BoxCollider* gate = w.Box("Gate", {0, 0.5f, 0}, {3, 2, 3}, "Ignore Raycast", true);
+  gate->GetNode().SetForward({0, 0, -1});
+  gate->GetNode().AddComponent<game::StarvingChildrenTrigger>();
+  w.Step(10);
+  EXPECT_NEAR(mother->Velocity().z, 0.0f, 1e-3f);
+  cub->SetChildValues(0, 900);
+  w.Step(10);
+  ASSERT_EQ(cub->CurrentState(), CS::STARVING);
+  EXPECT_LT(mother->Velocity().z, -5.0f);
 }
 
 TEST_F(CubNeeds, ProgressFromADamagedFileIsHeldToWhatACubCanHave) {

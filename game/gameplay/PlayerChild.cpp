@@ -139,12 +139,6 @@ void PlayerChild::UpdateScale() {
   GetNode().SetLocalScale(_startScale + (end - _startScale) * s);
 }
 
-void PlayerChild::SetChildValues(float size, float hunger) {
-  _size = engine::Mathf::Clamp(size, 0.0f, MAX_SIZE);
-  _timeSinceFed = std::max(hunger, 0.0f);
-  UpdateScale();
-}
-
 void PlayerChild::SetupAnimation() {
   engine::Node* node = _graphics ? _graphics->Find("_animation") : nullptr;
   engine::Animation* anim = node ? node->GetComponent<engine::Animation>() : nullptr;
@@ -183,6 +177,8 @@ void PlayerChild::OnFrame() {
   ZiraMovement::OnFrame();
   const float dt = engine::Time::DeltaTime();
   UpdateNeedsBeforeMove(dt);
+  // Darkness may have killed the cub: its node is going, nothing more happens to it.
+  if (_killed) return;
   if (_farFromMother && _canBoost)
     SetSprintMod(1.0f);
   else
@@ -191,11 +187,56 @@ void PlayerChild::OnFrame() {
   _teleportFade = std::max(_teleportFade - dt, 0.0f);
   CheckForFood();
   StateFrame(dt);
-  if (_currentState == ChildState::HIT) {
-    const engine::Animation* anim = _animation.Get();
-    if (!anim || !anim->IsPlaying("water_shake")) SetState(ChildState::NORMAL);
-  }
   UpdateHunger(dt);
+  UpdateColour();
+}
+
+void PlayerChild::StateFrame(float dt) {
+  switch (_currentState) {
+    case ChildState::NORMAL:
+      IdleFrame(dt);
+      break;
+    case ChildState::FOOD:
+      FoodFrame();
+      break;
+    case ChildState::BITING:
+      BitingFrame(dt);
+      break;
+    case ChildState::EATING:
+      EatingFrame(dt);
+      break;
+    case ChildState::HIT: {
+      const engine::Animation* anim = _animation.Get();
+      if (!anim || !anim->IsPlaying("water_shake")) SetState(ChildState::NORMAL);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+engine::Data PlayerChild::DebugState() const {
+  using engine::Data;
+  static const char* const STATES[] = {"NORMAL", "FOOD", "BITING",   "EATING",
+                                       "PINNED", "HIT",  "STARVING", "FREEZE"};
+  static const char* const IDLES[] = {"GRAZING", "STANDING_STILL", "TURNING"};
+  Data d = Data::Object();
+  d.Set("state", Data::String(STATES[static_cast<int>(_currentState)]));
+  d.Set("childNumber", Data::Number(_childNumber));
+  d.Set("size", Data::Number(_size));
+  d.Set("timeSinceFed", Data::Number(_timeSinceFed));
+  d.Set("hungerTime", Data::Number(HungerTime(_size)));
+  d.Set("starving", Data::Bool(IsStarving()));
+  d.Set("scale", Data::Number(GetNode().LocalScale().x));
+  d.Set("desaturation", Data::Number(_currentDesaturation));
+  d.Set("scaredTimer", Data::Number(_scaredTimer));
+  d.Set("darknessTimer", Data::Number(_darknessTimer));
+  d.Set("inLight", Data::Bool(_inLight));
+  d.Set("hiding", Data::Bool(_hiding));
+  d.Set("idleState", Data::String(IDLES[static_cast<int>(_idleState)]));
+  d.Set("currentIdle", Data::String(_currentIdle));
+  d.Set("currentFood", _currentFood ? Data::String(_currentFood->GetNode().Name()) : Data());
+  return d;
 }
 
 void PlayerChild::SetState(ChildState state) {
@@ -213,10 +254,13 @@ void PlayerChild::SetState(ChildState state) {
   if (mother) mother->RemoveFromStarving(this);
   switch (state) {
     case ChildState::PINNED:
+      // Food in the claws' way is let go, and a carcass no longer waits for this cub.
+      ReleaseClaim();
       if (mother) mother->DeregisterChild(this);
       BecomeCarried(anim);
       break;
     case ChildState::HIT:
+      ReleaseClaim();
       if (anim) anim->CrossFade("water_shake", 0.15f);
       break;
     case ChildState::FREEZE:
@@ -256,6 +300,8 @@ void PlayerChild::SetBurning(Vector3 dir, bool burn) {
 void PlayerChild::Kill() {
   if (_killed) return;
   _killed = true;
+  if (Food* food = _currentFood.Get()) food->RemoveChild(this);
+  _currentFood = nullptr;
   if (PlayerPhysics* mother = Mother()) mother->KillChild(this);
   GetWorld().Destroy(&GetNode());
 }
@@ -263,6 +309,8 @@ void PlayerChild::Kill() {
 void PlayerChild::DeregisterChild() {
   if (_killed) return;
   _killed = true;
+  if (Food* food = _currentFood.Get()) food->RemoveChild(this);
+  _currentFood = nullptr;
   if (PlayerPhysics* mother = Mother()) mother->DeregisterChild(this);
   GetWorld().Destroy(&GetNode());
 }

@@ -10,8 +10,12 @@
 // when it dies (Kill) or is removed (DeregisterChild). Its state machine holds NORMAL following,
 // the food states, PINNED by the bird, HIT by a wave, STARVING asleep and FREEZE for cut-scenes.
 //
-// Hunger, growth beyond the start size, darkness, fear, idling, voices and colour, and finding
-// and eating food, are hooks here that do nothing yet (PlayerChildStandIns.cpp).
+// Its needs (PlayerChildNeeds.cpp): hunger that grows until the cub falls asleep starving, growth
+// by eating, darkness that fades it out and kills it after ten seconds without cover, fear of
+// scare points and of the dark, idling, grazing and turning on the spot, bark replies, its voice
+// sets and its fur colour. Its feeding (PlayerChildFeeding.cpp): spotting food near it, claiming
+// it when it is the nearest free cub, walking to it, biting and eating it, sharing a carcass, and
+// taking food the mother drops at its mouth.
 
 #include <cstdint>
 #include <memory>
@@ -120,6 +124,19 @@ class PlayerChild : public ZiraMovement {
   bool ImmuneDarkness() const;
   bool IsStarving() const;
   bool Killed() const { return _killed; }
+  float ScaredTimer() const { return _scaredTimer; }
+  float DarknessTimer() const { return _darknessTimer; }
+  float LightnessTimer() const { return _lightnessTimer; }
+  float Desaturation() const { return _currentDesaturation; }
+  float HungerMod() const { return _hungerMod; }
+  IdleState CurrentIdleState() const { return _idleState; }
+  const std::string& CurrentIdle() const { return _currentIdle; }
+  float IdleTimer() const { return _idleTimer; }
+  float BarkDelay() const { return _barkDelay; }
+  // The food spotted near the cub by the last goal choice (none when nothing was spotted).
+  Food* SpottedFood() const;
+  bool IsTurning() const;
+  bool CanTurn() const;
   const NavPath& CurrentPath() const { return _currentPath; }
   float TeleportTimer() const { return _teleportTimer; }
   float TeleportFade() const { return _teleportFade; }
@@ -180,6 +197,9 @@ class PlayerChild : public ZiraMovement {
   static float TurnRate(float previousMagnitude);
   // The force gain strength for distance `dist` with gain l and offset h, clamped to [0, 1].
   static float ForceStrength(float dist, float l, float h);
+  // The hunger time (seconds from fed to starving) and the fear duration of a cub of this size.
+  static float HungerTime(float size);
+  static float FearDuration(float size);
 
   float GetRadius() const override;
   float RayMod() const override;
@@ -187,6 +207,8 @@ class PlayerChild : public ZiraMovement {
   void OnStart() override;
   void OnPhysicsStep() override;
   void OnFrame() override;
+  // Size, hunger, state, fear, darkness and idle values, for debug dumps.
+  engine::Data DebugState() const override;
 
   // Content fields.
   std::vector<ChildSoundContainer> _childSounds;
@@ -216,13 +238,26 @@ class PlayerChild : public ZiraMovement {
   bool MotherHasFood() const;
   // Needs and feeding steps of the frame and physics hooks.
   void UpdateNeedsBeforeMove(float dt);
+  void UpdateVoices(float dt);
+  void CheckGrazing(float dt);
+  void CheckDarkness(float dt);
   void UpdateFear(float dt);
+  void IdleFrame(float dt);
+  void StartTurn();
+  void UpdateHunger(float dt);
+  void UpdateColour();
   void CheckForFood();
   Food* CloseFood(engine::Vector3& point);
   bool CurrentFoodIsLarge() const;
   engine::Vector3 CarcassPlace() const;
   void StateFrame(float dt);
-  void UpdateHunger(float dt);
+  void FoodFrame();
+  void BitingFrame(float dt);
+  void EatingFrame(float dt);
+  void Claim(Food* food);
+  // Gives up the claimed food: a held item is dropped, any other claim released.
+  void ReleaseClaim();
+  bool FoodInMouth() const;
 
   ChildState _currentState = ChildState::NORMAL;
   engine::Vector3 _anchorPosition;

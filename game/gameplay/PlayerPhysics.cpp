@@ -201,6 +201,7 @@ void PlayerPhysics::OnFrame() {
   ZiraMovement::OnFrame();
   const float dt = Time::DeltaTime();
   UpdateSounds(dt);
+  _fedSoundTimer = std::max(_fedSoundTimer - dt, 0.0f);
 
   const Vector3 p = GetNode().Position();
   SetGlobalShaderVector("_PlayerPosition",

@@ -148,6 +148,12 @@ class PlayerPhysics : public ZiraMovement, public CameraSubject {
   bool ChildFar() const;
   bool IsScared() const;
   bool TurnOffFoodHack() const;
+  // The cubs a carcass waits for: the live cubs of the roster that are not starving.
+  int FeedingChildCount() const;
+  // A cub has eaten: the fed sound plays, at most once per FED_SOUND_TIME for the whole litter.
+  static constexpr float FED_SOUND_TIME = 5.0f;
+  void PlayFedSound();
+  float FedSoundTimer() const { return _fedSoundTimer; }
   bool AllChildrenInLight() const;
   // She carries food and neither sneaks nor sprints, on a level that is not a night level.
   bool HasFood() const;
@@ -263,6 +269,8 @@ class PlayerPhysics : public ZiraMovement, public CameraSubject {
   engine::Vector3 _lastFoodPos;
   engine::Vector3 _foodPos;
   bool _setFood = true;
+  // Seconds until the fed sound may play again.
+  float _fedSoundTimer = 0;
 
   // Food, trees and the leap at prey.
   engine::Ref<Food> _currentFood;

@@ -111,6 +111,19 @@ bool PlayerPhysics::TurnOffFoodHack() const {
   return !AnyCub(_children, [](const PlayerChild& c) { return c.IsStarving(); });
 }
 
+int PlayerPhysics::FeedingChildCount() const {
+  const auto live = [](const Ref<PlayerChild>& r) { return static_cast<bool>(r); };
+  const auto count = std::count_if(_children.begin(), _children.end(), live) -
+                     std::count_if(_starvingChildren.begin(), _starvingChildren.end(), live);
+  return static_cast<int>(std::max<std::ptrdiff_t>(count, 0));
+}
+
+void PlayerPhysics::PlayFedSound() {
+  if (_fedSoundTimer > 0) return;
+  _fedSoundTimer = FED_SOUND_TIME;
+  PlayPlayerSound(SoundType::CUB_FED);
+}
+
 bool PlayerPhysics::HasFood() const {
   return _currentFood && !IsSneaking() && !IsSprinting() && !_nightLevel;
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/gameplay/BadgerAnimationCallbackRelay.h"
 #include "game/gameplay/CameraParticles.h"
+#include "game/gameplay/CubTriggers.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/FoodTrigger.h"
 #include "game/gameplay/GroundTheme.h"
@@ -69,6 +70,10 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
       .Field("_effectPrefab", &GroundTheme::_effectPrefab);
   BadgerAnimationCallbackRelay::Register(r);
   HomeTrigger::Register(r);
+  HungerTrigger::Register(r);
+  IdleTrigger::Register(r);
+  BoostTrigger::Register(r);
+  StarvingChildrenTrigger::Register(r);
   PushTrigger::Register(r);
   SafeTrigger::Register(r);
   PortalTrigger::Register(r);

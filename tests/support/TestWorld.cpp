@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 namespace testing_support {
 
@@ -14,6 +15,8 @@ TestWorld::TestWorld(bool createScene)
     : _content(std::make_unique<engine::ContentLibrary>(ContentFolder())) {
   world.SetSceneSource(_content.get());
   if (createScene) world.CreateScene("Test");
+  // Every test starts from the runner's default seed, whatever ran before it.
+  engine::Random::Seed(1);
 }
 
 TestWorld::~TestWorld() = default;

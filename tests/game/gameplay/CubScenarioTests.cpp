@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
+#include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "tests/game/gameplay/GameplayWorld.h"
@@ -61,6 +64,9 @@ TEST(SandboxLitter, FiveCubsFollowHerRoundTheRocksAndUpTheSlopeAndSettleNearHer)
     ASSERT_NE(n, nullptr) << i;
     cubs.push_back(n->GetComponent<PlayerChild>());
     ASSERT_NE(cubs.back(), nullptr);
+    // They only follow her: no looking for the fruit and roots along her way (the carcass by
+    // her start they still share first).
+    cubs.back()->SearhForFood(false);
   }
   // Each cub wears the mother's material for its number, as a copy of its own.
   w.t.Frame(FRAME);
@@ -134,9 +140,16 @@ TEST(SandboxLitter, AWaveKnocksACubOverUntilItHasShakenItselfDry) {
   w.t.RunSeconds(1.0, FRAME);
   EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::HIT);
   EXPECT_TRUE(cub->GetAnimation()->IsPlaying("water_shake"));
-  // The clip plays once (1.6 s), then the cub follows again.
+  // The knock let go of the carcass it had claimed, and the others do not wait for it there.
+  EXPECT_EQ(cub->CurrentFood(), nullptr);
+  engine::Node* carcass = w.world.FindByPath("05_Food/FoxCarcass");
+  ASSERT_NE(carcass, nullptr);
+  for (const auto& c : carcass->GetComponent<game::Food>()->TaggedChildren()) EXPECT_NE(c, cub);
+  // The clip plays once (1.6 s), then the cub goes back to the carcass with the others.
   w.t.RunSeconds(1.0, FRAME);
-  EXPECT_EQ(cub->CurrentState(), PlayerChild::ChildState::NORMAL);
+  EXPECT_TRUE(cub->CurrentState() == PlayerChild::ChildState::FOOD ||
+              cub->CurrentState() == PlayerChild::ChildState::EATING);
+  EXPECT_EQ(cub->CurrentFood(), carcass->GetComponent<game::Food>());
 }
 
 TEST(SandboxLitter, CoverProbesFindTallGrassBushAndSafeSpotAndTheGrassSlowsTheCub) {
@@ -173,6 +186,65 @@ TEST(SandboxLitter, CoverProbesFindTallGrassBushAndSafeSpotAndTheGrassSlowsTheCu
   w.t.Frames(2);
   EXPECT_FALSE(cub->Hiding());
   EXPECT_FALSE(cub->InTallGrass());
+}
+
+// The road of a meal in Sandbox: she sprints into the fruit tree (the scripted drag of
+// tests/scenarios/SandboxFruitTree.input), the fruit falls, and once the litter has shared the
+// carcass by her start, cubs claim fallen fruit, eat it and grow by its amount.
+TEST(SandboxLitter, SheRamsTheTreeAndCubsEatTheFallenFruitAndGrow) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  ASSERT_NE(w.t.LoadScene("Sandbox"), nullptr);
+  PlayerPhysics* mother = PlayerPhysics::Get();
+  ASSERT_NE(mother, nullptr);
+  std::vector<PlayerChild*> cubs;
+  for (int i = 1; i <= 5; ++i)
+    cubs.push_back(w.world.FindByPath("Cub" + std::to_string(i))->GetComponent<PlayerChild>());
+  std::ifstream in(std::string(BRANNOK_SOURCE_DIR) + "/tests/scenarios/SandboxFruitTree.input");
+  ASSERT_TRUE(in);
+  std::stringstream script;
+  script << in.rdbuf();
+  w.t.Input(script.str());
+
+  // Each cub eating a fruit, with its size when it began.
+  struct Meal {
+    engine::Ref<game::Food> fruit;
+    float sizeBefore = 0;
+    bool started = false;
+    bool done = false;
+  };
+  std::vector<Meal> meals(cubs.size());
+  bool bashed = false;
+  int eaten = 0;
+  for (int i = 0; i < static_cast<int>(20.0f / FRAME) && eaten < 2; ++i) {
+    w.t.Frame(FRAME);
+    bashed = bashed || mother->State() == PlayerPhysics::PlayerState::BASHING;
+    for (size_t c = 0; c < cubs.size(); ++c) {
+      PlayerChild* cub = cubs[c];
+      Meal& m = meals[c];
+      game::Food* f = cub->CurrentFood();
+      if (!m.fruit && f && f->Type() == game::Food::FoodType::HANGING &&
+          cub->CurrentState() == PlayerChild::ChildState::EATING) {
+        m.fruit = f;
+        m.sizeBefore = cub->Size();
+        m.started = true;
+      }
+      if (m.started && !m.fruit && !m.done) {
+        SCOPED_TRACE(cub->GetNode().Name());
+        m.done = true;
+        ++eaten;
+        EXPECT_FLOAT_EQ(cub->Size(), m.sizeBefore + 1.0f);
+        EXPECT_LT(cub->TimeSinceFed(), 0.1f);
+        EXPECT_NE(cub->CurrentState(), PlayerChild::ChildState::EATING);
+        EXPECT_GT(mother->FedSoundTimer(), 0.0f);
+      }
+    }
+  }
+  EXPECT_TRUE(bashed);
+  EXPECT_EQ(eaten, 2);
+  // Every cub had its share of the carcass first (6 among 5).
+  for (PlayerChild* cub : cubs) EXPECT_GE(cub->Size(), 1.2f - 1e-4f) << cub->GetNode().Name();
 }
 
 }  // namespace

@@ -38,10 +38,6 @@ float Turn(Vector3 a, Vector3 b) {
   return Vector3::SignedAngle(a, b, Vector3::Up());
 }
 
-PlayerChild* MakeCub(engine::World& world, const std::string& name, Vector3 at) {
-  return GameplayWorld::Cub(world, name, at);
-}
-
 // A mother standing at the origin facing +z on a floor, and cubs added by the test.
 class Litter : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RegisterPhysics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/scene/Layers.h"
@@ -109,7 +110,7 @@ game::PlayerPhysics* GameplayWorld::Mother(Vector3 at,
   return m->AddComponent<game::PlayerPhysics>();
 }
 
-game::PlayerChild* GameplayWorld::Cub(engine::World& world, const std::string& name, Vector3 at) {
+game::PlayerChild* MakeCub(engine::World& world, const std::string& name, Vector3 at) {
   engine::Node* n = world.CreateNode(name);
   n->SetPosition(at);
   n->SetLocalScale({0.5f, 0.5f, 0.5f});
@@ -118,6 +119,24 @@ game::PlayerChild* GameplayWorld::Cub(engine::World& world, const std::string& n
   world.CreateNode("_graphics", n);
   n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
   return n->AddComponent<game::PlayerChild>();
+}
+
+game::Food* MakeFood(engine::World& world, const std::string& name, Vector3 at,
+                     game::Food::FoodType type, bool startActive, bool body, float radius) {
+  engine::Node* n = world.CreateNode(name);
+  n->SetPosition(at);
+  n->SetTag("Food");
+  n->SetLayer(engine::Layers::NameToLayer("NoPlayerCollision"));
+  n->AddComponent<engine::SphereCollider>()->SetRadius(radius);
+  if (body) n->AddComponent<engine::Rigidbody>();
+  game::Food* f = n->AddComponent<game::Food>();
+  f->_type = type;
+  f->_startActive = startActive;
+  return f;
+}
+
+game::PlayerChild* GameplayWorld::Cub(engine::World& world, const std::string& name, Vector3 at) {
+  return MakeCub(world, name, at);
 }
 
 std::shared_ptr<engine::AnimationClipTable> GameplayWorld::MotherClips() {

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Vector.h"
 #include "engine/scene/Node.h"
+#include "game/gameplay/Food.h"
 #include "tests/support/TestWorld.h"
 
 namespace engine {
@@ -63,6 +64,15 @@ class GameplayWorld {
   engine::Node* AddMouth(game::PlayerPhysics* mother, engine::Vector3 local);
 };
 
+// A cub node in code: a sphere of radius 0.35 at half scale on "Ignore Raycast", tag "Player",
+// an empty "_graphics" (no model, so the cub is its own mouth).
+game::PlayerChild* MakeCub(engine::World& world, const std::string& name, engine::Vector3 at);
+// A food item as content makes it: tag "Food", layer "NoPlayerCollision", a sphere collider of
+// `radius` and (unless `body` is off) a rigid body on the node itself.
+game::Food* MakeFood(engine::World& world, const std::string& name, engine::Vector3 at,
+                     game::Food::FoodType type, bool startActive, bool body = true,
+                     float radius = 0.1f);
+
 // A test with the mother standing on a floor, her clips loaded, one frame run.
 class MotherOnFloor : public ::testing::Test {
  protected:
@@ -74,6 +84,23 @@ class MotherOnFloor : public ::testing::Test {
   engine::LogCapture quiet;
   GameplayWorld w;
   game::PlayerPhysics* mother = nullptr;
+};
+
+// The mother at the origin on a floor, and cubs and food items added by the test.
+class MotherAndCubs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.Floor();
+    mother = w.Mother({0, 0.35f, 0}, GameplayWorld::MotherClips());
+  }
+  game::PlayerChild* Cub(engine::Vector3 at) {
+    return MakeCub(w.world, "Cub" + std::to_string(++cubs), at);
+  }
+  void Seconds(float s) { w.Step(static_cast<int>(s / STEP + 0.5f)); }
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  game::PlayerPhysics* mother = nullptr;
+  int cubs = 0;
 };
 
 }  // namespace gameplay_test

@@ -60,9 +60,14 @@ class MotherAndFood : public ::testing::Test {
     return f;
   }
 
+  // A cub with the badger clips, so that its bite lasts as long as the pick-up clip.
   PlayerChild* Cub(const char* name, Vector3 at) {
     engine::Node* n = w.world.CreateNode(name);
     n->SetPosition(at);
+    engine::Node* g = w.world.CreateNode("_graphics", n);
+    w.world.CreateNode("_animation", g)
+        ->AddComponent<engine::Animation>()
+        ->SetClips(GameplayWorld::MotherClips());
     PlayerChild* c = n->AddComponent<PlayerChild>();
     mother->RegisterChild(c);
     return c;

@@ -129,14 +129,17 @@ TEST_F(Sandbox, InTallGrassSheWalksAtThreeQuartersSpeedWithTheRustleLooping) {
 
 TEST_F(Sandbox, RunningFeetRaiseDustThatClearsItselfAway) {
   w.t.Input(Drag(150) + "1.8 touch 1 ended 300 350\n");
-  size_t most = 0;
+  // Every dust cloud raised during the sprint is gone 3 s after it (the cubs, off to the carcass
+  // and back to her, may raise more of their own meanwhile).
+  std::vector<engine::Ref<game::ParticleDestroyer>> raised;
   for (int i = 0; i < static_cast<int>(1.8f / FRAME); ++i) {
     w.t.Frame(FRAME);
-    most = std::max(most, w.world.FindAll<game::ParticleDestroyer>().size());
+    for (game::ParticleDestroyer* d : w.world.FindAll<game::ParticleDestroyer>())
+      raised.emplace_back(d);
   }
-  EXPECT_GT(most, 0u);
+  EXPECT_FALSE(raised.empty());
   w.t.RunSeconds(3.0, FRAME);
-  EXPECT_TRUE(w.world.FindAll<game::ParticleDestroyer>().empty());
+  for (const auto& d : raised) EXPECT_FALSE(d);
 }
 
 TEST_F(Sandbox, PinnedSheIsCarriedAndTheCameraOnlyLooksAtHer) {

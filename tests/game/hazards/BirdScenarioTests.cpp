@@ -41,6 +41,9 @@ class HazardsMeadow : public ::testing::Test {
       engine::Node* n = w.world.FindByPath("Cub" + std::to_string(i));
       ASSERT_NE(n, nullptr);
       cubs.emplace_back(n->GetComponent<PlayerChild>());
+      // The litter keeps its places: no cub goes looking for food or wanders off grazing.
+      cubs.back()->SearhForFood(false);
+      cubs.back()->SetCanIdle(false);
     }
   }
   // Runs frames until the bird is in `s` (at most `limit` seconds); the time taken.

@@ -137,7 +137,7 @@ std::shared_ptr<Mesh> MeshShape::Build() const {
   std::vector<Vector3> verts, normals;
   std::vector<Vector2> uv;
   std::vector<uint32_t> tris;
-  auto ring = [&](const std::vector<ProfilePoint>& pts, bool flip) {
+  auto ring = [&](const std::vector<ProfilePoint>& pts) {
     uint32_t base = static_cast<uint32_t>(verts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
       for (int j = 0; j <= seg; ++j) {
@@ -156,14 +156,11 @@ std::shared_ptr<Mesh> MeshShape::Build() const {
     for (uint32_t i = 0; i + 1 < pts.size(); ++i)
       for (uint32_t j = 0; j < static_cast<uint32_t>(seg); ++j) {
         uint32_t a = base + i * row + j, b = a + row, c = a + 1, d = b + 1;
-        if (flip)
-          tris.insert(tris.end(), {a, c, b, b, c, d});
-        else
-          tris.insert(tris.end(), {a, b, c, b, d, c});
+        tris.insert(tris.end(), {a, b, c, b, d, c});
       }
   };
-  ring(profile, false);
-  if (!cap.empty()) ring(cap, true);
+  ring(profile);
+  if (!cap.empty()) ring(cap);
 
   // Vertex colours from the patterns, placed in the shape's box.
   Vector3 half{sz.x * 0.5f, sz.y * 0.5f, sz.z * 0.5f};

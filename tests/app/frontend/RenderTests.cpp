@@ -8,7 +8,10 @@
 #include "app/frontend/FrontEnd.h"
 #include "engine/gui/FontLibrary.h"
 #include "engine/gui/Gui.h"
+#include "engine/core/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -133,6 +136,128 @@ TEST_F(OffscreenTest, TintedTextureHasTheTint) {
   px = view->Render(empty, &gui);
   EXPECT_EQ(At(px, 140, 80).r, 0);
   EXPECT_EQ(At(px, 140, 80).g, 255);
+}
+
+// A sunlit ground with a box floating above it, seen from above and behind at 45 degrees.
+struct ShadowScene {
+  engine::World world;
+  engine::RenderSystem* rs = nullptr;
+  engine::Camera* camera = nullptr;
+  explicit ShadowScene(engine::Camera::ClearFlags clear = engine::Camera::ClearFlags::SOLID_COLOR) {
+    world.CreateScene("Test");
+    world.GetInput().SetScreenSize(W, H);
+    rs = engine::InstallRender(world);
+    engine::Node* cam = world.CreateNode("Camera");
+    cam->SetTag(engine::ProjectSettings::Get().mainCameraTag);
+    cam->SetPosition({0, 6, -6});
+    cam->SetRotation(engine::Quaternion::Euler(45, 0, 0));
+    camera = cam->AddComponent<engine::Camera>();
+    camera->SetClearFlags(clear);
+    camera->SetBackgroundColor({0, 0, 1, 1});
+    engine::Node* sun = world.CreateNode("Sun");
+    sun->SetRotation(engine::Quaternion::Euler(90, 0, 0));  // straight down
+    sun->AddComponent<engine::Light>();
+    auto grey = std::make_shared<engine::Material>("Standard");
+    grey->SetMainColor({0.6f, 0.6f, 0.6f, 1});
+    engine::Node* ground = world.CreateNode("Ground");
+    ground->AddComponent<engine::MeshFilter>()->SetPrimitive("plane");
+    ground->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(grey);
+    engine::Node* box = world.CreateNode("Box");
+    box->SetPosition({0, 1.5f, 0});
+    box->AddComponent<engine::MeshFilter>()->SetPrimitive("box");
+    box->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(grey);
+  }
+  // The pixel (x, y from the top) where a world point shows.
+  std::pair<int, int> PixelOf(engine::Vector3 p) const {
+    engine::Vector3 s = camera->WorldToScreenPoint(p);
+    return {static_cast<int>(s.x), H - 1 - static_cast<int>(s.y)};
+  }
+};
+
+class QualityTest : public OffscreenTest {
+ protected:
+  void TearDown() override { engine::QualitySettings::Reset(); }
+};
+
+TEST_F(QualityTest, TheBoxThrowsAShadowOnTheGroundWhereTheLevelDrawsShadowMaps) {
+  ShadowScene scene;
+  auto [ux, uy] = scene.PixelOf({0, 0, 0});  // under the box
+  auto [bx, by] = scene.PixelOf({2.5f, 0, 0});  // beside it
+  for (int level = 0; level < engine::QualitySettings::LevelCount(); ++level) {
+    engine::QualitySettings::SetQualityLevel(level);
+    scene.world.Frame(1.0f / 60.0f);
+    auto px = view->Render(scene.rs->LastFrame(), nullptr);
+    Pixel under = At(px, ux, uy), beside = At(px, bx, by);
+    if (engine::QualitySettings::Features(level).shadowMaps)
+      EXPECT_LT(under.g + 40, beside.g) << "level " << level << ": the ground under the box is "
+                                        << under.g << ", beside it " << beside.g;
+    else
+      EXPECT_NEAR(under.g, beside.g, 3) << "level " << level << " has no shadow map";
+    EXPECT_GT(beside.g, 100) << "level " << level << ": the sunlit ground is bright";
+  }
+}
+
+TEST_F(QualityTest, EdgesAreSmoothedAboveTheLowestLevel) {
+  // A red box turned against the blue background: at the lowest level every pixel is one or
+  // the other; smoothing leaves pixels in between along the edges.
+  engine::World world;
+  world.CreateScene("Test");
+  world.GetInput().SetScreenSize(W, H);
+  engine::RenderSystem* rs = engine::InstallRender(world);
+  engine::Node* cam = world.CreateNode("Camera");
+  cam->SetTag(engine::ProjectSettings::Get().mainCameraTag);
+  auto* c = cam->AddComponent<engine::Camera>();
+  c->SetClearFlags(engine::Camera::ClearFlags::SOLID_COLOR);
+  c->SetBackgroundColor({0, 0, 1, 1});
+  engine::Node* box = world.CreateNode("Box");
+  box->SetPosition({0, 0, 5});
+  box->SetRotation(engine::Quaternion::Euler(0, 0, 17));
+  box->AddComponent<engine::MeshFilter>()->SetPrimitive("box");
+  auto red = std::make_shared<engine::Material>("Unlit");
+  red->SetMainColor({1, 0, 0, 1});
+  box->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(red);
+  auto mixed = [&](int level) {
+    engine::QualitySettings::SetQualityLevel(level);
+    world.Frame(1.0f / 60.0f);
+    auto px = view->Render(rs->LastFrame(), nullptr);
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Pixel p = At(px, x, y);
+        if (p.r > 20 && p.r < 235) ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(mixed(0), 0);
+  for (int level = 1; level < engine::QualitySettings::LevelCount(); ++level)
+    EXPECT_GT(mixed(level), 40) << "level " << level;
+}
+
+TEST_F(OffscreenTest, SkyFadesFromTheHorizonUpAndShowsTheSun) {
+  engine::RenderSettings::Get() = engine::RenderSettings{};
+  engine::World world;
+  world.CreateScene("Test");
+  world.GetInput().SetScreenSize(W, H);
+  engine::RenderSystem* rs = engine::InstallRender(world);
+  engine::Node* cam = world.CreateNode("Camera");
+  cam->SetTag(engine::ProjectSettings::Get().mainCameraTag);
+  cam->AddComponent<engine::Camera>()->SetClearFlags(engine::Camera::ClearFlags::SKYBOX);
+  engine::Node* sun = world.CreateNode("Sun");
+  // Straight ahead and a little up: the light shines back towards the camera.
+  sun->SetRotation(engine::Quaternion::Euler(-10, 180, 0));
+  sun->AddComponent<engine::Light>();
+  world.Frame(1.0f / 60.0f);
+  auto px = view->Render(rs->LastFrame(), nullptr);
+  const engine::RenderSettings& s = engine::RenderSettings::Get();
+  Pixel horizon = At(px, 10, H / 2), top = At(px, 10, 2);
+  EXPECT_NEAR(horizon.r, s.skyHorizon.r * 255, 6);
+  EXPECT_NEAR(horizon.b, s.skyHorizon.b * 255, 6);
+  EXPECT_LT(top.r, horizon.r - 10) << "the sky deepens towards the zenith";
+  engine::Camera* c = cam->GetComponent<engine::Camera>();
+  engine::Vector3 disc = c->WorldToScreenPoint(cam->Position() - sun->Forward() * 100);
+  Pixel sunPixel = At(px, static_cast<int>(disc.x), H - 1 - static_cast<int>(disc.y));
+  EXPECT_GT(sunPixel.r, 240);
+  EXPECT_GT(sunPixel.g, 230);
 }
 
 }  // namespace

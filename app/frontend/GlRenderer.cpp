@@ -368,7 +368,7 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
     if (GLint t = p.Loc("uShadowTexel"); t >= 0)
       glUniform1f(t, 1.0f / static_cast<float>(std::max(_shadow.size, 1)));
     if (GLint o = p.Loc("uShadowNormalOffset"); o >= 0)
-      glUniform1f(o, list.shadow.texelWorld * 1.5f);
+      glUniform1f(o, list.shadow.texelWorld * 0.5f);
   }
   SetInt(p.Loc("uFog"), list.fog.enabled ? 1 : 0);
   SetVec3(p.Loc("uFogColor"), {list.fog.color.r, list.fog.color.g, list.fog.color.b});
@@ -501,12 +501,10 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
-  // Back faces go into the map, pushed a little further away: lit faces never shadow
-  // themselves.
+  // Only back faces go into the map: a lit face is compared with the far side of its own mesh
+  // and never shadows itself, and the ground just below a body stays in its shadow.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 2.0f);
   const GlProgram& p = _shadowDepth;
   glUseProgram(p.id);
   SetMatrix(p.Loc("uViewProjection"), list.shadow.viewProjection);
@@ -522,7 +520,6 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
   }
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
   // Clip space to the map's texture coordinates and depth range.
   Matrix4 bias;
@@ -536,7 +533,8 @@ void GlRenderer::DrawSky(const engine::RenderView& v, const engine::RenderList& 
   const GlProgram& p = _sky;
   const engine::SkyData& sky = list.sky;
   glUseProgram(p.id);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   SetMatrix(p.Loc("uInverseViewProjection"), (v.projection * v.view).Inverse());
@@ -554,6 +552,8 @@ void GlRenderer::DrawSky(const engine::RenderView& v, const engine::RenderList& 
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++_stats.drawCalls;
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
 }
 
 bool GlRenderer::Multisample(int width, int height, int samples) {
@@ -639,13 +639,14 @@ void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList&
       break;
   }
   if (clear) glClear(clear);
-  if (v.clear == engine::Camera::ClearFlags::SKYBOX) DrawSky(v, list);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   DrawMeshes(v, list, false);
+  // The sky fills what the opaque meshes left at the far plane, so it costs only where it shows.
+  if (v.clear == engine::Camera::ClearFlags::SKYBOX) DrawSky(v, list);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

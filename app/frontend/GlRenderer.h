@@ -43,6 +43,9 @@ class GlRenderer {
   // The default framebuffer's pixels as RGBA, top row first.
   std::vector<uint8_t> ReadPixels(int width, int height) const;
 
+  // Draws only the sun's shadow map of `list` (benchmarks time the pass on its own).
+  void DrawShadowPass(const engine::RenderList& list) { DrawShadowMap(list); }
+
   struct Stats {
     int drawCalls = 0;
     int shadowDrawCalls = 0;

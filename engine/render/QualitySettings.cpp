@@ -23,30 +23,28 @@ const std::vector<std::string>& QualitySettings::Names() {
 }
 
 QualityFeatures QualitySettings::Features(int level) {
-  // Fastest and Fast keep to blob shadows; Simple and Good (the default) add a shadow map and
-  // the edge-smoothing pass, which a software rasteriser still draws at 60 frames a second at
-  // 1280x720; Beautiful and Fantastic multisample instead and filter shadows more widely.
+  // Fastest and Fast keep to blob shadows; Simple adds the sun's shadow map and Good (the
+  // default) the edge-smoothing pass, which a software rasteriser still draws at 1280x720;
+  // Beautiful and Fantastic multisample instead, with larger, more widely filtered shadow maps
+  // reaching further.
   QualityFeatures f;
   switch (Mathf::Clamp(level, 0, LevelCount() - 1)) {
     case 0:
       f.cullDistanceScale = 0.6f;
       break;
     case 1:
-      f.postAntialias = true;
       f.cullDistanceScale = 0.8f;
       break;
     case 2:
       f.shadowMaps = true;
       f.shadowMapSize = 1024;
       f.shadowDistance = 20;
-      f.postAntialias = true;
       f.cullDistanceScale = 0.9f;
       break;
     case 3:
       f.shadowMaps = true;
-      f.shadowMapSize = 2048;
+      f.shadowMapSize = 1024;
       f.shadowDistance = 25;
-      f.shadowFilterTaps = 4;
       f.postAntialias = true;
       break;
     case 4:

@@ -197,9 +197,10 @@ TEST_F(QualityTest, TheBoxThrowsAShadowOnTheGroundWhereTheLevelDrawsShadowMaps) 
   }
 }
 
-TEST_F(QualityTest, EdgesAreSmoothedAboveTheLowestLevel) {
-  // A red box turned against the blue background: at the lowest level every pixel is one or
-  // the other; smoothing leaves pixels in between along the edges.
+TEST_F(QualityTest, EdgesAreSmoothedWhereTheLevelAsks) {
+  // A red box turned against the blue background: without smoothing every pixel is one or the
+  // other; smoothing (a pass over the picture, or multisampling) leaves pixels in between along
+  // the edges.
   engine::World world;
   world.CreateScene("Test");
   world.GetInput().SetScreenSize(W, H);
@@ -228,9 +229,17 @@ TEST_F(QualityTest, EdgesAreSmoothedAboveTheLowestLevel) {
       }
     return n;
   };
-  EXPECT_EQ(mixed(0), 0);
-  for (int level = 1; level < engine::QualitySettings::LevelCount(); ++level)
-    EXPECT_GT(mixed(level), 40) << "level " << level;
+  int smoothed = 0;
+  for (int level = 0; level < engine::QualitySettings::LevelCount(); ++level) {
+    engine::QualityFeatures f = engine::QualitySettings::Features(level);
+    if (f.postAntialias || f.msaaSamples > 1) {
+      EXPECT_GT(mixed(level), 40) << "level " << level;
+      ++smoothed;
+    } else {
+      EXPECT_EQ(mixed(level), 0) << "level " << level;
+    }
+  }
+  EXPECT_GE(smoothed, 3) << "the default level and those above it smooth edges";
 }
 
 TEST_F(OffscreenTest, SkyFadesFromTheHorizonUpAndShowsTheSun) {

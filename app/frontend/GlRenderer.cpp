@@ -544,8 +544,8 @@ void GlRenderer::DrawSky(const engine::RenderView& v, const engine::RenderList& 
   SetVec3(p.Loc("uGround"), {sky.ground.r, sky.ground.g, sky.ground.b});
   SetVec3(p.Loc("uToSun"), sky.toSun.Normalized());
   SetVec3(p.Loc("uDiscColor"), {sky.discColor.r, sky.discColor.g, sky.discColor.b});
-  float discCos = sky.disc ? std::cos(std::clamp(sky.discSize, 0.05f, 30.0f) * 3.14159265f / 180)
-                           : 2.0f;
+  float discCos =
+      sky.disc ? std::cos(std::clamp(sky.discSize, 0.05f, 30.0f) * 3.14159265f / 180) : 2.0f;
   if (GLint d = p.Loc("uDiscCos"); d >= 0) glUniform1f(d, discCos);
   SetInt(p.Loc("uMoon"), sky.moon ? 1 : 0);
   glBindVertexArray(_quadVao);
@@ -577,8 +577,7 @@ bool GlRenderer::Multisample(int width, int height, int samples) {
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void GlRenderer::DrawMainView(const engine::RenderList& list, GLuint dest, int width,
-                              int height) {
+void GlRenderer::DrawMainView(const engine::RenderList& list, GLuint dest, int width, int height) {
   const engine::QualityFeatures& q = list.quality;
   if (q.msaaSamples > 0 && Multisample(width, height, q.msaaSamples)) {
     glBindFramebuffer(GL_FRAMEBUFFER, _msaa.fbo);

@@ -52,8 +52,8 @@ struct RenderSettings {
   Color skyZenith{0.25f, 0.45f, 0.8f, 1};
   Color skyHorizon{0.7f, 0.8f, 0.9f, 1};
   Color skyGround{0.35f, 0.33f, 0.3f, 1};
-  bool moon = false;       // the disc is the moon: pale and sharp, without a glow
-  float discSize = 2.5f;   // angular radius of the disc in degrees; 0: none
+  bool moon = false;      // the disc is the moon: pale and sharp, without a glow
+  float discSize = 2.5f;  // angular radius of the disc in degrees; 0: none
   Color discColor{1, 0.95f, 0.8f, 1};
   static RenderSettings& Get();
 };

@@ -1,5 +1,7 @@
 #include "engine/render/QualitySettings.h"
 
+#include <iterator>
+
 #include "engine/core/Mathf.h"
 
 namespace engine {
@@ -27,44 +29,26 @@ QualityFeatures QualitySettings::Features(int level) {
   // default) the edge-smoothing pass, which a software rasteriser still draws at 1280x720;
   // Beautiful and Fantastic multisample instead, with larger, more widely filtered shadow maps
   // reaching further.
-  QualityFeatures f;
-  switch (Mathf::Clamp(level, 0, LevelCount() - 1)) {
-    case 0:
-      f.cullDistanceScale = 0.6f;
-      break;
-    case 1:
-      f.cullDistanceScale = 0.8f;
-      break;
-    case 2:
-      f.shadowMaps = true;
-      f.shadowMapSize = 1024;
-      f.shadowDistance = 20;
-      f.cullDistanceScale = 0.9f;
-      break;
-    case 3:
-      f.shadowMaps = true;
-      f.shadowMapSize = 1024;
-      f.shadowDistance = 25;
-      f.postAntialias = true;
-      break;
-    case 4:
-      f.shadowMaps = true;
-      f.shadowMapSize = 2048;
-      f.shadowDistance = 40;
-      f.shadowFilterTaps = 4;
-      f.msaaSamples = 4;
-      f.cullDistanceScale = 1.25f;
-      break;
-    default:
-      f.shadowMaps = true;
-      f.shadowMapSize = 4096;
-      f.shadowDistance = 60;
-      f.shadowFilterTaps = 9;
-      f.msaaSamples = 4;
-      f.cullDistanceScale = 1.5f;
-      break;
-  }
-  return f;
+  static const QualityFeatures levels[] = {
+      {.cullDistanceScale = 0.6f},
+      {.cullDistanceScale = 0.8f},
+      {.shadowMaps = true, .shadowMapSize = 1024, .shadowDistance = 20, .cullDistanceScale = 0.9f},
+      {.shadowMaps = true, .shadowMapSize = 1024, .shadowDistance = 25, .postAntialias = true},
+      {.shadowMaps = true,
+       .shadowMapSize = 2048,
+       .shadowDistance = 40,
+       .shadowFilterTaps = 4,
+       .msaaSamples = 4,
+       .cullDistanceScale = 1.25f},
+      {.shadowMaps = true,
+       .shadowMapSize = 4096,
+       .shadowDistance = 60,
+       .shadowFilterTaps = 9,
+       .msaaSamples = 4,
+       .cullDistanceScale = 1.5f},
+  };
+  static_assert(std::size(levels) == 6, "one entry per level name");
+  return levels[Mathf::Clamp(level, 0, LevelCount() - 1)];
 }
 
 int QualitySettings::GetQualityLevel() {

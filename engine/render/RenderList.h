@@ -86,8 +86,8 @@ struct SkyData {
 // The sun's shadow map for the main view: where it looks from and what throws shadows into it.
 struct ShadowData {
   bool enabled = false;
-  Matrix4 viewProjection;  // world to the shadow map's clip space, depth in [-1, 1]
-  Vector3 lightDirection;  // where the light shines to
+  Matrix4 viewProjection;    // world to the shadow map's clip space, depth in [-1, 1]
+  Vector3 lightDirection;    // where the light shines to
   float texelWorld = 0.05f;  // metres one shadow texel covers
   int mapSize = 1024;
   int filterTaps = 1;

@@ -339,8 +339,7 @@ void RenderSystem::GatherShadow(const Camera& main, const LightData& sun) {
   Frustum box = Frustum::FromMatrix(s.viewProjection);
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
-    if (!(main.CullingMask() & (1u << static_cast<unsigned>(r->GetNode().Layer() & 31))))
-      continue;
+    if (!(main.CullingMask() & (1u << static_cast<unsigned>(r->GetNode().Layer() & 31)))) continue;
     std::shared_ptr<Material> m = r->SharedMaterial();
     if (m && m->IsTransparent()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();

@@ -24,15 +24,17 @@ Matrix4 FitShadowMap(const RenderView& view, Vector3 lightDirection, float dista
   float kNear = nearD * nearD * (tanX * tanX + tanY * tanY);
   float kFar = farD * farD * (tanX * tanX + tanY * tanY);
   float c = std::min(farD, ((farD * farD + kFar) - (nearD * nearD + kNear)) / (2 * (farD - nearD)));
-  float radius = std::sqrt(std::max((farD - c) * (farD - c) + kFar, (c - nearD) * (c - nearD) + kNear));
+  float radius =
+      std::sqrt(std::max((farD - c) * (farD - c) + kFar, (c - nearD) * (c - nearD) + kNear));
   radius = std::ceil(radius);  // one size for every direction the camera faces
   Vector3 centre = view.position + view.forward.Normalized() * c;
 
-  Vector3 dir = lightDirection.SqrMagnitude() > 1e-8f ? lightDirection.Normalized() : Vector3::Down();
-  Vector3 up = std::abs(Vector3::Dot(dir, Vector3::Up())) > 0.99f ? Vector3::Forward() : Vector3::Up();
-  Matrix4 lightView = Matrix4::TRS(Vector3::Zero(), Quaternion::LookRotation(dir, up),
-                                   Vector3::One())
-                          .Inverse();
+  Vector3 dir =
+      lightDirection.SqrMagnitude() > 1e-8f ? lightDirection.Normalized() : Vector3::Down();
+  Vector3 up =
+      std::abs(Vector3::Dot(dir, Vector3::Up())) > 0.99f ? Vector3::Forward() : Vector3::Up();
+  Matrix4 lightView =
+      Matrix4::TRS(Vector3::Zero(), Quaternion::LookRotation(dir, up), Vector3::One()).Inverse();
   Vector3 lc = lightView.MultiplyPoint3x4(centre);
   texelWorld = 2 * radius / static_cast<float>(mapSize);
   lc.x = std::floor(lc.x / texelWorld) * texelWorld;

@@ -60,7 +60,8 @@ bool ShapePattern::Covers(Vector3 q) const {
 }
 
 void MeshShape::Register(TypeRegistry& r) {
-  r.AddEnum<ShapeAxis>("ShapeAxis", {{"X", ShapeAxis::X}, {"Y", ShapeAxis::Y}, {"Z", ShapeAxis::Z}});
+  r.AddEnum<ShapeAxis>("ShapeAxis",
+                       {{"X", ShapeAxis::X}, {"Y", ShapeAxis::Y}, {"Z", ShapeAxis::Z}});
   r.AddEnum<ShapePattern::Kind>("ShapePatternKind", {{"STRIPE", ShapePattern::Kind::STRIPE},
                                                      {"TIP", ShapePattern::Kind::TIP}});
   r.AddEnum<MeshShape::Kind>("MeshShapeKind", {{"NONE", Kind::NONE},

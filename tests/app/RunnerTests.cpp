@@ -137,15 +137,14 @@ TEST(Runner, QualityFlagPicksTheLevelForTheRun) {
 
 TEST(Runner, BadFlagsAreRefused) {
   std::string error;
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"--size", "12"},
-           {"--fps", "0"},
-           {"--frames", "-1"},
-           {"--bogus"},
-           {"--scene"},
-           {"--quality", "6"},
-           {"--quality", "-1"},
-           {"--quality", "high"}}) {
+  for (auto args : std::vector<std::vector<std::string>>{{"--size", "12"},
+                                                         {"--fps", "0"},
+                                                         {"--frames", "-1"},
+                                                         {"--bogus"},
+                                                         {"--scene"},
+                                                         {"--quality", "6"},
+                                                         {"--quality", "-1"},
+                                                         {"--quality", "high"}}) {
     EXPECT_FALSE(app::ParseRunOptions(args, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }

@@ -148,8 +148,8 @@ TEST(ShapeTest, NonsenseNumbersStillGiveAFiniteMesh) {
   const float inf = std::numeric_limits<float>::infinity();
   for (MeshShape::Kind k :
        {MeshShape::Kind::ELLIPSOID, MeshShape::Kind::CAPSULE, MeshShape::Kind::CONE}) {
-    for (MeshShape s : {Make(k, {nan, -1, 0}, nan), Make(k, {inf, 1, 1}, -inf),
-                        Make(k, {1, 0.01f, 1}, 100)}) {
+    for (MeshShape s :
+         {Make(k, {nan, -1, 0}, nan), Make(k, {inf, 1, 1}, -inf), Make(k, {1, 0.01f, 1}, 100)}) {
       s.segments = -5;
       auto m = s.Build();
       ASSERT_NE(m, nullptr);

@@ -270,13 +270,20 @@ layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTex;
 uniform vec2 uTexel;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The brightness of the pixel `o` away from this one, clamped to the picture: plain fetches,
+// no filtering, since most pixels stop after these five.
+float LumaAt(ivec2 p, ivec2 o, ivec2 top) {
+  return Luma(texelFetch(uTex, clamp(p + o, ivec2(0), top), 0).rgb);
+}
 void main() {
-  vec4 m = texture(uTex, vUv);
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 top = textureSize(uTex, 0) - 1;
+  vec4 m = texelFetch(uTex, p, 0);
   float lM = Luma(m.rgb);
-  float lNW = Luma(texture(uTex, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
-  float lNE = Luma(texture(uTex, vUv + vec2(1.0, 1.0) * uTexel).rgb);
-  float lSW = Luma(texture(uTex, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
-  float lSE = Luma(texture(uTex, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+  float lNW = LumaAt(p, ivec2(-1, 1), top);
+  float lNE = LumaAt(p, ivec2(1, 1), top);
+  float lSW = LumaAt(p, ivec2(-1, -1), top);
+  float lSE = LumaAt(p, ivec2(1, -1), top);
   float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
   float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
   if (lMax - lMin < max(0.04, lMax * 0.15)) {

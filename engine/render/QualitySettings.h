@@ -10,7 +10,7 @@ namespace engine {
 struct QualityFeatures {
   bool shadowMaps = false;      // the sun casts shadow maps; otherwise projector blobs only
   int shadowMapSize = 1024;     // texels along each side of the shadow map
-  float shadowDistance = 25;    // metres from the camera that the shadow map covers
+  float shadowDistance = 20;    // metres from the camera that the shadow map covers
   int shadowFilterTaps = 1;     // 1: one filtered lookup; 4 or 9: a wider, softer filter
   int msaaSamples = 0;          // multisampled main view (0: off)
   bool postAntialias = false;   // an edge-smoothing pass over the finished picture

@@ -230,7 +230,7 @@ TEST_F(QualityTest, EdgesAreSmoothedWhereTheLevelAsks) {
       EXPECT_EQ(mixed(level), 0) << "level " << level;
     }
   }
-  EXPECT_GE(smoothed, 3) << "the default level and those above it smooth edges";
+  EXPECT_GE(smoothed, 2) << "the highest levels smooth edges";
 }
 
 TEST_F(OffscreenTest, SkyFadesFromTheHorizonUpAndShowsTheSun) {

@@ -16,6 +16,7 @@ using engine::Vector3;
 constexpr int64_t EVICT_AFTER_FRAMES = 600;
 constexpr int MAX_PROJECTORS = 4;
 constexpr int MAX_POINT_LIGHTS = 4;
+constexpr int SHADOW_UNIT = 15;  // the shadow map's texture unit, kept for it alone
 
 void SetMatrix(GLint loc, const Matrix4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
@@ -59,12 +60,19 @@ GlRenderer::~GlRenderer() {
   };
   for (auto& [id, t] : _targets) freeTarget(t);
   freeTarget(_frame);
+  freeTarget(_smoothSource);
+  if (_shadow.fbo) glDeleteFramebuffers(1, &_shadow.fbo);
+  if (_shadow.depth) glDeleteTextures(1, &_shadow.depth);
+  if (_msaa.fbo) glDeleteFramebuffers(1, &_msaa.fbo);
+  GLuint rbs[] = {_msaa.color, _msaa.depth};
+  for (GLuint rb : rbs)
+    if (rb) glDeleteRenderbuffers(1, &rb);
   if (_white) glDeleteTextures(1, &_white);
   GLuint vaos[] = {_quadVao, _dynVao, _guiVao};
   glDeleteVertexArrays(3, vaos);
   GLuint bufs[] = {_quadVbo, _dynVbo, _dynEbo};
   glDeleteBuffers(3, bufs);
-  for (GlProgram* p : {&_lit, &_particle, &_gui, &_blit})
+  for (GlProgram* p : {&_lit, &_particle, &_gui, &_blit, &_shadowDepth, &_sky, &_smooth})
     if (p->id) glDeleteProgram(p->id);
 }
 
@@ -72,8 +80,12 @@ bool GlRenderer::Init(std::string& error) {
   _gles = !epoxy_is_desktop_gl();
   for (auto [kind, prog] :
        {std::pair{ShaderKind::LIT, &_lit}, std::pair{ShaderKind::PARTICLE, &_particle},
-        std::pair{ShaderKind::GUI, &_gui}, std::pair{ShaderKind::BLIT, &_blit}})
+        std::pair{ShaderKind::GUI, &_gui}, std::pair{ShaderKind::BLIT, &_blit},
+        std::pair{ShaderKind::SHADOW, &_shadowDepth}, std::pair{ShaderKind::SKY, &_sky},
+        std::pair{ShaderKind::SMOOTH, &_smooth}})
     if (!BuildProgram(kind, _gles, *prog, error)) return false;
+  glGetIntegerv(GL_MAX_SAMPLES, &_maxSamples);
+  ShadowMapSize(1);  // the shadow sampler always has a depth texture to read
 
   glGenTextures(1, &_white);
   glBindTexture(GL_TEXTURE_2D, _white);
@@ -343,6 +355,21 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
   SetVec3(p.Loc("uLightDirection"), dir);
   SetVec3(p.Loc("uLightColor"), {lightColor.r, lightColor.g, lightColor.b});
   SetVec3(p.Loc("uAmbient"), {list.ambient.r, list.ambient.g, list.ambient.b});
+  SetVec3(p.Loc("uGroundAmbient"),
+          {list.groundAmbient.r, list.groundAmbient.g, list.groundAmbient.b});
+  // The shadow map belongs to the main view.
+  bool shadowed = _shadowReady && &v == &list.main;
+  SetInt(p.Loc("uShadowTaps"), shadowed ? std::max(list.shadow.filterTaps, 1) : 0);
+  SetInt(p.Loc("uShadowMap"), SHADOW_UNIT);
+  glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
+  glBindTexture(GL_TEXTURE_2D, _shadow.depth);
+  if (shadowed) {
+    SetMatrix(p.Loc("uShadowMatrix"), _shadowMatrix);
+    if (GLint t = p.Loc("uShadowTexel"); t >= 0)
+      glUniform1f(t, 1.0f / static_cast<float>(std::max(_shadow.size, 1)));
+    if (GLint o = p.Loc("uShadowNormalOffset"); o >= 0)
+      glUniform1f(o, list.shadow.texelWorld * 0.5f);
+  }
   SetInt(p.Loc("uFog"), list.fog.enabled ? 1 : 0);
   SetVec3(p.Loc("uFogColor"), {list.fog.color.r, list.fog.color.g, list.fog.color.b});
   if (GLint fr = p.Loc("uFogRange"); fr >= 0) glUniform2f(fr, list.fog.start, list.fog.end);
@@ -442,6 +469,156 @@ void GlRenderer::DrawParticles(const engine::RenderView& v, const engine::Render
   glEnable(GL_CULL_FACE);
 }
 
+void GlRenderer::ShadowMapSize(int size) {
+  if (_shadow.fbo && _shadow.size == size) return;
+  if (!_shadow.fbo) glGenFramebuffers(1, &_shadow.fbo);
+  if (!_shadow.depth) glGenTextures(1, &_shadow.depth);
+  glBindTexture(GL_TEXTURE_2D, _shadow.depth);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadow.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadow.depth, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  _shadow.size = size;
+}
+
+void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
+  _shadowReady = false;
+  if (!list.hasMainView || !list.shadow.enabled) return;
+  ShadowMapSize(std::clamp(list.shadow.mapSize, 16, 4096));
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadow.fbo);
+  glViewport(0, 0, _shadow.size, _shadow.size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  // Only back faces go into the map: a lit face is compared with the far side of its own mesh
+  // and never shadows itself, and the ground just below a body stays in its shadow.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  const GlProgram& p = _shadowDepth;
+  glUseProgram(p.id);
+  SetMatrix(p.Loc("uViewProjection"), list.shadow.viewProjection);
+  GLint locModel = p.Loc("uModel");
+  for (const engine::MeshInstance& mi : list.shadow.casters) {
+    GpuMesh* g = Mesh(*mi.mesh);
+    if (!g->indexCount) continue;
+    SetMatrix(locModel, mi.world);
+    glFrontFace(Det3(mi.world) < 0 ? GL_CCW : GL_CW);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++_stats.shadowDrawCalls;
+  }
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glBindVertexArray(0);
+  // Clip space to the map's texture coordinates and depth range.
+  Matrix4 bias;
+  bias.At(0, 0) = bias.At(1, 1) = bias.At(2, 2) = 0.5f;
+  bias.At(0, 3) = bias.At(1, 3) = bias.At(2, 3) = 0.5f;
+  _shadowMatrix = bias * list.shadow.viewProjection;
+  _shadowReady = true;
+}
+
+void GlRenderer::DrawSky(const engine::RenderView& v, const engine::RenderList& list) {
+  const GlProgram& p = _sky;
+  const engine::SkyData& sky = list.sky;
+  glUseProgram(p.id);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  SetMatrix(p.Loc("uInverseViewProjection"), (v.projection * v.view).Inverse());
+  SetVec3(p.Loc("uCameraPosition"), v.position);
+  SetVec3(p.Loc("uZenith"), {sky.zenith.r, sky.zenith.g, sky.zenith.b});
+  SetVec3(p.Loc("uHorizon"), {sky.horizon.r, sky.horizon.g, sky.horizon.b});
+  SetVec3(p.Loc("uGround"), {sky.ground.r, sky.ground.g, sky.ground.b});
+  SetVec3(p.Loc("uToSun"), sky.toSun.Normalized());
+  SetVec3(p.Loc("uDiscColor"), {sky.discColor.r, sky.discColor.g, sky.discColor.b});
+  float discCos =
+      sky.disc ? std::cos(std::clamp(sky.discSize, 0.05f, 30.0f) * 3.14159265f / 180) : 2.0f;
+  if (GLint d = p.Loc("uDiscCos"); d >= 0) glUniform1f(d, discCos);
+  SetInt(p.Loc("uMoon"), sky.moon ? 1 : 0);
+  glBindVertexArray(_quadVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++_stats.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+}
+
+bool GlRenderer::Multisample(int width, int height, int samples) {
+  samples = std::min(samples, _maxSamples);
+  if (samples < 2) return false;
+  if (_msaa.fbo && _msaa.width == width && _msaa.height == height && _msaa.samples == samples)
+    return true;
+  if (!_msaa.fbo) glGenFramebuffers(1, &_msaa.fbo);
+  if (!_msaa.color) glGenRenderbuffers(1, &_msaa.color);
+  if (!_msaa.depth) glGenRenderbuffers(1, &_msaa.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, _msaa.color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, _msaa.depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, _msaa.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msaa.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _msaa.depth);
+  _msaa.width = width;
+  _msaa.height = height;
+  _msaa.samples = samples;
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GlRenderer::DrawMainView(const engine::RenderList& list, GLuint dest, int width, int height) {
+  const engine::QualityFeatures& q = list.quality;
+  if (q.msaaSamples > 0 && Multisample(width, height, q.msaaSamples)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, _msaa.fbo);
+    DrawView(list.main, list, width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _msaa.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, dest);
+    return;
+  }
+  if (q.postAntialias) {
+    GpuTarget& t = _smoothSource;
+    if (!t.fbo || t.width != width || t.height != height) {
+      MakeTarget(width, height, 24, t.fbo, t.color, t.depth);
+      t.width = width;
+      t.height = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    DrawView(list.main, list, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, dest);
+    glViewport(0, 0, width, height);
+    const GlProgram& p = _smooth;
+    glUseProgram(p.id);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    SetInt(p.Loc("uTex"), 0);
+    SetInt(p.Loc("uFlipY"), 0);
+    if (GLint tx = p.Loc("uTexel"); tx >= 0)
+      glUniform2f(tx, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glBindVertexArray(_quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++_stats.drawCalls;
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, dest);
+  DrawView(list.main, list, width, height);
+}
+
 void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList& list, int width,
                           int height) {
   glViewport(0, 0, width, height);
@@ -467,6 +644,8 @@ void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList&
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   DrawMeshes(v, list, false);
+  // The sky fills what the opaque meshes left at the far plane, so it costs only where it shows.
+  if (v.clear == engine::Camera::ClearFlags::SKYBOX) DrawSky(v, list);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -582,10 +761,12 @@ void GlRenderer::DrawFrame(const engine::RenderList& list, const engine::DrawLis
     DrawView(v, list, t->width, t->height);
   }
 
+  DrawShadowMap(list);
   bool toFrame = list.hasMainView && list.useFrameSource;
-  glBindFramebuffer(GL_FRAMEBUFFER, toFrame ? FrameTarget(width, height)->fbo : 0);
+  GLuint dest = toFrame ? FrameTarget(width, height)->fbo : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, dest);
   if (list.hasMainView) {
-    DrawView(list.main, list, width, height);
+    DrawMainView(list, dest, width, height);
   } else {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);

@@ -3,6 +3,10 @@
 // into render textures, image-effect blits) and then the GUI draw list on top, with OpenGL 3.3
 // core (or ES 3.0). Meshes, textures and render textures are uploaded on first use and again
 // when their Version() changes; GPU copies unused for a few seconds are freed.
+//
+// What the frame's quality level asks for decides the passes: the sun's shadow map (drawn first,
+// from the list's shadow casters), the sky behind cameras that clear to their skybox, and smooth
+// edges, either by multisampling the main view or by a smoothing pass over its picture.
 
 #include <epoxy/gl.h>
 
@@ -39,8 +43,12 @@ class GlRenderer {
   // The default framebuffer's pixels as RGBA, top row first.
   std::vector<uint8_t> ReadPixels(int width, int height) const;
 
+  // Draws only the sun's shadow map of `list` (benchmarks time the pass on its own).
+  void DrawShadowPass(const engine::RenderList& list) { DrawShadowMap(list); }
+
   struct Stats {
     int drawCalls = 0;
+    int shadowDrawCalls = 0;
     size_t triangles = 0;
     int particles = 0;
     int guiQuads = 0;
@@ -64,12 +72,27 @@ class GlRenderer {
     int width = 0, height = 0;
     int64_t lastUsed = 0;
   };
+  struct ShadowTarget {
+    GLuint fbo = 0, depth = 0;  // a depth texture that compares
+    int size = 0;
+  };
+  struct MultisampleTarget {
+    GLuint fbo = 0, color = 0, depth = 0;  // renderbuffers
+    int width = 0, height = 0, samples = 0;
+  };
 
   GpuMesh* Mesh(const engine::Mesh& m);
   GLuint Texture(const engine::Texture* t);
   GpuTarget* Target(const engine::RenderTexture& rt);
   GpuTarget* FrameTarget(int width, int height);
   void DrawView(const engine::RenderView& v, const engine::RenderList& list, int width, int height);
+  // The main view into `dest` (a framebuffer of width x height), with the quality level's
+  // smoothing of edges.
+  void DrawMainView(const engine::RenderList& list, GLuint dest, int width, int height);
+  void DrawShadowMap(const engine::RenderList& list);
+  void DrawSky(const engine::RenderView& v, const engine::RenderList& list);
+  void ShadowMapSize(int size);
+  bool Multisample(int width, int height, int samples);
   void DrawMeshes(const engine::RenderView& v, const engine::RenderList& list, bool transparent);
   void DrawParticles(const engine::RenderView& v, const engine::RenderList& list);
   void RunBlits(const engine::RenderList& list, int width, int height);
@@ -78,7 +101,13 @@ class GlRenderer {
   void Evict();
 
   bool _gles = false;
-  GlProgram _lit, _particle, _gui, _blit;
+  GlProgram _lit, _particle, _gui, _blit, _shadowDepth, _sky, _smooth;
+  ShadowTarget _shadow;
+  bool _shadowReady = false;  // this frame's shadow map is drawn
+  engine::Matrix4 _shadowMatrix;
+  MultisampleTarget _msaa;
+  GpuTarget _smoothSource;  // the picture before the smoothing pass
+  int _maxSamples = 0;
   GLuint _white = 0;
   GLuint _quadVao = 0, _quadVbo = 0;             // full-screen quad for blits
   GLuint _dynVao = 0, _dynVbo = 0, _dynEbo = 0;  // particles and GUI

@@ -38,6 +38,12 @@ uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uShadowTaps;
+uniform mat4 uShadowMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uShadowNormalOffset;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
@@ -52,6 +58,32 @@ uniform vec4 uProjectorColor[4];
 uniform float _Lerp;
 uniform float _OffsetX;
 uniform float _OffsetY;
+// How much of the sun reaches this point: 1 in the open, 0 in full shadow; soft at the edges,
+// and fading out towards the border of the shadow map.
+float Sunlit(vec3 n) {
+  if (uShadowTaps <= 0) return 1.0;
+  vec4 p = uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0);
+  vec3 q = p.xyz / p.w;
+  vec2 edge = abs(q.xy * 2.0 - 1.0);
+  float border = max(edge.x, edge.y);
+  if (border >= 1.0 || q.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  if (uShadowTaps >= 9) {
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x)
+        lit += texture(uShadowMap, vec3(q.xy + vec2(x, y) * uShadowTexel * 1.25, q.z));
+    lit /= 9.0;
+  } else if (uShadowTaps >= 4) {
+    float o = uShadowTexel * 0.75;
+    lit = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z)) +
+                  texture(uShadowMap, vec3(q.xy + vec2(o, -o), q.z)) +
+                  texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) +
+                  texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z)));
+  } else {
+    lit = texture(uShadowMap, q);
+  }
+  return mix(lit, 1.0, smoothstep(0.85, 1.0, border));
+}
 void main() {
   vec2 uv = vUv + vec2(_OffsetX, _OffsetY);
   vec4 base = texture(uMainTex, uv) * uColor * vColor;
@@ -59,7 +91,10 @@ void main() {
   if (uLit != 0) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+    // Ambient from the sky above and the ground below, then the sun where it is not shadowed.
+    vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    float sun = max(dot(n, -uLightDirection), 0.0);
+    if (sun > 0.0) light += uLightColor * sun * Sunlit(n);
     for (int i = 0; i < 4; ++i) {
       if (i >= uPointCount) break;
       vec3 l = uPointPosRange[i].xyz - vWorld;
@@ -172,6 +207,102 @@ uniform vec4 uColor;
 void main() { fragColor = texture(uTex, vUv) * uColor; }
 )";
 
+const char* SHADOW_VS = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* SHADOW_FS = R"(
+void main() {}
+)";
+
+// The full-screen quad of the blits; the sky and smoothing passes draw it too.
+const char* SKY_VS = R"(
+layout(location = 0) in vec2 aPosition;
+out vec2 vNdc;
+void main() {
+  vNdc = aPosition;
+  gl_Position = vec4(aPosition, 1.0, 1.0);
+}
+)";
+
+const char* SKY_FS = R"(
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uDiscColor;
+uniform float uDiscCos;  // cosine of the disc's angular radius; above 1: no disc
+uniform int uMoon;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+  float e = dir.y;
+  vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(e, 0.0, 1.0)))
+                    : mix(uHorizon, uGround, clamp(-e * 6.0, 0.0, 1.0));
+  if (uDiscCos <= 1.0) {
+    float d = dot(dir, uToSun);
+    float soft = (1.0 - uDiscCos) * 0.25 + 0.00002;
+    float disc = smoothstep(uDiscCos - soft, uDiscCos + soft, d);
+    if (uMoon != 0) {
+      c = mix(c, uDiscColor, disc);
+      c += uDiscColor * 0.08 * pow(max(d, 0.0), 400.0);
+    } else {
+      c += uDiscColor * (0.35 * pow(max(d, 0.0), 300.0) + 0.12 * pow(max(d, 0.0), 12.0));
+      c = mix(c, uDiscColor, disc);
+    }
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// Edge smoothing over the finished picture: where the brightness changes sharply, the pixel is
+// blended along the edge's direction.
+const char* SMOOTH_FS = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTex;
+uniform vec2 uTexel;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The brightness of the pixel `o` away from this one, clamped to the picture: plain fetches,
+// no filtering, since most pixels stop after these five.
+float LumaAt(ivec2 p, ivec2 o, ivec2 top) {
+  return Luma(texelFetch(uTex, clamp(p + o, ivec2(0), top), 0).rgb);
+}
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 top = textureSize(uTex, 0) - 1;
+  vec4 m = texelFetch(uTex, p, 0);
+  float lM = Luma(m.rgb);
+  float lNW = LumaAt(p, ivec2(-1, 1), top);
+  float lNE = LumaAt(p, ivec2(1, 1), top);
+  float lSW = LumaAt(p, ivec2(-1, -1), top);
+  float lSE = LumaAt(p, ivec2(1, -1), top);
+  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (lMax - lMin < max(0.04, lMax * 0.15)) {
+    fragColor = m;
+    return;
+  }
+  vec2 dir = vec2((lSW + lSE) - (lNW + lNE), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uTex, vUv - dir * (1.0 / 6.0)).rgb +
+                  texture(uTex, vUv + dir * (1.0 / 6.0)).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uTex, vUv - dir * 0.5).rgb +
+                             texture(uTex, vUv + dir * 0.5).rgb);
+  float lB = Luma(b);
+  fragColor = vec4(lB < lMin || lB > lMax ? a : b, m.a);
+}
+)";
+
 GLuint Compile(GLenum type, const std::string& src, std::string& error) {
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
@@ -206,6 +337,15 @@ bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error
       break;
     case ShaderKind::BLIT:
       vs = BLIT_VS, fs = BLIT_FS;
+      break;
+    case ShaderKind::SHADOW:
+      vs = SHADOW_VS, fs = SHADOW_FS;
+      break;
+    case ShaderKind::SKY:
+      vs = SKY_VS, fs = SKY_FS;
+      break;
+    case ShaderKind::SMOOTH:
+      vs = BLIT_VS, fs = SMOOTH_FS;
       break;
   }
   std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"

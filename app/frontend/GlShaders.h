@@ -26,7 +26,7 @@ struct GlProgram {
   }
 };
 
-enum class ShaderKind { LIT, PARTICLE, GUI, BLIT };
+enum class ShaderKind { LIT, PARTICLE, GUI, BLIT, SHADOW, SKY, SMOOTH };
 
 // Compiles and links one program; false with `error` set on failure.
 bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error);

@@ -1,5 +1,7 @@
 #include "app/runner/RunOptions.h"
 
+#include "engine/render/QualitySettings.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -34,6 +36,7 @@ std::string RunUsage() {
          "N]\n"
          "               [--size WxH] [--input FILE] [--data-dir DIR] [--content DIR]\n"
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
+         "               [--quality N]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
          "       brannok json check FILE\n"
          "       brannok nav bake SCENE_FILE [--content DIR] [--check]\n";
@@ -120,6 +123,15 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       o.screenshotAt = s;
+    } else if (a == "--quality") {
+      long long q = 0;
+      if (!value(v)) return std::nullopt;
+      const int top = engine::QualitySettings::LevelCount() - 1;
+      if (!ToInt(v, q) || q < 0 || q > top) {
+        error = "--quality needs a level from 0 to " + std::to_string(top) + ", got '" + v + "'";
+        return std::nullopt;
+      }
+      o.quality = static_cast<int>(q);
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return std::nullopt;

@@ -15,6 +15,7 @@
 //   --trace PATH[,PATH]   print a CSV row per frame for each node path (frame,time,path,x,y,z)
 //   --dump PATH           at the end, print the node's components (and those of the nodes below
 //                         it) with their fields and run-time state as JSON
+//   --quality N           the graphics quality level (0 lowest .. 5 highest) for this run
 //   --quiet               no per-frame log echo
 
 #include <optional>
@@ -38,6 +39,7 @@ struct RunOptions {
   std::string contentDir;
   std::vector<std::string> trace;
   std::string dump;
+  std::optional<int> quality;
   // Front-end additions.
   std::string screenshot;
   std::optional<double> screenshotAt;

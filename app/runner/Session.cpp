@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -100,6 +101,7 @@ bool Session::Begin(const RunOptions& options) {
   _options = options;
   if (!_options.dataDir.empty()) engine::Files::SetDataRoot(_options.dataDir);
   engine::SettingsStore::Reload();
+  if (_options.quality) engine::QualitySettings::SetQualityLevel(*_options.quality);
   std::string contentDir = _options.contentDir.empty() ? BRANNOK_CONTENT_DIR : _options.contentDir;
   _content = std::make_unique<engine::ContentLibrary>(contentDir);
   _content->MakeCurrent();

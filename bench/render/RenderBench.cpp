@@ -1,7 +1,12 @@
 // The renderer on a level-sized scene offscreen at 1280x720: a heightfield terrain, trees and
-// rocks (about 50k triangles drawn), 20 creatures made of primitives walking in circles with
-// blob shadows, and a few hundred particles. Each iteration is one game frame: the world's frame
-// (visibility, draw list) and the GL frame, finished. Reports the average and the worst frame.
+// rocks (about 50k triangles drawn), 20 creatures made of the modelling kit's shapes walking in
+// circles with blob shadows, a few hundred particles, and the sky. Each iteration is one game
+// frame: the world's frame (visibility, draw list) and the GL frame, finished.
+//
+//  - BM_LevelFrame/<level>/1: the whole frame at each quality level (the average and the worst
+//    frame); /3/0 is the engine side alone (visibility and draw list) at the default level.
+//  - BM_ShadowPass/<level>: the sun's shadow map alone, for the levels that draw one.
+// This machine may render in software: compare levels as ratios within one run.
 //
 //   bench_render --benchmark_counters_tabular=true
 
@@ -20,6 +25,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -44,6 +50,19 @@ Node* Part(World& w, Node* parent, const char* primitive, Vector3 pos, Vector3 s
   n->SetLocalPosition(pos);
   n->SetLocalScale(scale);
   n->AddComponent<MeshFilter>()->SetPrimitive(primitive);
+  n->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(m));
+  return n;
+}
+
+Node* Shape(World& w, Node* parent, MeshShape::Kind kind, Vector3 pos, Vector3 size, float taper,
+            std::shared_ptr<Material> m) {
+  Node* n = w.CreateNode("Shape", parent);
+  n->SetLocalPosition(pos);
+  MeshShape s;
+  s.kind = kind;
+  s.size = size;
+  s.taper = taper;
+  n->AddComponent<MeshFilter>()->SetShape(s);
   n->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(m));
   return n;
 }
@@ -77,7 +96,7 @@ struct Level {
     cam->SetRotation(Quaternion::Euler(22, 0, 0));
     auto* c = cam->AddComponent<Camera>();
     c->SetFarClipPlane(300);
-    c->SetClearFlags(Camera::ClearFlags::SOLID_COLOR);
+    c->SetClearFlags(Camera::ClearFlags::SKYBOX);
     Node* sun = world.CreateNode("Sun");
     sun->SetRotation(Quaternion::Euler(50, -30, 0));
     sun->AddComponent<Light>();
@@ -118,12 +137,14 @@ struct Level {
       wk->centre = {rng.Range(-20.0f, 20.0f), 0, rng.Range(-5.0f, 35.0f)};
       wk->radius = rng.Range(2.0f, 6.0f);
       wk->phase = rng.Range(0.0f, 6.0f);
-      Part(world, cr, "capsule", {0, 0.7f, 0}, {0.7f, 0.45f, 0.7f}, fur)
+      Shape(world, cr, MeshShape::Kind::ELLIPSOID, {0, 0.6f, 0}, {0.7f, 0.5f, 1.3f}, 1, fur);
+      Shape(world, cr, MeshShape::Kind::CAPSULE, {0, 0.75f, 0.75f}, {0.4f, 0.55f, 0.35f}, 0.35f,
+            face)
           ->SetLocalRotation(Quaternion::Euler(90, 0, 0));
-      Part(world, cr, "sphere", {0, 0.9f, 0.8f}, {0.5f, 0.45f, 0.55f}, face);
       for (int k = 0; k < 4; ++k)
-        Part(world, cr, "cylinder", {k % 2 ? 0.25f : -0.25f, 0.25f, k < 2 ? 0.4f : -0.4f},
-             {0.15f, 0.25f, 0.15f}, fur);
+        Shape(world, cr, MeshShape::Kind::CAPSULE,
+              {k % 2 ? 0.25f : -0.25f, 0.25f, k < 2 ? 0.4f : -0.4f}, {0.18f, 0.5f, 0.18f}, 1.4f,
+              fur);
       Node* blob = world.CreateNode("Shadow", cr);
       blob->SetLocalPosition({0, 3, 0});
       blob->SetLocalRotation(Quaternion::Euler(90, 0, 0));
@@ -155,19 +176,25 @@ std::unique_ptr<app::OffscreenView>& View() {
   return v;
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+bool OpenView(benchmark::State& state) {
   std::string error;
   if (!View()) {
     View() = std::make_unique<app::OffscreenView>();
     if (!View()->Open(WIDTH, HEIGHT, error)) {
       View().reset();
       state.SkipWithError(("no offscreen OpenGL: " + error).c_str());
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+  if (!OpenView(state)) return;
+  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
   Level level;
-  bool drawGl = state.range(0) != 0;
-  double worst = 0, total = 0;
+  bool drawGl = state.range(1) != 0;
+  double worst = 0, best = 1e9, total = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -176,20 +203,57 @@ void BM_LevelFrame(benchmark::State& state) {
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     worst = std::max(worst, ms);
+    best = std::min(best, ms);
     total += ms;
     ++frames;
   }
   const RenderList& list = level.render->LastFrame();
+  state.counters["best_ms"] = best;  // the least disturbed frame on a busy machine
   state.counters["avg_ms"] = total / static_cast<double>(std::max<int64_t>(frames, 1));
   state.counters["worst_ms"] = worst;
   state.counters["triangles"] = static_cast<double>(list.TriangleCount());
+  state.counters["casters"] = static_cast<double>(list.shadow.casters.size());
   int particles = 0;
   for (const auto& b : list.main.particles) particles += static_cast<int>(b.quads.size());
   state.counters["particles"] = particles;
   state.counters["instances"] = static_cast<double>(list.main.meshes.size());
-  if (drawGl) state.SetLabel(View()->Description());
+  state.SetLabel(QualitySettings::Names()[static_cast<size_t>(state.range(0))] +
+                 (drawGl ? " / " + View()->Description() : std::string(" / engine only")));
+  QualitySettings::Reset();
 }
-// Argument 1: the whole frame with GL; 0: the engine side alone (visibility and draw list).
-BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LevelFrame)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1}})
+    ->Args({3, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The shadow map of one frame's list, drawn again and again.
+void BM_ShadowPass(benchmark::State& state) {
+  if (!OpenView(state)) return;
+  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+  Level level;
+  level.world.Frame(1.0f / 60.0f);
+  const RenderList& list = level.render->LastFrame();
+  View()->Draw(list, nullptr, true);  // meshes uploaded
+  double worst = 0, total = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    View()->Renderer().DrawShadowPass(list);
+    glFinish();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    worst = std::max(worst, ms);
+    total += ms;
+    ++frames;
+  }
+  state.counters["avg_ms"] = total / static_cast<double>(std::max<int64_t>(frames, 1));
+  state.counters["worst_ms"] = worst;
+  state.counters["casters"] = static_cast<double>(list.shadow.casters.size());
+  state.counters["map"] = list.shadow.mapSize;
+  state.SetLabel(QualitySettings::Names()[static_cast<size_t>(state.range(0))]);
+  QualitySettings::Reset();
+}
+BENCHMARK(BM_ShadowPass)->DenseRange(2, 5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

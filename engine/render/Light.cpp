@@ -32,21 +32,36 @@ RenderSettings& RenderSettings::Get() {
 }
 
 void RenderEnvironment::Register(TypeRegistry& r) {
+  using E = RenderEnvironment;
   r.AddComponent<RenderEnvironment, Component>("RenderEnvironment")
-      .Field("_ambientLight", &RenderEnvironment::_ambientLight)
-      .Field("_fog", &RenderEnvironment::_fog)
-      .Field("_fogColor", &RenderEnvironment::_fogColor)
-      .Field("_fogStartDistance", &RenderEnvironment::_fogStartDistance)
-      .Field("_fogEndDistance", &RenderEnvironment::_fogEndDistance);
+      .Field("_ambientLight", &E::_ambientLight)
+      .Field("_groundAmbient", &E::_groundAmbient)
+      .Field("_fog", &E::_fog)
+      .Field("_fogColor", &E::_fogColor)
+      .Field("_fogStartDistance", &E::_fogStartDistance)
+      .Field("_fogEndDistance", &E::_fogEndDistance)
+      .Field("_skyZenith", &E::_skyZenith)
+      .Field("_skyHorizon", &E::_skyHorizon)
+      .Field("_skyGround", &E::_skyGround)
+      .Field("_moon", &E::_moon)
+      .Field("_discSize", &E::_discSize)
+      .Field("_discColor", &E::_discColor);
 }
 
 void RenderEnvironment::Apply() const {
   RenderSettings& s = RenderSettings::Get();
   s.ambientLight = _ambientLight;
+  s.groundAmbient = _groundAmbient;
   s.fog = _fog;
   s.fogColor = _fogColor;
   s.fogStartDistance = _fogStartDistance;
   s.fogEndDistance = _fogEndDistance;
+  s.skyZenith = _skyZenith;
+  s.skyHorizon = _skyHorizon;
+  s.skyGround = _skyGround;
+  s.moon = _moon;
+  s.discSize = _discSize;
+  s.discColor = _discColor;
 }
 
 void RenderEnvironment::OnEnable() {

@@ -1,5 +1,7 @@
 #include "engine/render/QualitySettings.h"
 
+#include <iterator>
+
 #include "engine/core/Mathf.h"
 
 namespace engine {
@@ -20,6 +22,33 @@ const std::vector<std::string>& QualitySettings::Names() {
   static const std::vector<std::string> names{"Fastest", "Fast",      "Simple",
                                               "Good",    "Beautiful", "Fantastic"};
   return names;
+}
+
+QualityFeatures QualitySettings::Features(int level) {
+  // Fastest and Fast keep to blob shadows; Simple and Good (the default) add the sun's shadow
+  // map, which a software rasteriser still draws at 60 frames a second at 1280x720; Beautiful
+  // smooths edges with a pass over the picture, and Fantastic multisamples, with larger, more
+  // widely filtered shadow maps reaching further.
+  static const QualityFeatures levels[] = {
+      {.cullDistanceScale = 0.6f},
+      {.cullDistanceScale = 0.8f},
+      {.shadowMaps = true, .shadowMapSize = 1024, .shadowDistance = 15, .cullDistanceScale = 0.9f},
+      {.shadowMaps = true, .shadowMapSize = 1024, .shadowDistance = 20},
+      {.shadowMaps = true,
+       .shadowMapSize = 2048,
+       .shadowDistance = 40,
+       .shadowFilterTaps = 4,
+       .postAntialias = true,
+       .cullDistanceScale = 1.25f},
+      {.shadowMaps = true,
+       .shadowMapSize = 4096,
+       .shadowDistance = 60,
+       .shadowFilterTaps = 9,
+       .msaaSamples = 4,
+       .cullDistanceScale = 1.5f},
+  };
+  static_assert(std::size(levels) == 6, "one entry per level name");
+  return levels[Mathf::Clamp(level, 0, LevelCount() - 1)];
 }
 
 int QualitySettings::GetQualityLevel() {

@@ -6,8 +6,22 @@
 
 namespace engine {
 
+// What one quality level turns on in the renderer.
+struct QualityFeatures {
+  bool shadowMaps = false;      // the sun casts shadow maps; otherwise projector blobs only
+  int shadowMapSize = 1024;     // texels along each side of the shadow map
+  float shadowDistance = 20;    // metres from the camera that the shadow map covers
+  int shadowFilterTaps = 1;     // 1: one filtered lookup; 4 or 9: a wider, softer filter
+  int msaaSamples = 0;          // multisampled main view (0: off)
+  bool postAntialias = false;   // an edge-smoothing pass over the finished picture
+  float cullDistanceScale = 1;  // stretches the cameras' per-layer cull distances
+};
+
 class QualitySettings {
  public:
+  // The features of `level` (clamped to the known levels) and of the current level.
+  static QualityFeatures Features(int level);
+  static QualityFeatures Current() { return Features(GetQualityLevel()); }
   static const std::vector<std::string>& Names();
   static int LevelCount() { return static_cast<int>(Names().size()); }
   static int GetQualityLevel();

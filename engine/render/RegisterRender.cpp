@@ -20,6 +20,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
   RenderEnvironment::Register(r);
   Renderer::Register(r);
   MeshRenderer::Register(r);
+  MeshShape::Register(r);
   MeshFilter::Register(r);
   Projector::Register(r);
   OcclusionPortal::Register(r);

@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 
@@ -68,6 +69,31 @@ struct FogData {
   float start = 0, end = 300;  // linear fog by distance from the camera
 };
 
+// The sky behind a camera that clears to its skybox: a gradient from the horizon to the zenith
+// above, the ground colour below, and the disc of the sun (or the moon) where the first
+// directional light comes from. With fog on, the horizon takes the fog's colour.
+struct SkyData {
+  Color zenith{0.25f, 0.45f, 0.8f, 1};
+  Color horizon{0.7f, 0.8f, 0.9f, 1};
+  Color ground{0.35f, 0.33f, 0.3f, 1};
+  Vector3 toSun{0, 1, 0};  // unit vector towards the disc
+  bool disc = true;
+  bool moon = false;      // a pale, sharp disc without the sun's glow
+  float discSize = 2.5f;  // angular radius in degrees
+  Color discColor{1, 0.95f, 0.8f, 1};
+};
+
+// The sun's shadow map for the main view: where it looks from and what throws shadows into it.
+struct ShadowData {
+  bool enabled = false;
+  Matrix4 viewProjection;    // world to the shadow map's clip space, depth in [-1, 1]
+  Vector3 lightDirection;    // where the light shines to
+  float texelWorld = 0.05f;  // metres one shadow texel covers
+  int mapSize = 1024;
+  int filterTaps = 1;
+  std::vector<MeshInstance> casters;  // opaque, lit instances inside the shadow's reach
+};
+
 struct ProjectorBlob {
   Matrix4 viewProjection;  // world to the projector's clip space
   Vector3 position, direction;
@@ -88,8 +114,12 @@ struct RenderList {
   RenderView main;
   std::vector<RenderView> extraViews;  // drawn before the main view, into their targets
   std::vector<LightData> lights;
-  Color ambient{0.25f, 0.25f, 0.28f, 1};
+  Color ambient{0.25f, 0.25f, 0.28f, 1};        // from the sky: lights faces turned up
+  Color groundAmbient{0.16f, 0.15f, 0.13f, 1};  // from the ground: lights faces turned down
   FogData fog;
+  SkyData sky;
+  ShadowData shadow;
+  QualityFeatures quality;  // the level this frame was gathered for
   std::vector<ProjectorBlob> projectors;
   // Image effects: when `useFrameSource`, the main view is drawn into a texture of the screen's
   // size and the blits below put it on the screen.

@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -57,6 +58,7 @@ struct CameraCull {
   Camera* camera;
   Frustum frustum;
   Vector3 position;
+  float layerDistanceScale = 1;  // the quality level's stretch of per-layer cull distances
 };
 
 bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
@@ -64,6 +66,8 @@ bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
   if (!(cc.camera->CullingMask() & (1u << static_cast<unsigned>(layer & 31)))) return false;
   if (!cc.frustum.Intersects(wb)) return false;
   float limit = cc.camera->CullDistanceFor(layer);
+  if (cc.layerDistanceScale != 1 && limit < cc.camera->FarClipPlane())
+    limit = std::min(limit * cc.layerDistanceScale, cc.camera->FarClipPlane());
   return Vector3::Distance(cc.position, wb.center) <= limit;
 }
 
@@ -208,8 +212,9 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles) co
   v.background = camera.BackgroundColor();
   if (camera.TargetTexture()) v.target = *camera.TargetTexture();
 
+  // Visibility hooks stay the same at every quality level; only what is drawn reaches further.
   CameraCull cc{const_cast<Camera*>(&camera), Frustum::FromMatrix(v.projection * v.view),
-                v.position};
+                v.position, QualitySettings::Current().cullDistanceScale};
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();
@@ -257,11 +262,29 @@ void RenderSystem::Gather() {
     _list.lights.push_back(d);
   }
   const RenderSettings& rs = RenderSettings::Get();
+  _list.quality = QualitySettings::Current();
   _list.ambient = rs.ambientLight;
+  _list.groundAmbient = rs.groundAmbient;
   _list.fog = {rs.fog, rs.fogColor, rs.fogStartDistance, rs.fogEndDistance};
+  _list.sky.zenith = rs.skyZenith;
+  _list.sky.horizon = rs.fog ? rs.fogColor : rs.skyHorizon;
+  _list.sky.ground = rs.fog ? rs.fogColor : rs.skyGround;
+  _list.sky.moon = rs.moon;
+  _list.sky.discSize = rs.discSize;
+  _list.sky.discColor = rs.discColor;
+  const LightData* sun = nullptr;
+  for (const LightData& l : _list.lights)
+    if (l.type == LightData::Type::DIRECTIONAL && l.direction.SqrMagnitude() > 1e-8f) {
+      sun = &l;
+      break;
+    }
+  _list.sky.disc = sun != nullptr && rs.discSize > 0;
+  if (sun) _list.sky.toSun = -sun->direction.Normalized();
 
   for (Projector* p : _projectors) {
     if (!p->IsAlive() || !p->IsActiveAndEnabled()) continue;
+    // Blob shadows give way to the shadow map where the quality level draws one.
+    if (_list.quality.shadowMaps && sun && IsBlobShadow(*p)) continue;
     ProjectorBlob b;
     b.viewProjection = p->ViewProjection();
     b.position = p->GetNode().Position();
@@ -294,6 +317,41 @@ void RenderSystem::Gather() {
   if (Camera* main = Camera::Main()) {
     _list.hasMainView = true;
     _list.main = GatherView(*main, true);
+    if (_list.quality.shadowMaps && sun) GatherShadow(*main, *sun);
+  }
+}
+
+bool RenderSystem::IsBlobShadow(const Projector& p) {
+  const std::shared_ptr<Material>& m = p.GetMaterial();
+  if (!m) return true;  // drawn as a soft dark blob
+  Color c = m->MainColor();
+  return c.r < 0.15f && c.g < 0.15f && c.b < 0.15f;
+}
+
+void RenderSystem::GatherShadow(const Camera& main, const LightData& sun) {
+  ShadowData& s = _list.shadow;
+  s.enabled = true;
+  s.lightDirection = sun.direction.Normalized();
+  s.mapSize = _list.quality.shadowMapSize;
+  s.filterTaps = _list.quality.shadowFilterTaps;
+  s.viewProjection = FitShadowMap(_list.main, s.lightDirection, _list.quality.shadowDistance,
+                                  s.mapSize, s.texelWorld);
+  Frustum box = Frustum::FromMatrix(s.viewProjection);
+  for (Renderer* r : _renderers) {
+    if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
+    if (!(main.CullingMask() & (1u << static_cast<unsigned>(r->GetNode().Layer() & 31)))) continue;
+    std::shared_ptr<Material> m = r->SharedMaterial();
+    if (m && m->IsTransparent()) continue;
+    std::shared_ptr<Mesh> mesh = r->RenderMesh();
+    if (!mesh || mesh->Triangles().empty()) continue;
+    Matrix4 world = r->GetNode().LocalToWorld();
+    if (!box.Intersects(mesh->GetBounds().Transformed(world))) continue;
+    MeshInstance mi;
+    mi.mesh = mesh;
+    mi.world = world;
+    mi.material = m ? std::shared_ptr<const Material>(m) : DefaultMaterial();
+    mi.layer = r->GetNode().Layer();
+    s.casters.push_back(std::move(mi));
   }
 }
 

@@ -58,6 +58,10 @@ class RenderSystem : public WorldSystem {
   void UpdateVisibility();
   void Gather();
   void RunImageEffects(Camera& main);
+  // The sun's shadow map for the main view and the instances that throw shadows into it.
+  void GatherShadow(const Camera& main, const LightData& sun);
+  // A projector that only darkens (no material, or a dark one): a creature's blob shadow.
+  static bool IsBlobShadow(const Projector& p);
 
   World& _world;
   std::vector<Camera*> _cameras;

@@ -22,7 +22,8 @@ void MeshRenderer::Register(TypeRegistry& r) {
 void MeshFilter::Register(TypeRegistry& r) {
   r.AddComponent<MeshFilter, Component>("MeshFilter")
       .Field("_mesh", &MeshFilter::_mesh)
-      .Field("_primitive", &MeshFilter::_primitive);
+      .Field("_primitive", &MeshFilter::_primitive)
+      .Field("_shape", &MeshFilter::_shape);
 }
 
 // ---- materials ----
@@ -121,6 +122,7 @@ std::shared_ptr<Mesh> SharedPrimitive(const std::string& name) {
 
 std::shared_ptr<Mesh> MeshFilter::SharedMesh() const {
   if (_mesh) return _mesh;
+  if (_shape.kind != MeshShape::Kind::NONE) return _shape.Shared();
   if (!_primitive.empty()) return SharedPrimitive(_primitive);
   return nullptr;
 }
@@ -148,8 +150,15 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> m) {
   _own = _mesh != nullptr;
 }
 
+void MeshFilter::SetShape(MeshShape shape) {
+  _shape = std::move(shape);
+  _mesh.reset();
+  _own = false;
+}
+
 void MeshFilter::SetPrimitive(std::string name) {
   _primitive = std::move(name);
+  _shape = MeshShape{};
   _mesh.reset();
   _own = false;
 }

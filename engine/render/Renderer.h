@@ -14,6 +14,7 @@
 #include "engine/render/BoundingBox.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Shapes.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -59,8 +60,9 @@ class MeshRenderer : public Renderer {
   BoundingBox LocalBounds() const override;
 };
 
-// Holds a node's mesh: a content mesh asset, or a generated primitive by name ("box", "sphere",
-// "capsule", "cylinder", "cone", "plane"). Primitives of one name share one mesh.
+// Holds a node's mesh: a content mesh asset, a generated primitive by name ("box", "sphere",
+// "capsule", "cylinder", "cone", "plane"), or a shape of the modelling kit (`_shape`, which
+// wins over the primitive). Primitives of one name, and equal shapes, share one mesh.
 class MeshFilter : public Component {
  public:
   static void Register(TypeRegistry& r);
@@ -76,10 +78,13 @@ class MeshFilter : public Component {
   void SetMesh(std::shared_ptr<Mesh> m);
   const std::string& Primitive() const { return _primitive; }
   void SetPrimitive(std::string name);
+  const MeshShape& Shape() const { return _shape; }
+  void SetShape(MeshShape shape);
 
  private:
   std::shared_ptr<Mesh> _mesh;
   std::string _primitive;
+  MeshShape _shape;
   bool _own = false;
 };
 

@@ -136,10 +136,24 @@ TEST(Runner, WithoutADisplayTheGamePlaysTheLevelDemoAndSaysWhereTheMotherIs) {
   EXPECT_LT(distance, 25.0f);
 }
 
+TEST(Runner, QualityFlagPicksTheLevelForTheRun) {
+  std::string error;
+  auto o = app::ParseRunOptions({"--quality", "0"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->quality, 0);
+  EXPECT_FALSE(app::ParseRunOptions({}, error)->quality) << "the stored level stays by default";
+}
+
 TEST(Runner, BadFlagsAreRefused) {
   std::string error;
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"--size", "12"}, {"--fps", "0"}, {"--frames", "-1"}, {"--bogus"}, {"--scene"}}) {
+  for (auto args : std::vector<std::vector<std::string>>{{"--size", "12"},
+                                                         {"--fps", "0"},
+                                                         {"--frames", "-1"},
+                                                         {"--bogus"},
+                                                         {"--scene"},
+                                                         {"--quality", "6"},
+                                                         {"--quality", "-1"},
+                                                         {"--quality", "high"}}) {
     EXPECT_FALSE(app::ParseRunOptions(args, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "app/frontend/FrontEnd.h"
+#include "engine/core/Quaternion.h"
 #include "engine/gui/FontLibrary.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -44,25 +47,50 @@ class OffscreenTest : public testing::Test {
 std::unique_ptr<OffscreenView> OffscreenTest::view;
 std::string OffscreenTest::openError;
 
-TEST_F(OffscreenTest, RedBoxInFrontOfTheCameraColoursTheCentre) {
+// A world with the render system and a main camera (at `at`, turned by `euler`) clearing to
+// blue or to its sky.
+struct Stage {
   engine::World world;
-  world.CreateScene("Test");
-  world.GetInput().SetScreenSize(W, H);
-  engine::RenderSystem* rs = engine::InstallRender(world);
-  engine::Node* cam = world.CreateNode("Camera");
-  cam->SetTag(engine::ProjectSettings::Get().mainCameraTag);
-  auto* c = cam->AddComponent<engine::Camera>();
-  c->SetClearFlags(engine::Camera::ClearFlags::SOLID_COLOR);
-  c->SetBackgroundColor({0, 0, 1, 1});
-  engine::Node* box = world.CreateNode("Box");
-  box->SetPosition({0, 0, 5});
-  box->AddComponent<engine::MeshFilter>()->SetPrimitive("box");
-  auto red = std::make_shared<engine::Material>("Unlit");
-  red->SetMainColor({1, 0, 0, 1});
-  box->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(red);
-  world.Frame(1.0f / 60.0f);
+  engine::RenderSystem* rs = nullptr;
+  engine::Node* cam = nullptr;
+  engine::Camera* camera = nullptr;
+  explicit Stage(engine::Camera::ClearFlags clear = engine::Camera::ClearFlags::SOLID_COLOR,
+                 engine::Vector3 at = {}, engine::Vector3 euler = {}) {
+    world.CreateScene("Test");
+    world.GetInput().SetScreenSize(W, H);
+    rs = engine::InstallRender(world);
+    cam = world.CreateNode("Camera");
+    cam->SetTag(engine::ProjectSettings::Get().mainCameraTag);
+    cam->SetPosition(at);
+    cam->SetRotation(engine::Quaternion::Euler(euler));
+    camera = cam->AddComponent<engine::Camera>();
+    camera->SetClearFlags(clear);
+    camera->SetBackgroundColor({0, 0, 1, 1});
+  }
+  engine::Node* Add(const char* primitive, engine::Vector3 at,
+                    std::shared_ptr<engine::Material> m) {
+    engine::Node* n = world.CreateNode(primitive);
+    n->SetPosition(at);
+    n->AddComponent<engine::MeshFilter>()->SetPrimitive(primitive);
+    n->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(m));
+    return n;
+  }
+  std::vector<uint8_t> Shot(OffscreenView& v) {
+    world.Frame(1.0f / 60.0f);
+    return v.Render(rs->LastFrame(), nullptr);
+  }
+};
 
-  auto px = view->Render(rs->LastFrame(), nullptr);
+std::shared_ptr<engine::Material> Unlit(engine::Color c) {
+  auto m = std::make_shared<engine::Material>("Unlit");
+  m->SetMainColor(c);
+  return m;
+}
+
+TEST_F(OffscreenTest, RedBoxInFrontOfTheCameraColoursTheCentre) {
+  Stage stage;
+  engine::Node* box = stage.Add("box", {0, 0, 5}, Unlit({1, 0, 0, 1}));
+  auto px = stage.Shot(*view);
   Pixel centre = At(px, W / 2, H / 2);
   EXPECT_EQ(centre.r, 255);
   EXPECT_EQ(centre.g, 0);
@@ -73,8 +101,7 @@ TEST_F(OffscreenTest, RedBoxInFrontOfTheCameraColoursTheCentre) {
 
   // Moved behind the camera, the box is gone from the picture.
   box->SetPosition({0, 0, -5});
-  world.Frame(1.0f / 60.0f);
-  px = view->Render(rs->LastFrame(), nullptr);
+  px = stage.Shot(*view);
   EXPECT_EQ(At(px, W / 2, H / 2).b, 255);
 }
 
@@ -133,6 +160,97 @@ TEST_F(OffscreenTest, TintedTextureHasTheTint) {
   px = view->Render(empty, &gui);
   EXPECT_EQ(At(px, 140, 80).r, 0);
   EXPECT_EQ(At(px, 140, 80).g, 255);
+}
+
+// A sunlit ground with a box floating above it, seen from above and behind at 45 degrees.
+struct ShadowScene : Stage {
+  ShadowScene() : Stage(engine::Camera::ClearFlags::SOLID_COLOR, {0, 6, -6}, {45, 0, 0}) {
+    engine::Node* sun = world.CreateNode("Sun");
+    sun->SetRotation(engine::Quaternion::Euler(90, 0, 0));  // straight down
+    sun->AddComponent<engine::Light>();
+    auto grey = std::make_shared<engine::Material>("Standard");
+    grey->SetMainColor({0.6f, 0.6f, 0.6f, 1});
+    Add("plane", {0, 0, 0}, grey);
+    Add("box", {0, 1.5f, 0}, grey);
+  }
+  // The pixel (x, y from the top) where a world point shows.
+  std::pair<int, int> PixelOf(engine::Vector3 p) const {
+    engine::Vector3 s = camera->WorldToScreenPoint(p);
+    return {static_cast<int>(s.x), H - 1 - static_cast<int>(s.y)};
+  }
+};
+
+class QualityTest : public OffscreenTest {
+ protected:
+  void TearDown() override { engine::QualitySettings::Reset(); }
+};
+
+TEST_F(QualityTest, TheBoxThrowsAShadowOnTheGroundWhereTheLevelDrawsShadowMaps) {
+  ShadowScene scene;
+  auto [ux, uy] = scene.PixelOf({0, 0, 0});     // under the box
+  auto [bx, by] = scene.PixelOf({2.5f, 0, 0});  // beside it
+  for (int level = 0; level < engine::QualitySettings::LevelCount(); ++level) {
+    engine::QualitySettings::SetQualityLevel(level);
+    auto px = scene.Shot(*view);
+    Pixel under = At(px, ux, uy), beside = At(px, bx, by);
+    if (engine::QualitySettings::Features(level).shadowMaps)
+      EXPECT_LT(under.g + 40, beside.g) << "level " << level << ": the ground under the box is "
+                                        << under.g << ", beside it " << beside.g;
+    else
+      EXPECT_NEAR(under.g, beside.g, 3) << "level " << level << " has no shadow map";
+    EXPECT_GT(beside.g, 100) << "level " << level << ": the sunlit ground is bright";
+  }
+}
+
+TEST_F(QualityTest, EdgesAreSmoothedWhereTheLevelAsks) {
+  // A red box turned against the blue background: without smoothing every pixel is one or the
+  // other; smoothing (a pass over the picture, or multisampling) leaves pixels in between along
+  // the edges.
+  Stage stage;
+  stage.Add("box", {0, 0, 5}, Unlit({1, 0, 0, 1}))
+      ->SetRotation(engine::Quaternion::Euler(0, 0, 17));
+  auto mixed = [&](int level) {
+    engine::QualitySettings::SetQualityLevel(level);
+    auto px = stage.Shot(*view);
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Pixel p = At(px, x, y);
+        if (p.r > 20 && p.r < 235) ++n;
+      }
+    return n;
+  };
+  int smoothed = 0;
+  for (int level = 0; level < engine::QualitySettings::LevelCount(); ++level) {
+    engine::QualityFeatures f = engine::QualitySettings::Features(level);
+    if (f.postAntialias || f.msaaSamples > 1) {
+      EXPECT_GT(mixed(level), 40) << "level " << level;
+      ++smoothed;
+    } else {
+      EXPECT_EQ(mixed(level), 0) << "level " << level;
+    }
+  }
+  EXPECT_GE(smoothed, 2) << "the highest levels smooth edges";
+}
+
+TEST_F(OffscreenTest, SkyFadesFromTheHorizonUpAndShowsTheSun) {
+  engine::RenderSettings::Get() = engine::RenderSettings{};
+  Stage stage(engine::Camera::ClearFlags::SKYBOX);
+  engine::Node* sun = stage.world.CreateNode("Sun");
+  // Straight ahead and a little up: the light shines back towards the camera.
+  sun->SetRotation(engine::Quaternion::Euler(-10, 180, 0));
+  sun->AddComponent<engine::Light>();
+  auto px = stage.Shot(*view);
+  const engine::RenderSettings& s = engine::RenderSettings::Get();
+  Pixel horizon = At(px, 10, H / 2), top = At(px, 10, 2);
+  EXPECT_NEAR(horizon.r, s.skyHorizon.r * 255, 6);
+  EXPECT_NEAR(horizon.b, s.skyHorizon.b * 255, 6);
+  EXPECT_LT(top.r, horizon.r - 10) << "the sky deepens towards the zenith";
+  engine::Vector3 disc =
+      stage.camera->WorldToScreenPoint(stage.cam->Position() - sun->Forward() * 100);
+  Pixel sunPixel = At(px, static_cast<int>(disc.x), H - 1 - static_cast<int>(disc.y));
+  EXPECT_GT(sunPixel.r, 240);
+  EXPECT_GT(sunPixel.g, 230);
 }
 
 }  // namespace

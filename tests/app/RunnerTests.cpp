@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -216,6 +217,37 @@ TEST(Runner, AnUnknownSceneListsTheScenesThereAre) {
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("there is no scene \"Gamma\""), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("the scenes there: Alpha Beta\n"), std::string::npos) << r.err;
+}
+
+// The README's sample scene loads and shows something (a camera with a sky colour and a light),
+// and its sample summary line is what the runner prints for the command it stands under.
+TEST(Runner, TheReadmeSamplesAreWhatTheRunnerDoes) {
+  std::ifstream in(fs::path(BRANNOK_SOURCE_DIR) / "README.md");
+  std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = readme.find("A small scene:");
+  ASSERT_NE(at, std::string::npos);
+  size_t begin = readme.find("```json\n", at);
+  ASSERT_NE(begin, std::string::npos);
+  begin += 8;
+  std::string scene = readme.substr(begin, readme.find("```", begin) - begin);
+  EXPECT_NE(scene.find("\"_backgroundColor\""), std::string::npos);
+  EXPECT_NE(scene.find("\"type\": \"Light\""), std::string::npos);
+  fs::path c = Folder("readme") / "content";
+  fs::remove_all(c);
+  fs::copy(BRANNOK_CONTENT_DIR, c, fs::copy_options::recursive);
+  std::ofstream(c / "scenes" / "Sample.scene") << scene;
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunContentCommand({"check", c.string()}, "", out, err), 0) << err.str();
+  RunResult sample = RunWith({"--content", c.string(), "--scene", "Sample", "--frames", "3"});
+  EXPECT_EQ(sample.code, 0) << sample.err;
+
+  size_t summary = readme.find("(`# summary: ");
+  ASSERT_NE(summary, std::string::npos);
+  std::string line = readme.substr(summary + 2, readme.find('`', summary + 2) - summary - 2);
+  RunResult r = RunWith({"--scene", "TestScene", "--seconds", "5", "--trace", "Marker",
+                         "--data-dir", Folder("data").string()});
+  EXPECT_NE(r.out.find("\n" + line + "\n"), std::string::npos) << line << "\n"
+                                                               << r.out.substr(r.out.size() - 100);
 }
 
 TEST(ContentCheck, TheShippedContentLoadsWithoutAnError) {

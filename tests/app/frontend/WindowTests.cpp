@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,25 @@ TEST(WindowEvents, SigtermWhileAScriptDrivesTheGameAsksTheWindowToClose) {
   std::raise(SIGTERM);  // SDL turns it into a close request
   EXPECT_TRUE(DrainWindowEvents());
   EXPECT_FALSE(DrainWindowEvents());  // taken once
+}
+
+TEST(WindowEvents, ADisplayNamingNoRunningServerIsNoDisplay) {
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* name, const std::optional<std::string>& v) {
+    if (v)
+      ::setenv(name, v->c_str(), 1);
+    else
+      ::unsetenv(name);
+  };
+  const auto display = saved("DISPLAY"), wayland = saved("WAYLAND_DISPLAY");
+  ::setenv("DISPLAY", ":4242", 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  EXPECT_FALSE(DisplayReachable());
+  restore("DISPLAY", display);
+  restore("WAYLAND_DISPLAY", wayland);
 }
 
 }  // namespace

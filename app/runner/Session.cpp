@@ -178,6 +178,8 @@ bool Session::Begin(const RunOptions& options) {
   }
   if (_options.frames)
     _frameLimit = *_options.frames;
+  else if (_options.seconds && !options.headless)
+    _timeLimit = *_options.seconds;  // a window's frames take the time they take
   else if (_options.seconds)
     _frameLimit = static_cast<long long>(std::llround(*_options.seconds * _options.fps));
   else if (_scriptQuits)
@@ -215,6 +217,7 @@ void Session::SetLiveInput(engine::InputSource* source) {
 
 bool Session::Finished() const {
   if (_world->GetInput().QuitRequested()) return true;
+  if (_timeLimit >= 0) return _world->GetTime().frameClock + 1e-9 >= _timeLimit;
   return _frameLimit >= 0 && _frames >= _frameLimit;
 }
 

@@ -144,6 +144,23 @@ TEST(Runner, WithoutADisplayTheGamePlaysTheLevelDemoAndSaysWhereTheMotherIs) {
   EXPECT_EQ(narrated, 5);
 }
 
+TEST(Runner, AWindowRunsSecondsAreGameTimeWhateverItsFramesTake) {
+  std::string error;
+  auto o = app::ParseRunOptions(
+      {"--scene", "TestScene", "--seconds", "1", "--data-dir", Folder("window").string()}, error);
+  ASSERT_TRUE(o) << error;
+  o->headless = false;  // a window run: real frame times, here a slow 0.1 s each
+  std::ostringstream out, err;
+  app::Session s(out, err);
+  ASSERT_TRUE(s.Begin(*o)) << err.str();
+  int frames = 0;
+  while (!s.Finished() && frames < 100) {
+    s.Frame(0.1f);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 10);
+}
+
 TEST(Runner, BadFlagsAreRefused) {
   std::string error;
   for (auto args : std::vector<std::vector<std::string>>{

@@ -2,11 +2,42 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "engine/audio/AudioSystem.h"
 
 namespace app {
+
+namespace {
+// Sound drivers print their own complaints to stderr while SDL probes them (a machine without a
+// sound card gets a screenful); the game says once what it found instead.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    _saved = ::dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (_saved >= 0) {
+      ::dup2(_saved, STDERR_FILENO);
+      ::close(_saved);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int _saved = -1;
+};
+}  // namespace
 
 AudioDevice::~AudioDevice() {
   Close();
@@ -36,6 +67,7 @@ bool AudioDevice::Open(engine::AudioSystem* mixer, std::string& info) {
   want.callback = &AudioDevice::Callback;
   want.userdata = this;
   std::string why;
+  QuietStderr quiet;
   for (int attempt = 0; attempt < 2; ++attempt) {
     // The second try uses SDL's dummy driver, which pulls in real time without a sound card.
     if (attempt == 1) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -48,6 +80,8 @@ bool AudioDevice::Open(engine::AudioSystem* mixer, std::string& info) {
       _subsystem = true;
       const char* name = SDL_GetCurrentAudioDriver();
       info = name ? name : "?";
+      _silent = attempt == 1;
+      if (_silent) info = "no sound device here: " + why;
       mixer->SetDeviceDriven(true);
       SDL_PauseAudioDevice(_device, 0);
       return true;
@@ -67,6 +101,7 @@ void AudioDevice::Close() {
     if (_mixer) _mixer->SetDeviceDriven(false);
   }
   _mixer = nullptr;
+  _silent = false;
   if (_subsystem) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _subsystem = false;

@@ -24,12 +24,15 @@ class AudioDevice {
   bool Open(engine::AudioSystem* mixer, std::string& info);
   void Close();
   bool IsOpen() const { return _device != 0; }
+  // True when the open device is SDL's dummy driver: the game runs in time but nobody hears it.
+  bool Silent() const { return _silent; }
 
  private:
   static void Callback(void* self, uint8_t* stream, int bytes);
   engine::AudioSystem* _mixer = nullptr;
   uint32_t _device = 0;
   bool _subsystem = false;
+  bool _silent = false;
 };
 
 }  // namespace app

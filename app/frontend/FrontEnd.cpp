@@ -106,6 +106,10 @@ int RunOffscreenScreenshot(const RunOptions& options, std::ostream& out, std::os
 
 // ---------------------------------------------------------------- window
 
+bool DisplayReachable() {
+  return GlWindow::DisplayReachable();
+}
+
 std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
   GlWindow window;
   WindowSettings ws;
@@ -153,10 +157,11 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
 
   AudioDevice audio;
   std::string audioInfo;
-  if (audio.Open(world.GetSystem<engine::AudioSystem>(), audioInfo))
+  bool heard = audio.Open(world.GetSystem<engine::AudioSystem>(), audioInfo);
+  if (heard && !audio.Silent())
     err << "brannok: sound through " << audioInfo << '\n';
   else
-    err << "brannok: " << audioInfo << "; sound runs without a device\n";
+    err << "brannok: sound is off (" << audioInfo << ")\n";
 
   bool cursorShown = true;
   bool shot = false;
@@ -165,6 +170,9 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   float dt = static_cast<float>(s.FixedDelta());
   double lastFrameStart = 0;
   while (!s.Finished()) {
+    // A replayed script supplies the game's input; the window's own events are still taken so
+    // that its close button and SIGTERM end the run.
+    if (!live && DrainWindowEvents()) break;
     lastFrameStart = world.GetTime().realtimeSinceStartup;
     if (live) journal.FrameDelta(lastFrameStart, dt);
     s.Frame(live ? dt : s.NextDelta());

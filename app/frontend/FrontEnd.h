@@ -18,8 +18,11 @@
 
 namespace app {
 
-// Runs the game in a window until it closes. Nothing when no window could be opened (the caller
-// then runs headless); otherwise the process exit code.
+// True when a display answers (a DISPLAY naming no running X server gives false).
+bool DisplayReachable();
+// Runs the game in a window until it closes (the close button, SIGTERM, or the game's quit).
+// Nothing when no window could be opened (the caller then runs headless); otherwise the process
+// exit code.
 std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err);
 // A headless run that renders offscreen and writes options.screenshot; the exit code.
 int RunOffscreenScreenshot(const RunOptions& options, std::ostream& out, std::ostream& err);

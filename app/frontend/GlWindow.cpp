@@ -5,6 +5,26 @@
 
 namespace app {
 
+namespace {
+// A window needs a real display: SDL's offscreen and dummy drivers would "open" a window nobody
+// sees, so only the display drivers are tried (SDL_VIDEODRIVER in the environment still wins).
+void UseDisplayDrivers() {
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+}
+}  // namespace
+
+bool GlWindow::DisplayReachable() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+  }
+  UseDisplayDrivers();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
 GlWindow::~GlWindow() {
   Close();
 }
@@ -15,7 +35,10 @@ bool GlWindow::Open(const WindowSettings& s, std::string& error) {
   // Touches stay touches and mice stay mice: the engine translates once (DesktopInput).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (s.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (s.offscreen)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  else
+    UseDisplayDrivers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no video: ") + SDL_GetError();
     return false;

@@ -23,6 +23,8 @@ class GlWindow {
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;
 
+  // True when a display (X11 or Wayland) answers; false where a window would show nothing.
+  static bool DisplayReachable();
   // False with `error` when no window or no GL 3.3 context can be had.
   bool Open(const WindowSettings& s, std::string& error);
   void Close();

@@ -1,5 +1,7 @@
 #pragma once
-// Writes RGBA pixels (top row first) as a PNG file.
+// Writes a picture of the screen (RGBA pixels, top row first) as an opaque PNG file: the frame
+// buffer's alpha says how see-through the last surface drawn was, not the picture, so every
+// pixel is written with alpha 255.
 
 #include <cstdint>
 #include <string>

@@ -137,6 +137,13 @@ void SdlInput::Convert(const SDL_Event& e, double time, std::vector<InputEvent>&
   }
 }
 
+bool DrainWindowEvents() {
+  bool quit = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) quit |= e.type == SDL_QUIT;
+  return quit;
+}
+
 void SdlInput::Poll(double frameStartTime, std::vector<InputEvent>& out) {
   _resized = false;
   std::vector<InputEvent> raw;

@@ -27,6 +27,10 @@ class SdlInput : public engine::InputSource {
   bool _focusLost = false;
 };
 
+// Takes every pending window event without turning it into game input (a window run that
+// replays a script); true when the window was asked to close (its close button, SIGTERM, SIGINT).
+bool DrainWindowEvents();
+
 // The engine key code of an SDL key code, or -1.
 int EngineKeyCode(int sdlKey);
 

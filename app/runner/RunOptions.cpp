@@ -2,6 +2,8 @@
 
 #include "engine/render/QualitySettings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -16,6 +18,12 @@ template <class I>
 bool ToInt(const std::string& s, I& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool EndsWithPng(const std::string& name) {
+  if (name.size() < 5) return false;  // at least one character before ".png"
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
 }
 std::vector<std::string> SplitCommas(const std::string& s) {
   std::vector<std::string> out;
@@ -38,8 +46,22 @@ std::string RunUsage() {
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
          "               [--quality N]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
-         "       brannok json check FILE\n"
-         "       brannok nav bake SCENE_FILE [--content DIR] [--check]\n";
+         "       brannok json check FILE      (the save codec's dialect)\n"
+         "       brannok content check [DIR]  (every scene and template of a content folder)\n"
+         "       brannok nav bake SCENE_FILE [--content DIR] [--check]\n"
+         "  --data-dir DIR and --content DIR may also stand before a command.\n";
+}
+
+bool CommandFirst(std::vector<std::string>& args) {
+  size_t word = 0;
+  while (word + 1 < args.size() && (args[word] == "--data-dir" || args[word] == "--content"))
+    word += 2;
+  if (word >= args.size()) return false;
+  const std::string& w = args[word];
+  if (w != "save" && w != "json" && w != "nav" && w != "content") return false;
+  std::rotate(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(word),
+              args.begin() + static_cast<std::ptrdiff_t>(word) + 1);
+  return true;
 }
 
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
@@ -67,16 +89,18 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
     } else if (a == "--seconds") {
       double s = 0;
       if (!value(v)) return std::nullopt;
-      if (!ToDouble(v, s) || s < 0) {
-        error = "--seconds needs a number of seconds, got '" + v + "'";
+      if (!ToDouble(v, s) || s < 0 || s > MAX_SECONDS) {
+        error = "--seconds needs a number of seconds from 0 to " + std::to_string(MAX_SECONDS) +
+                ", got '" + v + "'";
         return std::nullopt;
       }
       o.seconds = s;
     } else if (a == "--frames") {
       long long n = 0;
       if (!value(v)) return std::nullopt;
-      if (!ToInt(v, n) || n < 0) {
-        error = "--frames needs a whole number, got '" + v + "'";
+      if (!ToInt(v, n) || n < 0 || n > MAX_FRAMES) {
+        error = "--frames needs a whole number from 0 to " + std::to_string(MAX_FRAMES) +
+                ", got '" + v + "'";
         return std::nullopt;
       }
       o.frames = n;
@@ -97,9 +121,10 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
       if (!value(v)) return std::nullopt;
       size_t x = v.find('x');
       if (x == std::string::npos || !ToInt(v.substr(0, x), o.width) ||
-          !ToInt(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
-          o.height > 16384) {
-        error = "--size needs WIDTHxHEIGHT, got '" + v + "'";
+          !ToInt(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 ||
+          o.width > MAX_SIZE || o.height > MAX_SIZE) {
+        error = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(MAX_SIZE) +
+                ", got '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--input") {
@@ -115,6 +140,11 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
       if (!value(o.dump)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+      if (!EndsWithPng(o.screenshot)) {
+        error = "--screenshot writes PNG pictures: the file name must end in .png, got '" +
+                o.screenshot + "'";
+        return std::nullopt;
+      }
     } else if (a == "--at") {
       double s = 0;
       if (!value(v)) return std::nullopt;
@@ -139,6 +169,10 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.screenshotAt && o.screenshot.empty()) {
+    error = "--at needs --screenshot FILE.png (it says when to take the picture)";
+    return std::nullopt;
   }
   return o;
 }

@@ -8,21 +8,27 @@
 //                         input's quit line when it has one)
 //   --fps F               frames per second of the fixed frame time (default 60)
 //   --seed N              the random seed (default 1)
-//   --size WxH            screen size in pixels (default 1280x720)
+//   --size WxH            screen size in pixels (default 1280x720, at most 16384 a side)
 //   --input FILE          replay an input script or journal
 //   --data-dir DIR        folder for the save, settings and journals (instead of the per-user one)
 //   --content DIR         the content folder (default: the one the build was made from)
 //   --trace PATH[,PATH]   print a CSV row per frame for each node path (frame,time,path,x,y,z)
 //   --dump PATH           at the end, print the node's components (and those of the nodes below
 //                         it) with their fields and run-time state as JSON
+//   --screenshot F.png [--at S]  write a picture of the frame at game time S (or of the last)
 //   --quality N           the graphics quality level (0 lowest .. 5 highest) for this run
-//   --quiet               no per-frame log echo
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// Limits of the flags: a run of at most a year of game time (the frame count stays far inside a
+// 64-bit integer at any frame rate), at most 1000 frames per second and 16384 pixels a side.
+constexpr long long MAX_SECONDS = 365LL * 24 * 3600;
+constexpr long long MAX_FRAMES = MAX_SECONDS * 1000;
+constexpr int MAX_SIZE = 16384;
 
 struct RunOptions {
   bool headless = false;
@@ -52,5 +58,10 @@ struct RunOptions {
 // Parses the arguments after the program name; on an error returns nothing and sets `error`.
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
 std::string RunUsage();
+
+// When `args` hold a command (save, json, nav, content), moves its word to the front and returns
+// true: the global flags --data-dir DIR and --content DIR may stand before it
+// (`brannok --data-dir X save show`) as well as after it. False for a run of the game.
+bool CommandFirst(std::vector<std::string>& args);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/runner/ContentCheck.h"
 #include "app/runner/GameSetup.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Files.h"
@@ -32,6 +33,14 @@ namespace {
 std::string Num(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+// A number for people to read: two decimals, and never "-0.00".
+std::string Readable(double v) {
+  if (std::fabs(v) < 0.005) v = 0;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
 
@@ -114,6 +123,15 @@ bool Session::Begin(const RunOptions& options) {
   RegisterAssets(contentDir);
 
   _startScene = _options.scene.empty() ? DefaultScene(*_content) : _options.scene;
+  if (!_content->Exists(_startScene)) {
+    _err << "brannok: there is no scene \"" << _startScene << "\" in " << contentDir
+         << "/scenes; the scenes there:";
+    const std::vector<std::string> names =
+        ContentNames(std::filesystem::path(contentDir) / "scenes", ".scene");
+    for (const std::string& n : names) _err << ' ' << n;
+    _err << (names.empty() ? " none\n" : "\n");
+    return false;
+  }
   // A headless run that stands in for the window plays the level's demo input, if it has one.
   if (_options.narrate && _options.inputFile.empty()) {
     std::filesystem::path demo =
@@ -164,6 +182,8 @@ bool Session::Begin(const RunOptions& options) {
   }
   if (_options.frames)
     _frameLimit = *_options.frames;
+  else if (_options.seconds && !options.headless)
+    _timeLimit = *_options.seconds;  // a window's frames take the time they take
   else if (_options.seconds)
     _frameLimit = static_cast<long long>(std::llround(*_options.seconds * _options.fps));
   else if (_scriptQuits)
@@ -184,11 +204,12 @@ void Session::Frame(float dt) {
   ++_frames;
   long long perSecond = std::max(1LL, static_cast<long long>(std::llround(_options.fps)));
   if (_options.narrate && _frames % perSecond == 0) {
-    _out << "# " << Num(_world->GetTime().frameClock) << " s:";
+    _out << "# " << Readable(_world->GetTime().frameClock) << " s:";
     for (const char* path : {"Mother", "04_Camera/FollowCamera"})
       if (engine::Node* n = _world->FindByPath(path)) {
         engine::Vector3 p = n->Position();
-        _out << ' ' << path << " at (" << Num(p.x) << ", " << Num(p.y) << ", " << Num(p.z) << ")";
+        _out << ' ' << path << " at (" << Readable(p.x) << ", " << Readable(p.y) << ", "
+             << Readable(p.z) << ")";
       }
     NarrateLitter();
     _out << '\n';
@@ -214,7 +235,7 @@ void Session::NarrateLitter() {
   }
   if (!farthest) return;
   _out << "; " << count << (count == 1 ? " cub" : " cubs") << ", the farthest (" << farthest->Name()
-       << ") " << Num(distance) << " m from her";
+       << ") " << Readable(distance) << " m from her";
 }
 
 void Session::SetLiveInput(engine::InputSource* source) {
@@ -223,6 +244,7 @@ void Session::SetLiveInput(engine::InputSource* source) {
 
 bool Session::Finished() const {
   if (_world->GetInput().QuitRequested()) return true;
+  if (_timeLimit >= 0) return _world->GetTime().frameClock + 1e-9 >= _timeLimit;
   return _frameLimit >= 0 && _frames >= _frameLimit;
 }
 

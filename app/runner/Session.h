@@ -27,7 +27,8 @@ class Session {
   bool Begin(const RunOptions& options);
   // Runs one frame of `dt` seconds (a journal's recorded delta wins when replaying).
   void Frame(float dt);
-  // True once the requested frames or seconds have run, or the game asked to quit.
+  // True once the requested frames or seconds have run, or the game asked to quit. A headless
+  // run counts --seconds in frames of the fixed frame time; a window run in game time.
   bool Finished() const;
   // Prints the dump (if asked) and the summary line.
   void End();
@@ -52,6 +53,7 @@ class Session {
   std::unique_ptr<engine::ScriptInputSource> _script;
   long long _frames = 0;
   long long _frameLimit = 0;
+  double _timeLimit = -1;  // a window run's --seconds, in game time
   bool _scriptQuits = false;
   std::string _startScene;
 };

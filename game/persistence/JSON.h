@@ -28,6 +28,9 @@ class JSON {
   static std::optional<JsonMap> Decode(std::span<const uint8_t> data);
   // Decode without logging: `error` gets the text of the failure (with line and column).
   static std::optional<JsonMap> TryDecode(std::span<const uint8_t> data, std::string& error);
+  // The game reads one object from the start of its files and ignores what follows it; this
+  // strict form also refuses anything but white space and comments after the object.
+  static std::optional<JsonMap> TryDecodeWhole(std::span<const uint8_t> data, std::string& error);
 
   static std::string Encode(const JsonMap& map);
   static std::optional<std::string> TryEncode(const JsonMap& map, std::string& error);

@@ -55,6 +55,18 @@ class Reader {
     return map;
   }
 
+  // After the object only white space and comments may follow.
+  void ExpectEnd() {
+    SkipWS();
+    while (_pos < _data.size() && _data[_pos] == '#') {
+      while (_pos < _data.size() && _data[_pos] != '\n' && _data[_pos] != '\r') ++_pos;
+      SkipWS();
+    }
+    if (_pos < _data.size())
+      throw std::runtime_error("Text after the end of the object: " +
+                               ParseErrorExeption(_data, _pos).text);
+  }
+
  private:
   // Every byte access goes through here: reading past the end is a parse error at the end.
   uint8_t At(size_t i) const {
@@ -191,6 +203,18 @@ class Reader {
 std::optional<JsonMap> JSON::TryDecode(std::span<const uint8_t> data, std::string& error) {
   try {
     return Reader(data).ReadObject();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<JsonMap> JSON::TryDecodeWhole(std::span<const uint8_t> data, std::string& error) {
+  try {
+    Reader reader(data);
+    JsonMap map = reader.ReadObject();
+    reader.ExpectEnd();
+    return map;
   } catch (const std::exception& e) {
     error = e.what();
   }

@@ -17,7 +17,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* SAVE_USAGE = "usage: brannok save show [FILE] | brannok save reset [--yes]\n";
-constexpr const char* JSON_USAGE = "usage: brannok json check FILE\n";
+constexpr const char* JSON_USAGE =
+    "usage: brannok json check FILE\n"
+    "  checks FILE in the save codec's JSON dialect (one object; keys may be unquoted, commas\n"
+    "  count as white space, '#' starts a comment; nothing but white space and comments after\n"
+    "  the object) and prints it written back. Content files (scenes, templates, project.json)\n"
+    "  are another dialect: check them with `brannok content check [DIR]`.\n";
 
 // A standard JSON string: quote, backslash and control bytes escaped.
 std::string Quoted(const std::string& s) {
@@ -149,7 +154,7 @@ int RunJsonCommand(const std::vector<std::string>& args, std::ostream& out, std:
     err << "Cannot read JSON file: " << error << "\n";
     return 1;
   }
-  const auto map = JSON::TryDecode(*bytes, error);
+  const auto map = JSON::TryDecodeWhole(*bytes, error);
   if (!map) {
     err << args[1] << ": " << error << "\n";
     return 1;

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 
+#include "app/runner/ContentCheck.h"
 #include "app/runner/Session.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +137,38 @@ TEST(Runner, WithoutADisplayTheGamePlaysTheLevelDemoAndSaysWhereTheMotherIs) {
   ASSERT_EQ(std::sscanf(text.c_str() + close, ") %f m from her", &distance), 1);
   EXPECT_GT(distance, 0.0f);
   EXPECT_LT(distance, 25.0f);
+  // The narration is for people: every number with two decimals (the trace keeps %.9g).
+  std::istringstream lines(text);
+  int narrated = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" s: Mother at (") != std::string::npos) {
+      ++narrated;
+      EXPECT_TRUE(std::regex_match(
+          line,
+          std::regex(
+              R"(# \d+\.\d\d s:( [A-Za-z0-9_/]+ at \(-?\d+\.\d\d, -?\d+\.\d\d, -?\d+\.\d\d\))+)"
+              R"((; \d+ cubs?, the farthest \(Cub\d\) \d+\.\d\d m from her)?)")))
+          << line;
+      EXPECT_EQ(line.find("-0.00"), std::string::npos) << line;
+    }
+  EXPECT_EQ(narrated, 5);
+}
+
+TEST(Runner, AWindowRunsSecondsAreGameTimeWhateverItsFramesTake) {
+  std::string error;
+  auto o = app::ParseRunOptions(
+      {"--scene", "TestScene", "--seconds", "1", "--data-dir", Folder("window").string()}, error);
+  ASSERT_TRUE(o) << error;
+  o->headless = false;  // a window run: real frame times, here a slow 0.1 s each
+  std::ostringstream out, err;
+  app::Session s(out, err);
+  ASSERT_TRUE(s.Begin(*o)) << err.str();
+  int frames = 0;
+  while (!s.Finished() && frames < 100) {
+    s.Frame(0.1f);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 10);
 }
 
 TEST(Runner, QualityFlagPicksTheLevelForTheRun) {
@@ -157,4 +192,131 @@ TEST(Runner, BadFlagsAreRefused) {
     EXPECT_FALSE(app::ParseRunOptions(args, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(Runner, FlagsOutOfRangeAreRefusedNamingTheRange) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;  // part of the error
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--seconds", "2e17"}, "from 0 to 31536000"},
+           {{"--seconds", "31536001"}, "from 0 to 31536000"},
+           {{"--frames", "9223372036854775807"}, "from 0 to 31536000000"},
+           {{"--frames", "99999999999999999999"}, "from 0 to 31536000000"},
+           {{"--fps", "1e9"}, "from 1 to 1000"},
+           {{"--size", "20000x100"}, "each from 1 to 16384"},
+           {{"--at", "1"}, "--at needs --screenshot"},
+           {{"--at", "1", "--seconds", "3"}, "--at needs --screenshot"},
+           {{"--screenshot", "shot.jpg"}, "must end in .png"},
+           {{"--screenshot", ".png"}, "must end in .png"},
+       }) {
+    std::string error;
+    EXPECT_FALSE(app::ParseRunOptions(c.args, error)) << c.args[0] << ' ' << c.args[1];
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--seconds", "31536000"},
+                                             {"--frames", "31536000000", "--fps", "1000"},
+                                             {"--screenshot", "Shot.PNG", "--at", "2"},
+                                             {"--at", "2", "--screenshot", "shot.png"}}) {
+    std::string error;
+    EXPECT_TRUE(app::ParseRunOptions(args, error)) << args[0] << ": " << error;
+  }
+}
+
+TEST(Runner, GlobalFlagsMayStandBeforeACommand) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    Args in;
+    bool command;
+    Args out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--data-dir", "X", "save", "show"}, true, {"save", "--data-dir", "X", "show"}},
+           {{"save", "show", "--data-dir", "X"}, true, {"save", "show", "--data-dir", "X"}},
+           {{"--content", "C", "--data-dir", "X", "content", "check"},
+            true,
+            {"content", "--content", "C", "--data-dir", "X", "check"}},
+           {{"nav", "bake", "a.scene"}, true, {"nav", "bake", "a.scene"}},
+           {{"--data-dir", "X", "--scene", "TestScene"}, false, {}},
+           {{"--data-dir", "save"}, false, {}},
+           {{}, false, {}},
+       }) {
+    Args args = c.in;
+    EXPECT_EQ(app::CommandFirst(args), c.command) << (c.in.empty() ? "" : c.in[0]);
+    if (c.command) {
+      EXPECT_EQ(args, c.out);
+    }
+  }
+}
+
+TEST(Runner, AnUnknownSceneListsTheScenesThereAre) {
+  fs::path c =
+      ContentWith("listing", {{"Beta", R"({"nodes": []})"}, {"Alpha", R"({"nodes": []})"}});
+  RunResult r = RunWith({"--content", c.string(), "--scene", "Gamma", "--frames", "1"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("there is no scene \"Gamma\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the scenes there: Alpha Beta\n"), std::string::npos) << r.err;
+}
+
+// The README's sample scene loads and shows something (a camera with a sky colour and a light),
+// and its sample summary line is what the runner prints for the command it stands under.
+TEST(Runner, TheReadmeSamplesAreWhatTheRunnerDoes) {
+  std::ifstream in(fs::path(BRANNOK_SOURCE_DIR) / "README.md");
+  std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = readme.find("A small scene:");
+  ASSERT_NE(at, std::string::npos);
+  size_t begin = readme.find("```json\n", at);
+  ASSERT_NE(begin, std::string::npos);
+  begin += 8;
+  std::string scene = readme.substr(begin, readme.find("```", begin) - begin);
+  EXPECT_NE(scene.find("\"_backgroundColor\""), std::string::npos);
+  EXPECT_NE(scene.find("\"type\": \"Light\""), std::string::npos);
+  fs::path c = Folder("readme") / "content";
+  fs::remove_all(c);
+  fs::copy(BRANNOK_CONTENT_DIR, c, fs::copy_options::recursive);
+  std::ofstream(c / "scenes" / "Sample.scene") << scene;
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunContentCommand({"check", c.string()}, "", out, err), 0) << err.str();
+  RunResult sample = RunWith({"--content", c.string(), "--scene", "Sample", "--frames", "3"});
+  EXPECT_EQ(sample.code, 0) << sample.err;
+
+  size_t summary = readme.find("(`# summary: ");
+  ASSERT_NE(summary, std::string::npos);
+  std::string line = readme.substr(summary + 2, readme.find('`', summary + 2) - summary - 2);
+  RunResult r = RunWith({"--scene", "TestScene", "--seconds", "5", "--trace", "Marker",
+                         "--data-dir", Folder("data").string()});
+  EXPECT_NE(r.out.find("\n" + line + "\n"), std::string::npos) << line << "\n"
+                                                               << r.out.substr(r.out.size() - 100);
+}
+
+TEST(ContentCheck, TheShippedContentLoadsWithoutAnError) {
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunContentCommand({"check"}, BRANNOK_CONTENT_DIR, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find(" 0 errors"), std::string::npos) << out.str();
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(ContentCheck, EveryBrokenSceneAndTemplateIsReportedAndTheExitIsNonZero) {
+  fs::path c = ContentWith(
+      "check",
+      {{"Good", R"({"nodes": [{"name": "A", "components": [{"type": "ConstantMotion"}]}]})"},
+       {"Unknown", R"({"nodes": [{"name": "Rock", "components": [{"type": "Boulder"}]}]})"},
+       {"Truncated", R"({"nodes": [{"name": "Rock",)"}});
+  fs::create_directories(c / "templates");
+  std::ofstream(c / "templates" / "Bad.node") << R"({"name": "Bad", "scale": "big"})";
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunContentCommand({"check", c.string()}, "unused", out, err), 1);
+  EXPECT_NE(err.str().find("Unknown.scene: node \"Rock\": unknown component \"Boulder\""),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("Truncated.scene: line 1"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("Bad.node"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find("Good.scene"), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find("3 scenes, 1 templates, 3 errors"), std::string::npos) << out.str();
+
+  std::ostringstream out2, err2;
+  EXPECT_EQ(app::RunContentCommand({"check", (c / "nowhere").string()}, "", out2, err2), 1);
+  EXPECT_EQ(app::RunContentCommand({"verify"}, "", out2, err2), 2);
 }

@@ -126,5 +126,24 @@ TEST_F(SaveCommandsTest, JsonCheckRewritesOrNamesTheError) {
   EXPECT_TRUE(_log.Entries().empty()) << _log.All();
 }
 
+TEST_F(SaveCommandsTest, JsonCheckRefusesTextAfterTheObjectButNotCommentsOrSpace) {
+  struct Case {
+    std::string text;
+    std::string error;  // empty: accepted
+  };
+  for (const Case& c : std::vector<Case>{
+           {"{a : 1}\n# the end\n\n", ""},
+           {"{a : 1},,\n", ""},
+           {"{a : 1}\n# a second object\n{b : 2}\n",
+            "Text after the end of the object: Error on line: 3 Char: 1\n"},
+           {"{a : 1}\n  }}}}", "Text after the end of the object: Error on line: 2 Char: 3\n"},
+       }) {
+    const auto file = _root / "trailing.txt";
+    WriteText(file, c.text);
+    EXPECT_EQ(Json({"check", file.string()}), c.error.empty() ? 0 : 1) << c.text;
+    EXPECT_EQ(_err.str(), c.error.empty() ? "" : file.string() + ": " + c.error) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace game

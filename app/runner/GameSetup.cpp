@@ -15,9 +15,12 @@
 #include "game/ExecutionOrder.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/RegisterAudio.h"
+#include "game/audio/RegisterAudioEmitters.h"
 #include "game/camera/RegisterCamera.h"
+#include "game/debug/RegisterDebug.h"
 #include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
+#include "game/hazards/RegisterWavesAndFrights.h"
 #include "game/ui/RegisterUi.h"
 #include "game/world/RegisterWorld.h"
 
@@ -40,6 +43,9 @@ void RegisterAllTypes() {
   game::RegisterSoundTypes(r);
   game::RegisterGameplayTypes(r);
   game::RegisterCameraTypes(r);
+  game::RegisterDebugTypes(r);
+  game::RegisterAudioEmitterTypes(r);
+  game::RegisterWaveAndFrightTypes(r);
   game::ApplyExecutionOrder(r);
 }
 

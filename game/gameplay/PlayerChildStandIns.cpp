@@ -1,9 +1,9 @@
 // The cub's needs and feeding as far as they exist now. The flag setters, the calming
 // operations, the voice sets, the starving test and the feed and pick-up entry points are real;
-// hunger growth, darkness, fear countdown, idling and bark replies, look-arounds, the colour,
-// spotting, claiming and eating food are hooks that do nothing yet: a cub never grows hungry,
-// never takes fright, stands in its current idle clip and never finds food. This file is
-// replaced as those behaviours arrive.
+// fright of a scare point and its countdown are real too; hunger growth, darkness, the grazing
+// drift, idling and bark replies, look-arounds, the colour, spotting, claiming and eating food
+// are hooks that do nothing yet: a cub never grows hungry, stands in its current idle clip and
+// never finds food. This file is replaced as those behaviours arrive.
 
 #include <algorithm>
 
@@ -65,8 +65,18 @@ void PlayerChild::Bark() {
   _barkDelay = BARK_DELAY + engine::Random::Range(-RANDOM_BARK_OFFSET, RANDOM_BARK_OFFSET);
 }
 
-// Fear is not built: a scare point finds no frightened cub.
-void PlayerChild::Scare(NavNode* /*node*/) {}
+// The cub drops what it holds and flees towards `node`, faster than it walks, for a fear
+// duration of 11 s (newborn) down to 7 s (grown).
+void PlayerChild::Scare(NavNode* node) {
+  DropFood();
+  _movementMod = 1.5f;
+  _scaredTimer =
+      MAX_SCARE_TIME - engine::Mathf::Clamp01(GetSizeMod()) * (MAX_SCARE_TIME - MIN_SCARE_TIME);
+  _scaredNode = node;
+  RecalculatePath();
+  if (PlayerPhysics* mother = Mother())
+    mother->PlayPlayerSound(PlayerPhysics::SoundType::CUBS_SCARED);
+}
 
 // Look-arounds are not built.
 void PlayerChild::PlayRandomLook() {}
@@ -114,8 +124,15 @@ void PlayerChild::UpdateNeedsBeforeMove(float dt) {
   for (ChildSoundContainer& c : _childSounds) c.Update(dt, *at);
 }
 
-// The fear countdown and the grazing anchor drift.
-void PlayerChild::UpdateFear(float /*dt*/) {}
+// The fear countdown (twice as fast in light; in the dark and without cover it never reaches 0)
+// and the grazing anchor drift (not built).
+void PlayerChild::UpdateFear(float dt) {
+  const bool was = IsScared();
+  _scaredTimer -= dt * (_inLight ? 2.0f : 1.0f);
+  const float floor = (_inLight || _hiding) ? 0.0f : engine::Mathf::EPSILON;
+  _scaredTimer = std::max(_scaredTimer, floor);
+  if (was && !IsScared()) ResetScared();
+}
 
 // Claiming food.
 void PlayerChild::CheckForFood() {}

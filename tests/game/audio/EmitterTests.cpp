@@ -23,20 +23,13 @@
 #include "game/gameplay/MusicTrigger.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/world/Area.h"
+#include "tests/game/audio/AudioFixture.h"
 #include "tests/game/gameplay/GameplayWorld.h"
 
 namespace game::test {
 namespace {
 
 using engine::Vector3;
-
-std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds) {
-  std::string error;
-  auto clip = engine::AudioClip::Create(
-      name, 48000, 1, std::vector<int16_t>(static_cast<size_t>(seconds * 48000), 1000), error);
-  EXPECT_TRUE(clip) << error;
-  return clip;
-}
 
 class Emitters : public ::testing::Test {
  protected:
@@ -58,7 +51,7 @@ class Emitters : public ::testing::Test {
     auto* area = n->AddComponent<Area>();
     area->_points = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
     auto* a = n->AddComponent<AudioAdditive>();
-    a->_clip = Clip("stream", 2.0f);
+    a->_clip = MakeClip("stream", 2.0f);
     a->_fadeDistance = fadeDistance;
     a->_volumeModifier = modifier;
     return a;
@@ -130,7 +123,7 @@ TEST_F(Emitters, ASceneSoundIsSwitchedByTheCameraDistance) {
   cam->AddComponent<engine::Camera>();
   engine::Node* n = w.world.CreateNode("Brook");
   auto* source = n->AddComponent<engine::AudioSource>();
-  source->SetClip(Clip("brook", 2.0f));
+  source->SetClip(MakeClip("brook", 2.0f));
   source->SetLoop(true);
   source->SetMaxDistance(20.0f);
   source->SetVolume(0.6f);
@@ -157,7 +150,7 @@ TEST_F(Emitters, ALoopingSoundFollowsItsNodeUnlessItIsTheSilencedInsect) {
     engine::Node* n = w.world.CreateNode("Loop");
     n->SetPosition({3, 1, 3});
     auto* loop = n->AddComponent<PlayLoopingSound>();
-    loop->_clip = Clip(name, 0.5f);
+    loop->_clip = MakeClip(name, 0.5f);
     w.Step();
     const bool plays = std::string(name) == "crickets";
     ASSERT_EQ(loop->Sound() != nullptr, plays);
@@ -175,11 +168,24 @@ TEST_F(Emitters, ALoopingSoundFollowsItsNodeUnlessItIsTheSilencedInsect) {
   }
 }
 
+TEST_F(Emitters, EmittersWithoutClipSourceOrCameraStaySilentAndNothingFails) {
+  auto* loop = w.world.CreateNode("Loop")->AddComponent<PlayLoopingSound>();
+  auto* bare = w.world.CreateNode("Bare")->AddComponent<SceneAudio>();
+  engine::Node* n = w.world.CreateNode("NoCamera");
+  n->AddComponent<engine::AudioSource>()->SetMaxDistance(5.0f);
+  auto* blind = n->AddComponent<SceneAudio>();
+  w.Step(3);
+  EXPECT_EQ(loop->Sound(), nullptr);
+  EXPECT_EQ(bare->Object(), nullptr);
+  ASSERT_NE(blind->Object(), nullptr);
+  EXPECT_TRUE(n->GetComponent<engine::AudioSource>()->Enabled());  // no camera: left alone
+}
+
 TEST_F(Emitters, AMusicTriggerWithoutTracksFadesEachLayerOutByItsOwnTime) {
   Track base, drums;
-  base._clip = Clip("base", 2.0f);
+  base._clip = MakeClip("base", 2.0f);
   base._fadeOut = 2.0f;
-  drums._clip = Clip("drums", 2.0f);
+  drums._clip = MakeClip("drums", 2.0f);
   drums._fadeOut = 4.0f;
   drums._playing = true;
   manager->PlayMusic({base, drums});

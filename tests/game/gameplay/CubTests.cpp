@@ -38,18 +38,6 @@ float Turn(Vector3 a, Vector3 b) {
   return Vector3::SignedAngle(a, b, Vector3::Up());
 }
 
-// A cub node in code: a sphere of radius 0.35 at half scale on "Ignore Raycast", tag "Player".
-PlayerChild* MakeCub(engine::World& world, const std::string& name, Vector3 at) {
-  engine::Node* n = world.CreateNode(name);
-  n->SetPosition(at);
-  n->SetLocalScale({0.5f, 0.5f, 0.5f});
-  n->SetTag("Player");
-  n->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
-  world.CreateNode("_graphics", n);
-  n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
-  return n->AddComponent<PlayerChild>();
-}
-
 // A mother standing at the origin facing +z on a floor, and cubs added by the test.
 class Litter : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/scene/Layers.h"
+#include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/ZiraMovement.h"
 
@@ -72,6 +73,17 @@ engine::BoxCollider* GameplayWorld::Box(const char* name, Vector3 centre, Vector
 
 engine::BoxCollider* GameplayWorld::Floor() {
   return Box("Floor", {0, -0.5f, 0}, {200, 1, 200}, "Terrain");
+}
+
+game::PlayerChild* MakeCub(engine::World& world, const std::string& name, Vector3 at) {
+  engine::Node* n = world.CreateNode(name);
+  n->SetPosition(at);
+  n->SetLocalScale({0.5f, 0.5f, 0.5f});
+  n->SetTag("Player");
+  n->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
+  world.CreateNode("_graphics", n);
+  n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
+  return n->AddComponent<game::PlayerChild>();
 }
 
 game::PlayerPhysics* GameplayWorld::Mother(Vector3 at,

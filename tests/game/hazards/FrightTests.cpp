@@ -21,6 +21,7 @@
 #include "game/hazards/SplineBird.h"
 #include "game/world/NavManager.h"
 #include "game/world/NavNode.h"
+#include "tests/game/audio/AudioFixture.h"
 #include "tests/game/hazards/RiverFixture.h"
 
 namespace hazards_test {
@@ -30,13 +31,7 @@ using game::PlayerChild;
 using game::ScaryTrigger;
 using game::SplineBird;
 
-std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds) {
-  std::string error;
-  auto clip = engine::AudioClip::Create(
-      name, 48000, 1, std::vector<int16_t>(static_cast<size_t>(seconds * 48000), 1000), error);
-  EXPECT_TRUE(clip) << error;
-  return clip;
-}
+using game::test::MakeClip;
 
 // The number of sound nodes "Audio <name>" in the scene, and the first one's source.
 engine::AudioSource* SoundSource(engine::World& world, const std::string& name) {
@@ -66,7 +61,7 @@ class Fright : public RiverTest {
     s->SetRadius(radius);
     s->SetTrigger(true);
     auto* t = n->AddComponent<ScaryTrigger>();
-    t->_clips = {Clip("howl", 2.0f)};
+    t->_clips = {MakeClip("howl", 2.0f)};
     t->_node = flee;
     return t;
   }
@@ -163,7 +158,7 @@ class Flock : public RiverTest {
     auto* bird = n->AddComponent<SplineBird>();
     bird->_splineHolder = SplineHolder(w.world, Line({0, 10, 0}, {100, 10, 0}, 5));
     bird->_startActive = startActive;
-    bird->_flockSound = Clip("chirps", 1.0f);
+    bird->_flockSound = MakeClip("chirps", 1.0f);
     return bird;
   }
 };
@@ -184,7 +179,7 @@ TEST_F(Flock, AReleasedFlockWaitsHiddenFliesOnceAndIsRemovedWithItsSound) {
       w.Box("Release", mother->GetNode().Position(), {2, 2, 2}, "Ignore Raycast", true);
   auto* trigger = zone->GetNode().AddComponent<game::SmallBirdTrigger>();
   trigger->_birds = {nullptr, bird};
-  trigger->_soundClip = Clip("burst", 1.0f);
+  trigger->_soundClip = MakeClip("burst", 1.0f);
   w.Step(2);
   EXPECT_EQ(w.world.FindByPath("Release"), nullptr);
   EXPECT_TRUE(bird->IsFlying());
@@ -211,6 +206,20 @@ TEST_F(Flock, ALoopingFlockPausesAtTheEndAndStartsOver) {
   w.Step(15);
   EXPECT_LT(bird->Progress(), 0.1f);
   EXPECT_TRUE(bird->IsFlying());
+}
+
+TEST_F(Flock, AFlockWithoutItsModelOrSplineIsStillAndNothingFails) {
+  SplineBird* noModel = Bird(false);
+  w.world.Destroy(noModel->GetNode().Find("sparrow"));
+  SplineBird* noSpline = Bird(true);
+  noSpline->_splineHolder = nullptr;
+  w.Step();
+  noModel->Activate();
+  noSpline->Activate();
+  w.Step(20);
+  EXPECT_EQ(noModel->Model(), nullptr);
+  EXPECT_GT(noModel->Progress(), 0.0f);
+  EXPECT_EQ(noSpline->Progress(), 0.0f);
 }
 
 }  // namespace

@@ -59,17 +59,10 @@ inline game::RiverWave* Wave(engine::World& world, engine::Node* parent,
   return wave;
 }
 
-// A cub node in code (as the cub tests make them) of a given size.
+// A cub of a given size, the mother's.
 inline game::PlayerChild* Cub(engine::World& world, const std::string& name, Vector3 at,
                               game::PlayerPhysics* mother, float size) {
-  engine::Node* n = world.CreateNode(name);
-  n->SetPosition(at);
-  n->SetLocalScale({0.5f, 0.5f, 0.5f});
-  n->SetTag("Player");
-  n->SetLayer(engine::Layers::NameToLayer("Ignore Raycast"));
-  world.CreateNode("_graphics", n);
-  n->AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
-  auto* cub = n->AddComponent<game::PlayerChild>();
+  game::PlayerChild* cub = gameplay_test::MakeCub(world, name, at);
   cub->_player = mother;
   cub->_sizeMod = size / game::PlayerChild::MAX_SIZE;
   return cub;

@@ -10,8 +10,9 @@
 // when it dies (Kill) or is removed (DeregisterChild). Its state machine holds NORMAL following,
 // the food states, PINNED by the bird, HIT by a wave, STARVING asleep and FREEZE for cut-scenes.
 //
-// Hunger, growth beyond the start size, darkness, fear, idling, voices and colour, and finding
-// and eating food, are hooks here that do nothing yet (PlayerChildStandIns.cpp).
+// Hunger, growth beyond the start size, darkness, idling, voices and colour, and finding and
+// eating food, are hooks here that do nothing yet; fright and its countdown are real
+// (PlayerChildStandIns.cpp).
 
 #include <cstdint>
 #include <memory>

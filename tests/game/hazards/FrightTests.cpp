@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,24 @@ TEST_F(Fright, AScarePointFrightensTheCubsInReachADelayAfterItsSoundForTheFearDu
   EXPECT_FALSE(near->IsScared());
   EXPECT_FALSE(edge->IsScared());
   EXPECT_FLOAT_EQ(near->MovementMod(), 1.0f);
+}
+
+TEST_F(Fright, FearLastsElevenSecondsForANewbornAndSevenForAGrownCubHalvedInTheLight) {
+  struct Case {
+    float size, seconds;
+  } cases[] = {{0.0f, 11.0f}, {20.0f, 9.0f}, {40.0f, 7.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    PlayerChild* cub = Cub(w.world, "Cub", {1, 0.2f, -2}, mother, c.size);
+    w.Step();
+    cub->Scare(flee);
+    const int steps = static_cast<int>(std::lround(c.seconds / 2.0f / STEP));
+    w.Step(steps - 3);
+    EXPECT_TRUE(cub->IsScared());
+    w.Step(4);
+    EXPECT_FALSE(cub->IsScared());
+    cub->DeregisterChild();
+  }
 }
 
 TEST_F(Fright, APointEnteredWhileACubIsScaredStaysArmed) {

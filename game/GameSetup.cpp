@@ -15,11 +15,14 @@
 #include "game/ExecutionOrder.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/RegisterAudio.h"
+#include "game/audio/RegisterAudioEmitters.h"
 #include "game/camera/RegisterCamera.h"
+#include "game/debug/RegisterDebug.h"
 #include "game/flow/RegisterFlow.h"
 #include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
 #include "game/hazards/RegisterHazards.h"
+#include "game/hazards/RegisterWavesAndFrights.h"
 #include "game/ui/RegisterUi.h"
 #include "game/world/RegisterWorld.h"
 
@@ -44,6 +47,9 @@ void RegisterAllTypes() {
   game::RegisterGameplayTypes(r);
   game::RegisterHazardTypes(r);
   game::RegisterFlowTypes(r);
+  game::RegisterDebugTypes(r);
+  game::RegisterAudioEmitterTypes(r);
+  game::RegisterWaveAndFrightTypes(r);
   game::ApplyExecutionOrder(r);
 }
 

@@ -35,6 +35,9 @@ void RegisterTypes();
 // Asset loaders for the real content folder (clips, materials, textures, sounds).
 void UseContentAssets();
 
+// A cub node in code: a sphere of radius 0.35 at half scale on "Ignore Raycast", tag "Player".
+game::PlayerChild* MakeCub(engine::World& world, const std::string& name, engine::Vector3 at);
+
 class GameplayWorld {
  public:
   GameplayWorld();

@@ -1,5 +1,7 @@
 #include "game/camera/MouseCamera.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -239,8 +241,11 @@ void MouseCamera::CollideWithGround() {
   const float reach = NearClip() * 10.0f;
   const Vector3 away = (camPos - mother).Normalized();
   engine::RaycastHit hit;
-  if (engine::Physics::LineCast(mother, camPos + away * reach, hit, TERRAIN_MASKS))
-    cam.SetPosition(hit.point + (mother - camPos).Normalized() * reach);
+  if (!engine::Physics::LineCast(mother, camPos + away * reach, hit, TERRAIN_MASKS)) return;
+  // Pulled in from the obstacle towards her, but never past her: an obstacle nearer than the
+  // pull-in distance would otherwise put the camera on her far side, often inside the ground.
+  const float pull = std::min(reach, std::max(hit.distance - MIN_WALL_GAP, 0.0f));
+  cam.SetPosition(hit.point + (mother - camPos).Normalized() * pull);
 }
 
 engine::Task MouseCamera::Ending() {

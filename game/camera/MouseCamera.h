@@ -37,6 +37,9 @@ class MouseCamera : public BaseCamera {
   static constexpr float MIN_DISTANCE = 6.0f;
   static constexpr float MAX_DISTANCE = 16.0f;
   static constexpr float SCROLL_FORCE = 5.0f;
+  // The least distance the ground collision leaves between the camera and her, along the line
+  // to an obstacle nearer than its pull-in distance.
+  static constexpr float MIN_WALL_GAP = 0.5f;
   // Game-pad buttons that zoom in and out.
   static constexpr int ZOOM_IN_BUTTON = 13;
   static constexpr int ZOOM_OUT_BUTTON = 14;

@@ -9,6 +9,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "game/camera/CameraLens.h"
 #include "game/camera/FollowCamera.h"
 #include "game/camera/ShakeTrigger.h"
 #include "tests/game/camera/CameraFixture.h"
@@ -146,6 +147,30 @@ TEST_F(MouseCameraTest, GroundCollisionKeepsTheCameraAboveTheTerrain) {
       EXPECT_GT(camNode->Position().y, 0.0f);
     else
       EXPECT_LT(camNode->Position().y, 0.0f);
+  }
+}
+
+// A wall behind her nearer than the pull-in distance (10 near clips) keeps the camera on her side
+// of it and never puts it past her; a far wall pulls it in by the whole distance.
+TEST_F(MouseCameraTest, AWallCloseBehindHerNeverPushesTheCameraPastHer) {
+  struct Case {
+    float wallZ;  // the wall's near face, behind her (she stands at z = 0, the camera at -6)
+  } cases[] = {{-1.0f}, {-2.0f}, {-4.5f}};
+  for (const Case& c : cases) {
+    Reset();
+    engine::Node* wall = tw->world.CreateNode("Wall");
+    wall->SetPosition({0, 0, c.wallZ - 0.5f});
+    wall->SetLayer(engine::Layers::NameToLayer("Terrain"));
+    wall->AddComponent<engine::BoxCollider>()->SetSize({20, 20, 1});
+    cam->_collideWithGround = true;
+    Steps(20);
+    SCOPED_TRACE(c.wallZ);
+    const float reach = CameraNearClip(*camNode) * 10.0f;
+    const float z = camNode->Position().z;
+    EXPECT_LT(z, motherNode->Position().z) << "the camera stays behind her";
+    EXPECT_GT(z, c.wallZ) << "and in front of the wall";
+    if (-c.wallZ > reach + MouseCamera::MIN_WALL_GAP)
+      EXPECT_GT(z, c.wallZ + 0.5f * reach) << "a far wall pulls it in by the whole distance";
   }
 }
 

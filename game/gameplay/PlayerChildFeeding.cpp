@@ -203,8 +203,7 @@ void PlayerChild::CheckForFood() {
     Food* f = FoodOf(c);
     if (!f) continue;
     const Vector3 at = c->GetNode().Position();
-    if (Vector3::Distance(at, motherPos) > CLAIM_RANGE || !ClearLine(own, *c))
-      continue;
+    if (Vector3::Distance(at, motherPos) > CLAIM_RANGE || !ClearLine(own, *c)) continue;
     if (f == _currentFood.Get()) return;
     if ((!_currentFood && f->Type() == FT::ALIVE_LARGE) ||
         (f->IsFree() && mother->AllowFood(this, f))) {

@@ -1,9 +1,9 @@
 // The menus' texts: the start-up choice of language and its fallbacks, the tables a language
 // lacks, and the fonts drawing every text of every language with real glyphs.
 
+#include "engine/core/Utf8.h"
 #include "engine/gui/Font.h"
 #include "engine/gui/FontLibrary.h"
-#include "engine/core/Utf8.h"
 #include "tests/game/ui/MenuFixture.h"
 
 namespace game::test {

@@ -87,6 +87,10 @@ void RegisterFlowTypes(engine::TypeRegistry& r) {
     }
   };
   MenuHooks::resetSave = [] { SaveManager::ResetSave(); };
+  MenuHooks::fadeColors = [](const engine::Color& c) {
+    if (engine::Ref<TutorialManager> t = TutorialManager::Get()) t->SetFadeColor(c);
+    if (engine::Ref<SaveManager> s = SaveManager::Get()) s->SetLoadingColor(c);
+  };
   CameraHooks::fadeToWhite = [](float seconds) {
     if (engine::Ref<TutorialManager> t = TutorialManager::Get()) t->FadeToWhite(seconds);
   };

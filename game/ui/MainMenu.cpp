@@ -54,6 +54,7 @@ void MainMenu::NewGame(MenuBase& mb, MenuEntry*) {
     engine::Log::Warning("No scene to load: ", FIRST_LEVEL);
     return;
   }
+  MenuHooks::FadeColors(engine::Color(0, 0, 0, 1));
   MenuHooks::ResetSave();
   if (MenuHooks::LoadLevel(FIRST_LEVEL)) mb.SetVisible(false);
 }

@@ -33,6 +33,10 @@ void MenuHooks::ResetSave() {
     engine::Log::Warning("No progress store to reset.");
 }
 
+void MenuHooks::FadeColors(const engine::Color& c) {
+  if (fadeColors) fadeColors(c);
+}
+
 bool MenuHooks::CameraControl(engine::Node& node, bool enabled) {
   return cameraControl && cameraControl(node, enabled);
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/Color.h"
+
 namespace engine {
 class Node;
 }
@@ -22,6 +24,9 @@ struct MenuHooks {
   static inline std::function<void(std::string_view scene)> loadLevel;
   // Forgets all progress before a new game (the level flow fills it; empty: a warning).
   static inline std::function<void()> resetSave;
+  // Sets the colour of the screen fade and of the loading screen (a new game fades through
+  // black). Empty: nothing.
+  static inline std::function<void(const engine::Color& c)> fadeColors;
   // Gives the orbit camera on `node` its input back (true: pointer hidden) or takes it away
   // (false: pointer shown). Returns false when the node has no camera.
   static inline std::function<bool(engine::Node& node, bool enabled)> cameraControl;
@@ -33,6 +38,7 @@ struct MenuHooks {
   // False (with a log line, nothing else done) when the scene does not exist.
   static bool LoadLevel(std::string_view scene);
   static void ResetSave();
+  static void FadeColors(const engine::Color& c);
   static bool CameraControl(engine::Node& node, bool enabled);
   static void MouseInverted(bool inverted);
 };

@@ -9,6 +9,7 @@
 #include "game/flow/SaveManager.h"
 #include "game/flow/TutorialManager.h"
 #include "game/persistence/BrannokPlayerPrefs.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/MenuBase.h"
 #include "tests/game/flow/FlowWorld.h"
 
@@ -77,6 +78,22 @@ TEST_F(Loader, ALevelEndSavesTheNextLevelAndAPauseExitSavesNothing) {
   for (int n = 0; n < 3; ++n)
     EXPECT_EQ(BrannokPlayerPrefs::Get().GetInt("child_" + std::to_string(n), -1), 1);
   EXPECT_EQ(BrannokPlayerPrefs::Get().GetInt("child_4", -1), 0);
+}
+
+// The main menu's new game goes through this loader: progress forgotten, the fade and the loading
+// screen turned black, the first level loaded without a save on the way.
+TEST_F(Loader, NewGameFadesThroughBlackToTheFirstLevelWithTheProgressForgotten) {
+  Level l = MakeLevel(w, 2);
+  BrannokPlayerPrefs::Get().SetString("currentlevel", "03_Water");
+  auto* menu = w.world.CreateNode("Menus")->AddComponent<game::MenuBase>();
+  game::MainMenu::NewGame(*menu, nullptr);
+  const engine::Color black(0, 0, 0, 1);
+  EXPECT_EQ(l.fades->FadeColor(), black);
+  EXPECT_EQ(l.save->LoadingColor(), black);
+  EXPECT_TRUE(l.fades->FadingToColor());
+  EXPECT_EQ(l.save->LevelToLoad(), "01_Forest");
+  EXPECT_FALSE(Saved()) << "the progress is forgotten, and nothing is saved on the way";
+  SaveManager::SetLoadingLevel(false);
 }
 
 }  // namespace

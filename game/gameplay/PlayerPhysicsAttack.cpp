@@ -164,9 +164,6 @@ void PlayerPhysics::EndAttack() {
     AbortAttack();
     return;
   }
-  engine::Collider* preyCollider = prey->GetComponent<engine::Collider>();
-  for (const auto& child : _children)
-    if (child) Ignore(preyCollider, child->GetNode().GetComponent<engine::Collider>());
   MouseCamera* cam = _camera.Get();
   Food* food = prey->GetComponent<Food>();
   if (Animal* animal = prey->GetComponent<Animal>()) {
@@ -192,7 +189,15 @@ void PlayerPhysics::EndAttack() {
     SetState(PlayerState::BITING);
   } else {
     AbortAttack();
+    return;
   }
+  // The cubs pass through the catch from now on. This is done after the kill: a mole's kill
+  // replaces its collider, and a pair ignored for the old one would not hold for the new one
+  // (the cubs would push the carcass along instead of eating it).
+  if (engine::Node* caught = _prey.Get())
+    for (engine::Collider* preyCollider : caught->GetComponents<engine::Collider>())
+      for (const auto& child : _children)
+        if (child) Ignore(preyCollider, child->GetNode().GetComponent<engine::Collider>());
 }
 
 }  // namespace game

@@ -14,6 +14,8 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Shader.h"
@@ -21,6 +23,7 @@
 #include "game/gameplay/Food.h"
 #include "game/gameplay/Mole.h"
 #include "game/gameplay/ParticleDestroyer.h"
+#include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/TreeHangingFruit.h"
 #include "tests/game/gameplay/GameplayWorld.h"
@@ -250,6 +253,12 @@ TEST_F(Sandbox, AHiddenMotherLeapsAtThePassingMoleAndCatchesIt) {
   EXPECT_EQ(mole->Tag(), "Food");
   ASSERT_NE(mother->CurrentFood(), nullptr);
   EXPECT_EQ(&mother->CurrentFood()->GetNode(), mole.Get());
+  // The cubs pass through the carcass: its new collider, not only the one it had alive.
+  for (engine::Collider* c : mole->GetComponents<engine::Collider>())
+    for (const auto& cub : mother->Children())
+      EXPECT_TRUE(
+          engine::Physics::IsCollisionIgnored(c, cub->GetNode().GetComponent<engine::Collider>()))
+          << cub->GetNode().Name();
 }
 
 }  // namespace

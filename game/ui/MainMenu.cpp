@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/settings/SettingsStore.h"
 #include "game/audio/AudioManager.h"
@@ -30,15 +31,6 @@ constexpr std::array<std::string_view, 5> LEVELS = {"01_Forest", "02_Fire_01", "
 
 void MainMenu::Register(engine::TypeRegistry& r) {
   r.AddComponent<MainMenu, MenuBase>("MainMenu").Field("_music", &MainMenu::_music);
-}
-
-engine::Ref<MainMenu>& MainMenu::Singleton() {
-  static engine::Ref<MainMenu> instance;
-  return instance;
-}
-
-engine::Ref<MainMenu> MainMenu::Get() {
-  return Singleton();
 }
 
 std::string_view MainMenu::CheckedLevel(std::string_view level) {
@@ -82,7 +74,7 @@ void MainMenu::Exit(MenuBase&, MenuEntry*) {
 }
 
 void MainMenu::OnCreate() {
-  Singleton() = this;
+  engine::SceneSingleton<MainMenu>::Replace(this);
 }
 
 void MainMenu::OnStart() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 #include "game/ui/MenuBase.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ class MainMenu : public MenuBase {
 
   static void Register(engine::TypeRegistry& r);
   // The main menu of the current scene, or none.
-  static engine::Ref<MainMenu> Get();
+  static engine::Ref<MainMenu> Get() { return engine::SceneSingleton<MainMenu>::Get(); }
   // `level` when it is one of the five levels, otherwise the first level.
   static std::string_view CheckedLevel(std::string_view level);
 
@@ -49,7 +50,6 @@ class MainMenu : public MenuBase {
   std::shared_ptr<engine::AudioClip> _music;
 
  private:
-  static engine::Ref<MainMenu>& Singleton();
   bool _shortForm = false;
 };
 

@@ -55,12 +55,18 @@ void CreditsEntry::LayLine(size_t first, size_t count, float y, float gap, bool 
     _positions[i].height = size.y;
     total += size.x;
   }
-  float x = _width * 0.5f - total * 0.5f;
+  const float middle = _width * 0.5f;
+  float x = middle - total * 0.5f;
   for (size_t i = first; i < first + count; ++i) {
     engine::Rect& r = _positions[i];
     r.x = x;
     r.y = top ? y : y - r.height * 0.5f;
     x += r.width + gap;
+  }
+  // A pair on a panel stands either side of the middle, each word half the gap off it.
+  if (count == 2 && !_list) {
+    _positions[first].x = middle - gap * 0.5f - _positions[first].width;
+    _positions[first + 1].x = middle + gap * 0.5f;
   }
 }
 

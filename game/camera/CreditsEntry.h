@@ -58,7 +58,8 @@ class CreditsEntry {
 
  private:
   // Places `count` words starting at `first` side by side, centred on the panel's middle, with
-  // their vertical centres (or, for a list, their tops) at y; `gap` pixels between words.
+  // their vertical centres (or, for a list, their tops) at y; `gap` pixels between words (a pair
+  // on a panel sits with each word half the gap off the middle).
   void LayLine(size_t first, size_t count, float y, float gap, bool top);
 
   std::vector<engine::Rect> _positions;

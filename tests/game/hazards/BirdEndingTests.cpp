@@ -190,7 +190,8 @@ TEST(BirdClosingScenes, TheCreditsPageFollowsTheFirstThreeScenesWhateverTheirCou
     const size_t at = std::min<size_t>(3, n);
     EXPECT_TRUE(out[at]._listCredits);
     for (size_t i = 0; i < out.size(); ++i) {
-      if (i != at) EXPECT_EQ(out[i]._time, static_cast<float>((i < at ? i : i - 1) + 1));
+      if (i == at) continue;
+      EXPECT_EQ(out[i]._time, static_cast<float>((i < at ? i : i - 1) + 1));
     }
     ASSERT_EQ(page._containers.size(), 4u);
     EXPECT_EQ(page._font, n > 2 ? "Default" : "");

@@ -24,6 +24,7 @@
 #include "game/audio/AudioObject.h"
 #include "game/camera/CameraHooks.h"
 #include "game/camera/MouseCamera.h"
+#include "game/gameplay/Animal.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/ui/MenuBase.h"
@@ -181,8 +182,8 @@ void Bird::OnFrame() {
   if (!_active && _shadowAlpha == 0 && _currentState != State::DIVING &&
       _currentState != State::LIFTING) {
     // A scripted first prey wakes the bird once it is released.
-    if (ZiraMovement* first = _firstPrey.Get()) {
-      _active = first->Enabled();
+    if (Animal* first = _firstPrey.Get()) {
+      _active = first->_active;
       if (_active) _shadowAlpha = 0.01f;
     }
     return;
@@ -253,7 +254,7 @@ void Bird::CirclingFlight(float dt) {
   // never pitches down into the ground, where its shadow would be lost.
   const float height = node.Position().y;
   const auto level = [height](Vector3 p) { return Vector3(p.x, height, p.z); };
-  if (ZiraMovement* first = _firstPrey.Get()) {
+  if (Animal* first = _firstPrey.Get()) {
     SteerTowards(level(first->GetNode().Position()), dt, true);
   } else if (_currentTarget && !_currentPrey) {
     SteerTowards(level(_currentTarget->GetNode().Position()), dt, true);
@@ -325,7 +326,7 @@ void Bird::CheckForClosestChild() {
 
 void Bird::CheckForPrey() {
   const Vector3 at = GetNode().Position();
-  if (ZiraMovement* first = _firstPrey.Get()) {
+  if (Animal* first = _firstPrey.Get()) {
     if (Vector3::Distance(first->GetNode().Position(), at) <= _radius) _firstPreyLocked = true;
     // The first prey is taken before any cub.
     return;
@@ -355,7 +356,7 @@ void Bird::FollowPrey() {
     target = &prey->GetNode();
   } else if (_huntingPlayer) {
     if (PlayerPhysics* mother = PlayerPhysics::Get()) target = &mother->GetNode();
-  } else if (ZiraMovement* first = _firstPrey.Get()) {
+  } else if (Animal* first = _firstPrey.Get()) {
     target = &first->GetNode();
   }
   if (!target) return;
@@ -437,7 +438,7 @@ void Bird::SetState(State s) {
           _hasLeft = true;
         }
       }
-      if (ZiraMovement* first = _firstPrey.Get()) {
+      if (Animal* first = _firstPrey.Get()) {
         GetWorld().Destroy(&first->GetNode());
         _firstPreyLocked = false;
       }
@@ -675,7 +676,7 @@ void Bird::GrabPrey() {
   // Once per dive, and never on a miss (the clip's event and the frame rule both call this).
   if (_preyGrabbed || _failedDive) return;
   PlayerChild* prey = _currentPrey.Get();
-  ZiraMovement* first = _firstPrey.Get();
+  Animal* first = _firstPrey.Get();
   if (!prey && !first && !_huntingPlayer) return;
   _preyGrabbed = true;
   const Vector3 back = GetNode().Forward() * -1.0f;

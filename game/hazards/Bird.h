@@ -39,6 +39,7 @@ namespace game {
 class AudioObject;
 class PlayerChild;
 class PlayerPhysics;
+class Animal;
 class ZiraMovement;
 
 class Bird : public engine::Component {
@@ -153,7 +154,7 @@ class Bird : public engine::Component {
   engine::Ref<engine::Node> _startSpline;
   engine::Ref<engine::Node> _endingSpline;
   engine::Ref<engine::Node> _endDiveTowards;
-  engine::Ref<ZiraMovement> _firstPrey;
+  engine::Ref<Animal> _firstPrey;
   Clip _flyingSound, _diveSound, _catchSound, _hitSound, _endingSound, _missSound,
       _deathAmbianceSound, _filterSound, _altMusic;
   std::vector<Clip> _shriekSounds;

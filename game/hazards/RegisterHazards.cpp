@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/camera/CameraHooks.h"
+#include "game/gameplay/Animal.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/ZiraMovement.h"

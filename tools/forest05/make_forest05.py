@@ -249,9 +249,9 @@ def hazards():
                                          round(END_Z - 30 + 20 * math.cos(k * math.pi / 3), 2)]}
         for k in range(6)]}
     ending = {"name": "EndingSpline", "components": [{"type": "BirdSplineDebug"}], "children": [
-        {"name": "P%d" % k, "position": [round(60 * math.sin(k * math.pi / 4), 2),
-                                         round(18 + 3 * k, 2),
-                                         round(END_Z + 40 + 60 * math.cos(k * math.pi / 4), 2)]}
+        {"name": "P%d" % k, "position": [round(30 * math.sin(k * math.pi / 4), 2),
+                                         round(14 + 2 * math.sin(k * math.pi / 2), 2),
+                                         round(END_Z - 55 + 30 * math.cos(k * math.pi / 4), 2)]}
         for k in range(8)]}
     kids += [circuit, ending]
     kids.append({"name": "EndDiveTowards", "position": [30, 25, END_Z + 40]})
@@ -324,8 +324,10 @@ def shots():
         p1 = pose("Point1", [-9 + i, look[1] + 3.5, z - 10], look)
         p2 = pose("Point2", [7 - i * 0.5, look[1] + 2.5, z - 7], look)
         if i == 10:
-            p1 = pose("Point1", [0, look[1] + 4, END_Z - 14], [0, 30, END_Z + 40])
-            p2 = pose("Point2", [0, look[1] + 6, END_Z - 6], [0, 34, END_Z + 60])
+            # The last shot looks back south over the route, where the bird flies its last
+            # circles with the mother.
+            p1 = pose("Point1", [4, look[1] + 3, END_Z - 8], [0, 12, END_Z - 55])
+            p2 = pose("Point2", [-4, look[1] + 5, END_Z - 2], [0, 16, END_Z - 60])
         shot = {"name": "Shot%02d" % i, "children": [p1, p2]}
         if cubs:
             for k in range(5):

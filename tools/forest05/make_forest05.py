@@ -9,11 +9,13 @@ The output is committed."""
 import json
 import math
 import re
-import struct
-import zlib
+import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools" / "pictures"))
+from make_placeholders import png  # noqa: E402  (the shared PNG writer)
+
 CONTENT = ROOT / "content"
 
 # The ground: a height field 50 m wide (x from -25) and 250 m long (z from -15), 2 m cells.
@@ -55,24 +57,6 @@ def load_scene(path):
         out.append(c)
         i += 1
     return json.loads(re.sub(r",(\s*[\]}])", r"\1", "".join(out)))
-
-
-def png(path, width, height_px, pixel):
-    rows = bytearray()
-    for y in range(height_px):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        c = kind + data
-        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n"
-    data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height_px, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    data += chunk(b"IEND", b"")
-    Path(path).write_bytes(data)
 
 
 def panel(top, bottom, leaf):

@@ -77,6 +77,12 @@ TEST_F(BirdEnding, FiveDivesMissHitMissHitAndCatchWithTheClawsClosingOncePerHit)
   towards->SetPosition({50, 20, 0});
   bird->_endDiveTowards = towards;
   std::vector<engine::Ref<PlayerChild>> litter(cubs.begin(), cubs.end());
+  // Eleven closing scenes told apart by their length; the third has the credits panels whose
+  // backgrounds and colours the inserted page takes.
+  bird->_scenes.resize(11);
+  for (size_t i = 0; i < 11; ++i) bird->_scenes[i]._time = 100.0f + static_cast<float>(i);
+  bird->_scenes[2]._containers.resize(4);
+  bird->_scenes[2]._containers[0]._wordColors = {engine::Color(1, 0.5f, 0, 1)};
 
   bird->KillPlayer();
   EXPECT_TRUE(bird->HuntingPlayer());
@@ -136,7 +142,7 @@ TEST_F(BirdEnding, FiveDivesMissHitMissHitAndCatchWithTheClawsClosingOncePerHit)
   ASSERT_FALSE(fades.empty());
   EXPECT_EQ(fades.front(), Bird::END_FADE_TIME);
 
-  // About 4 s of white, then the fade back and the closing scenes: only the credits page here.
+  // About 4 s of white, then the fade back and the twelve closing scenes.
   game::MouseCamera* cam = mother->Cam();
   ASSERT_NE(cam, nullptr);
   double held = 0;
@@ -148,12 +154,16 @@ TEST_F(BirdEnding, FiveDivesMissHitMissHitAndCatchWithTheClawsClosingOncePerHit)
   EXPECT_LT(held, 4.0 + 2 * FRAME);
   EXPECT_EQ(fadeBacks, std::vector<float>{Bird::END_FADE_BACK_TIME});
   EXPECT_FALSE(bird->Enabled());
-  ASSERT_EQ(cam->Scenes().size(), 1u);
-  const CameraScene& page = *cam->Scenes()[0];
+  ASSERT_EQ(cam->Scenes().size(), 12u);
+  for (size_t i = 0; i < 12; ++i) {
+    if (i == 3) continue;
+    EXPECT_EQ(cam->Scenes()[i]->_time, 100.0f + static_cast<float>(i < 3 ? i : i - 1)) << i;
+  }
+  const CameraScene& page = *cam->Scenes()[3];
   EXPECT_TRUE(page._listCredits);
   ASSERT_EQ(page._containers.size(), 4u);
   EXPECT_EQ(page._containers[0]._words, "Mobile Port");
-  EXPECT_TRUE(page.Started());
+  EXPECT_EQ(page._containers[0]._wordColors, bird->_scenes[2]._containers[0]._wordColors);
 }
 
 TEST_F(BirdEnding, ABirdThatLeftAfterTakingACubComesBackForTheEnding) {

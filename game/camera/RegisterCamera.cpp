@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/camera/BaseCamera.h"
+#include "game/camera/CameraScene.h"
 #include "game/camera/FollowCamera.h"
 #include "game/camera/MouseCamera.h"
 #include "game/camera/Shake.h"
@@ -24,6 +25,7 @@ void RegisterCameraTypes(engine::TypeRegistry& r) {
   MouseCamera::Register(r);
   FollowCamera::Register(r);
   ShakeTrigger::Register(r);
+  CameraScene::Register(r);
   // The pause menu hands the pointer to the orbit camera on its node and back; the settings
   // menu's invert toggle reaches the camera at once.
   MenuHooks::cameraControl = [](engine::Node& node, bool enabled) {

@@ -94,6 +94,9 @@ void RegisterFlowTypes(engine::TypeRegistry& r) {
   CameraHooks::fadeToWhite = [](float seconds) {
     if (engine::Ref<TutorialManager> t = TutorialManager::Get()) t->FadeToWhite(seconds);
   };
+  CameraHooks::fadeFromWhite = [](float seconds) {
+    if (engine::Ref<TutorialManager> t = TutorialManager::Get()) t->FadeFromWhite(seconds);
+  };
   CameraHooks::loadImmediate = [](std::string_view scene) {
     engine::Ref<SaveManager> s = SaveManager::Get();
     if (s) s->LoadImmediate(scene);

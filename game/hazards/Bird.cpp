@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioHighPassFilter.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -21,7 +22,9 @@
 #include "engine/scene/World.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioObject.h"
+#include "game/camera/CameraHooks.h"
 #include "game/camera/MouseCamera.h"
+#include "game/gameplay/Animal.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/ui/MenuBase.h"
@@ -38,6 +41,21 @@ const char* const Bird::CLAW_PATH =
     "Bird_Spine/Bird_LeftUpLeg/Bird_LeftLeg/Bird_LeftFoot/Bird_LeftToeBase";
 
 engine::Ref<Bird> Bird::_bird;
+
+const char* const Bird::PAGE_TEXTS[PAGE_CONTAINERS] = {"Mobile Port", "Ansel Brightwater",
+                                                       "Petra Holloway", "Ivo Marchetti"};
+
+namespace {
+
+void FadeToWhite(float seconds) {
+  if (CameraHooks::fadeToWhite) CameraHooks::fadeToWhite(seconds);
+}
+
+void FadeFromWhite(float seconds) {
+  if (CameraHooks::fadeFromWhite) CameraHooks::fadeFromWhite(seconds);
+}
+
+}  // namespace
 
 int Bird::ChooseCub(const std::vector<CubView>& cubs, float reach, bool preyChoice) {
   bool counts = false;
@@ -156,13 +174,16 @@ void Bird::OnFrame() {
   if (MenuBase::Paused() || _waiting) return;
   const float dt = engine::Time::DeltaTime();
   if (AudioObject* loop = _flyingLoop.Get()) loop->SetVolume(_shadowAlpha);
-  if (_currentState == State::ENDING) return;
+  if (_currentState == State::ENDING) {
+    UpdateSplinePosition(dt);
+    return;
+  }
   UpdateMusic(dt);
   if (!_active && _shadowAlpha == 0 && _currentState != State::DIVING &&
       _currentState != State::LIFTING) {
     // A scripted first prey wakes the bird once it is released.
-    if (ZiraMovement* first = _firstPrey.Get()) {
-      _active = first->Enabled();
+    if (Animal* first = _firstPrey.Get()) {
+      _active = first->_active;
       if (_active) _shadowAlpha = 0.01f;
     }
     return;
@@ -233,7 +254,7 @@ void Bird::CirclingFlight(float dt) {
   // never pitches down into the ground, where its shadow would be lost.
   const float height = node.Position().y;
   const auto level = [height](Vector3 p) { return Vector3(p.x, height, p.z); };
-  if (ZiraMovement* first = _firstPrey.Get()) {
+  if (Animal* first = _firstPrey.Get()) {
     SteerTowards(level(first->GetNode().Position()), dt, true);
   } else if (_currentTarget && !_currentPrey) {
     SteerTowards(level(_currentTarget->GetNode().Position()), dt, true);
@@ -305,7 +326,7 @@ void Bird::CheckForClosestChild() {
 
 void Bird::CheckForPrey() {
   const Vector3 at = GetNode().Position();
-  if (ZiraMovement* first = _firstPrey.Get()) {
+  if (Animal* first = _firstPrey.Get()) {
     if (Vector3::Distance(first->GetNode().Position(), at) <= _radius) _firstPreyLocked = true;
     // The first prey is taken before any cub.
     return;
@@ -335,7 +356,7 @@ void Bird::FollowPrey() {
     target = &prey->GetNode();
   } else if (_huntingPlayer) {
     if (PlayerPhysics* mother = PlayerPhysics::Get()) target = &mother->GetNode();
-  } else if (ZiraMovement* first = _firstPrey.Get()) {
+  } else if (Animal* first = _firstPrey.Get()) {
     target = &first->GetNode();
   }
   if (!target) return;
@@ -350,6 +371,18 @@ void Bird::SetState(State s) {
   _stateTimer = 0;
   switch (s) {
     case State::DIVING:
+      if (_huntingPlayer) {
+        // Every dive at the mother comes from the direction of `_endDiveTowards`; without it
+        // the bird keeps its heading.
+        PlayerPhysics* mother = PlayerPhysics::Get();
+        engine::Node* from = _endDiveTowards.Get();
+        if (mother && from) {
+          const Vector3 m = mother->GetNode().Position(), f = from->Position();
+          const Vector3 d = Vector3(m.x - f.x, 0, m.z - f.z).Normalized();
+          if (d != Vector3::Zero()) GetNode().SetForward(d);
+        }
+        if (engine::Projector* shadow = _shadow.Get()) shadow->SetFarClipPlane(0);
+      }
       Play2DSound(_diveSound);
       _failedDive = false;
       SetGraphicsActive(true);
@@ -358,6 +391,7 @@ void Bird::SetState(State s) {
         fall->SetNormalizedTime(0);
       }
       SetFeathers(true);
+      if (_huntingPlayer && !WillHitPlayer()) _failedDive = true;
       break;
     case State::HUNTING:
       _currentPrey = nullptr;
@@ -368,9 +402,13 @@ void Bird::SetState(State s) {
       break;
     case State::LIFTING: {
       if (_failedDive) {
-        Play2DSound(_missSound);
+        if (_huntingPlayer)
+          --_killPlayer;
+        else
+          Play2DSound(_missSound);
         _currentPrey = nullptr;
       }
+      _endFadeStarted = false;
       const char* clip = _failedDive ? "miss" : "pick_up";
       if (engine::AnimationState* st = ClipState(clip)) {
         _animation->Play(clip);
@@ -400,12 +438,14 @@ void Bird::SetState(State s) {
           _hasLeft = true;
         }
       }
-      if (ZiraMovement* first = _firstPrey.Get()) {
+      if (Animal* first = _firstPrey.Get()) {
         GetWorld().Destroy(&first->GetNode());
         _firstPreyLocked = false;
       }
+      if (_huntingPlayer && _killPlayer <= 0) StartTask(WaitForCreditsScene());
       break;
     case State::ENDING:
+      EnterEnding();
       break;
   }
 }
@@ -440,7 +480,16 @@ void Bird::LiftingStep(float dt) {
   const float p = _stateTimer;
   FollowPrey();
   engine::AnimationState* clip = ClipState(name);
-  _stateTimer = std::min(p + ClipStep(name, dt), 1.0f);
+  const bool finalLift = _huntingPlayer && _killPlayer <= 0 && !_failedDive;
+  _stateTimer = std::min(p + (finalLift ? FINAL_LIFT_RATE : 1.0f) * ClipStep(name, dt), 1.0f);
+  if (finalLift && !_endFadeStarted) {
+    // The screen starts turning white half a second before the lift ends.
+    const float length = clip ? clip->Length() : 0.0f;
+    if (_stateTimer * length >= length - END_FADE_TIME) {
+      _endFadeStarted = true;
+      FadeToWhite(END_FADE_TIME);
+    }
+  }
   if (clip) {
     _animation->Play(name);
     clip->SetNormalizedTime(_stateTimer);
@@ -454,10 +503,159 @@ void Bird::LiftingStep(float dt) {
 
 void Bird::ReturningStep(float dt) {
   const float rate = _returnTime > 0 ? dt / _returnTime : 1.0f;
+  if (_huntingPlayer) {
+    // Dives 1 to 4 follow at once; the fifth waits out the return time.
+    const float t = _stateTimer + rate;
+    _stateTimer = _killPlayer > 1 ? std::min(t, 0.0f) : std::min(t, 1.0f);
+    if ((_killPlayer >= 2 && _stateTimer == 0) || _stateTimer >= 1.0f) NextDiveAtMother();
+    return;
+  }
   _stateTimer = std::min(_stateTimer + rate, 1.0f);
   if (_stateTimer < 1.0f) return;
-  // The attack on the mother would begin here when `_startHunt` is set.
+  if (_startHunt) {
+    Play2DSound(_endingSound);
+    NextDiveAtMother();
+    return;
+  }
   SetState(State::HUNTING);
+}
+
+void Bird::NextDiveAtMother() {
+  if (_killPlayer <= 0) return;
+  _huntingPlayer = true;
+  _returnTime = HUNT_RETURN_TIME;
+  SetState(State::DIVING);
+}
+
+bool Bird::WillHitPlayer() const {
+  return _killPlayer == 1 || _killPlayer == 2 || _killPlayer == 4;
+}
+
+void Bird::KillPlayer() {
+  // A bird that left the level after taking a cub comes back for the ending.
+  if (_hasLeft) {
+    _hasLeft = false;
+    _active = true;
+  }
+  SetEnabled(true);
+  if (AudioManager* am = AudioManager::Get().Get()) am->StopMusic();
+  if (_currentState == State::DIVING || _currentState == State::LIFTING) {
+    _startHunt = true;
+    return;
+  }
+  _currentPrey = nullptr;
+  _currentTarget = nullptr;
+  _huntingPlayer = true;
+  _failedDive = false;
+  _preyGrabbed = false;
+  _returnTime = HUNT_RETURN_TIME;
+  if (_currentState == State::HUNTING) SetState(State::DIVING);
+  Play2DSound(_endingSound);
+}
+
+void Bird::GrabMother(PlayerPhysics& mother) {
+  const int k = _killPlayer;
+  --_killPlayer;
+  const Vector3 back = GetNode().Forward() * -1.0f;
+  if (k == 2) {
+    // The second hit: the cubs near their places run to them.
+    const auto& kids = mother.Children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+      PlayerChild* cub = kids[i].Get();
+      engine::Node* place = i < _kidPositions.size() ? _kidPositions[i].Get() : nullptr;
+      if (!cub || !place) continue;
+      if (Vector3::Distance(cub->GetNode().Position(), place->Position()) < KID_RUN_DISTANCE)
+        cub->SetRunTo(place);
+    }
+    mother.HitByBird(back);
+  } else if (k == 1) {
+    mother.SetState(PlayerPhysics::PlayerState::PINNED);
+    Carry(mother.GetNode(), {-0.035f, -0.055f, 0.045f}, {325, 275, 15});
+    mother.SetDirection(back);
+  } else {
+    mother.HitByBird(back);
+  }
+}
+
+engine::Task Bird::WaitForCreditsScene() {
+  _waiting = true;
+  float timer = 0;
+  for (;;) {
+    timer += engine::Time::DeltaTime();
+    FadeToWhite(END_FADE_TIME);
+    co_await engine::NextFrame();
+    if (timer >= WHITE_HOLD) break;
+  }
+  FadeFromWhite(END_FADE_BACK_TIME);
+  SetGraphicsActive(false);
+  _waiting = false;
+  SetEnabled(false);
+  _scenes = ClosingScenes(_scenes, CreditsPage(_scenes));
+  PlayerPhysics* mother = PlayerPhysics::Get();
+  MouseCamera* cam = mother ? mother->Cam() : nullptr;
+  if (!cam) {
+    engine::Log::Warning("Bird: no camera to play the closing scenes.");
+    co_return;
+  }
+  for (const CameraScene& scene : _scenes) cam->AddScene(std::make_shared<CameraScene>(scene));
+}
+
+std::vector<CameraScene> Bird::ClosingScenes(const std::vector<CameraScene>& scenes,
+                                             const CameraScene& page) {
+  const size_t head = std::min(SCENES_BEFORE_PAGE, scenes.size());
+  std::vector<CameraScene> out(scenes.begin(), scenes.begin() + static_cast<std::ptrdiff_t>(head));
+  out.push_back(page);
+  out.insert(out.end(), scenes.begin() + static_cast<std::ptrdiff_t>(head), scenes.end());
+  return out;
+}
+
+CameraScene Bird::CreditsPage(const std::vector<CameraScene>& scenes) {
+  CameraScene page;
+  page._listCredits = true;
+  page._time = 5;
+  const CameraScene* model = scenes.size() > 2 ? &scenes[2] : nullptr;
+  if (model) page._font = model->_font;
+  for (size_t i = 0; i < PAGE_CONTAINERS; ++i) {
+    CreditsContainer c;
+    if (model && i < model->_containers.size()) {
+      c._bg = model->_containers[i]._bg;
+      c._wordColors = model->_containers[i]._wordColors;
+    }
+    c._words = PAGE_TEXTS[i];
+    page._containers.push_back(std::move(c));
+  }
+  return page;
+}
+
+void Bird::EnterEnding() {
+  SetEnabled(true);
+  engine::Node& node = GetNode();
+  node.SetLocalScale(node.LocalScale() * 2.0f);
+  if (PlayerPhysics* mother = PlayerPhysics::Get()) {
+    engine::Node& m = mother->GetNode();
+    m.SetLocalPosition({-0.01f, -0.12f, 0.05f});
+    Vector3 d;
+    if (_spline && _spline->Points().size() >= 2)
+      d = (_spline->Points().back() - _spline->Points().front()).Normalized();
+    mother->SetDirection(d * -1.0f);
+    m.SetLocalScale({0.2f, 0.2f, 0.2f});
+  }
+  SetGraphicsActive(true);
+  _currentScale = _birdScale;
+  _currentSplinePos = 0;
+  SetSpline(_endingSpline.Get());
+  UpdateSplinePosition(0);
+  if (ClipState("fall_loop")) _animation->Play("fall_loop");
+}
+
+void Bird::UpdateSplinePosition(float dt) {
+  if (!HasSpline()) return;
+  _currentSplinePos = std::fmod(_currentSplinePos + dt / _spline->GetLength() * ENDING_SPEED, 1.0f);
+  Vector3 p, tangent;
+  _spline->Evaluate(_currentSplinePos, p, tangent);
+  engine::Node& node = GetNode();
+  node.SetPosition(p);
+  if (tangent.SqrMagnitude() > 1e-10f) node.SetForward(tangent * -1.0f);
 }
 
 void Bird::Dive() {
@@ -478,7 +676,7 @@ void Bird::GrabPrey() {
   // Once per dive, and never on a miss (the clip's event and the frame rule both call this).
   if (_preyGrabbed || _failedDive) return;
   PlayerChild* prey = _currentPrey.Get();
-  ZiraMovement* first = _firstPrey.Get();
+  Animal* first = _firstPrey.Get();
   if (!prey && !first && !_huntingPlayer) return;
   _preyGrabbed = true;
   const Vector3 back = GetNode().Forward() * -1.0f;
@@ -491,7 +689,7 @@ void Bird::GrabPrey() {
     first->SetDirection(back);
     Play2DSound(_hitSound);
   } else if (_huntingPlayer) {
-    // The grip on the mother belongs to the attack on her.
+    if (PlayerPhysics* mother = PlayerPhysics::Get()) GrabMother(*mother);
   } else {
     Play2DSound(_catchSound);
     Play2DSound(_deathAmbianceSound);

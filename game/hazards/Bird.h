@@ -6,8 +6,12 @@
 // prey, where content names one, is taken before any cub. BirdTrigger volumes switch it on and
 // off, change its spline and speed, and can force a missing dive.
 //
-// The attack on the mother at the end of the game branches off at `_huntingPlayer`; this class
-// keeps those branch points but does not hunt her yet.
+// At the end of the game a HUNT_PLAYER trigger turns it on the mother (KillPlayer): five dives
+// from the direction of `_endDiveTowards`, two misses, two hits that knock her down (after the
+// second the cubs run to their places), and a last one that pins her in the claws and lifts her
+// away while the screen turns white. It then queues the closing camera scenes with an extra
+// credits page (WaitForCreditsScene), and the last of them sends it into ENDING, a flight along
+// `_endingSpline` carrying her.
 
 #include <memory>
 #include <vector>
@@ -16,6 +20,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Task.h"
+#include "game/camera/CameraScene.h"
 #include "game/world/CatmullRomSpline.h"
 
 namespace engine {
@@ -32,6 +38,8 @@ namespace game {
 
 class AudioObject;
 class PlayerChild;
+class PlayerPhysics;
+class Animal;
 class ZiraMovement;
 
 class Bird : public engine::Component {
@@ -47,6 +55,20 @@ class Bird : public engine::Component {
   static constexpr float GRAB_TIME = 0.0952381f;
   // Cubs within this distance of the spline holder make the bird stalk.
   static constexpr float NEAR_DISTANCE = 75.0f;
+  // The attack on the mother: dives in the series, the lift of the last one, the time between
+  // the fourth and the fifth dive, how near a cub must be to run to its place, the white screen
+  // held before the credits, and the speed of the ending flight.
+  static constexpr int ATTACK_DIVES = 5;
+  static constexpr float FINAL_LIFT_RATE = 0.8f;
+  static constexpr float HUNT_RETURN_TIME = 10.0f;
+  static constexpr float KID_RUN_DISTANCE = 100.0f;
+  static constexpr float WHITE_HOLD = 4.0f;
+  static constexpr float ENDING_SPEED = 37.5f;
+  // The closing scenes hold this many of `_scenes` before the inserted credits page.
+  static constexpr size_t SCENES_BEFORE_PAGE = 3;
+  static constexpr size_t PAGE_CONTAINERS = 4;
+  // The heading and the names of the inserted credits page.
+  static const char* const PAGE_TEXTS[PAGE_CONTAINERS];
 
   static const char* const HIP_PATH;
   static const char* const CLAW_PATH;
@@ -73,6 +95,12 @@ class Bird : public engine::Component {
   float SpeedMod() const { return _speedMod; }
   void SetSpeedMod(float s) { _speedMod = s; }
   bool HuntingPlayer() const { return _huntingPlayer; }
+  // The next dive at the mother will hit her.
+  bool WillHitPlayer() const;
+  int KillPlayerCount() const { return _killPlayer; }
+  bool StartHunt() const { return _startHunt; }
+  bool Waiting() const { return _waiting; }
+  float ReturnTime() const { return _returnTime; }
   State CurrentState() const { return _currentState; }
   float ShadowAlpha() const { return _shadowAlpha; }
   float StateTimer() const { return _stateTimer; }
@@ -101,6 +129,14 @@ class Bird : public engine::Component {
   void Dive();
   // The claws close; once per dive, never on a miss.
   void GrabPrey();
+  // Begins the attack on the mother (a HUNT_PLAYER trigger); after a cub attack when busy.
+  void KillPlayer();
+  // The closing scene list: the first min(3, n) of `scenes`, then `page`, then the rest.
+  static std::vector<CameraScene> ClosingScenes(const std::vector<CameraScene>& scenes,
+                                                const CameraScene& page);
+  // The inserted credits page: a list of four panels in the font of `scenes[2]`, each with the
+  // background and word colours of the matching container there (when it has one).
+  static CameraScene CreditsPage(const std::vector<CameraScene>& scenes);
 
   void OnCreate() override;
   void OnStart() override;
@@ -118,12 +154,13 @@ class Bird : public engine::Component {
   engine::Ref<engine::Node> _startSpline;
   engine::Ref<engine::Node> _endingSpline;
   engine::Ref<engine::Node> _endDiveTowards;
-  engine::Ref<ZiraMovement> _firstPrey;
+  engine::Ref<Animal> _firstPrey;
   Clip _flyingSound, _diveSound, _catchSound, _hitSound, _endingSound, _missSound,
       _deathAmbianceSound, _filterSound, _altMusic;
   std::vector<Clip> _shriekSounds;
   bool _active = true;
   std::vector<engine::Ref<engine::Node>> _kidPositions;
+  std::vector<CameraScene> _scenes;
 
  private:
   engine::Vector3 GetPosition() const;
@@ -153,6 +190,11 @@ class Bird : public engine::Component {
   // dt / the clip's length, or a whole clip when it is missing or empty.
   float ClipStep(const char* name, float dt) const;
   void Carry(engine::Node& node, engine::Vector3 localPos, engine::Vector3 localEuler);
+  void GrabMother(PlayerPhysics& mother);
+  void EnterEnding();
+  void UpdateSplinePosition(float dt);
+  void NextDiveAtMother();
+  engine::Task WaitForCreditsScene();
 
   static engine::Ref<Bird> _bird;
 
@@ -188,6 +230,7 @@ class Bird : public engine::Component {
   engine::Ref<AudioObject> _musicLoop;
   engine::Ref<engine::AudioHighPassFilter> _highPassFilter;
   float _shriekDelay = 0;
+  bool _endFadeStarted = false;
 };
 
 }  // namespace game

@@ -49,7 +49,9 @@ void BirdTrigger::OnTriggerEnter(engine::Collider& other) {
       bird->SetActive(false, true, true);
       break;
     case TriggerType::HUNT_PLAYER:
-      // The attack on the mother starts here at the end of the game.
+      // The attack on the mother: active, its state and music untouched.
+      bird->SetActive(true, false, false);
+      bird->KillPlayer();
       break;
     case TriggerType::REGULAR:
       break;

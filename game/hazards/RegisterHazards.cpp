@@ -2,6 +2,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/camera/CameraHooks.h"
+#include "game/gameplay/Animal.h"
+#include "game/gameplay/PlayerChild.h"
+#include "game/gameplay/PlayerPhysics.h"
 #include "game/gameplay/ZiraMovement.h"
 #include "game/hazards/Bird.h"
 #include "game/hazards/BirdAnimationCallbackRelay.h"
@@ -42,11 +46,63 @@ void Bird::Register(engine::TypeRegistry& r) {
       .Field("_altMusic", &Bird::_altMusic)
       .Field("_shriekSounds", &Bird::_shriekSounds)
       .Field("_active", &Bird::_active)
-      .Field("_kidPositions", &Bird::_kidPositions);
+      .Field("_kidPositions", &Bird::_kidPositions)
+      .Field("_scenes", &Bird::_scenes);
 }
+
+namespace {
+
+PlayerChild* Cub(int i) {
+  PlayerPhysics* mother = PlayerPhysics::Get();
+  if (!mother || i < 0 || static_cast<size_t>(i) >= mother->Children().size()) return nullptr;
+  return mother->Children()[static_cast<size_t>(i)].Get();
+}
+
+// The closing camera scenes place the cubs, send them along their paths and, in the last scene,
+// hand the mother to the bird's ending flight.
+void FillSceneHooks() {
+  CameraHooks::cubCount = [] {
+    PlayerPhysics* mother = PlayerPhysics::Get();
+    return mother ? static_cast<int>(mother->Children().size()) : 0;
+  };
+  CameraHooks::placeCub = [](int i, const engine::Node& at) {
+    PlayerChild* cub = Cub(i);
+    if (!cub) return;
+    cub->GetNode().SetPositionAndRotation(at.Position(), at.Rotation());
+    cub->RayToGround();
+    cub->ClearRunTo();
+    cub->SetState(PlayerChild::ChildState::FREEZE);
+  };
+  CameraHooks::sendCub = [](int i, const engine::Node* from, const engine::Node& to, float speed) {
+    PlayerChild* cub = Cub(i);
+    if (!cub) return;
+    const engine::Vector3 start = from ? from->Position() : cub->GetNode().Position();
+    const engine::Vector3 d = to.Position() - start;
+    if (d.SqrMagnitude() > 1e-10f) cub->SetDirection(d.Normalized());
+    cub->SetRunTo(const_cast<engine::Node*>(&to));
+    cub->SetState(PlayerChild::ChildState::NORMAL);
+    cub->SetCanRun(false);
+    cub->SetMovementMod(speed);
+  };
+  CameraHooks::endGame = [] {
+    if (Bird* bird = Bird::Get()) bird->SetState(Bird::State::ENDING);
+    PlayerPhysics* mother = PlayerPhysics::Get();
+    if (!mother) return;
+    const std::vector<engine::Ref<PlayerChild>> cubs = mother->Children();
+    for (const auto& ref : cubs) {
+      if (PlayerChild* cub = ref.Get()) {
+        cub->GetNode().SetActive(false);
+        cub->SetEnabled(false);
+      }
+    }
+  };
+}
+
+}  // namespace
 
 void RegisterHazardTypes(engine::TypeRegistry& r) {
   Bird::Register(r);
+  FillSceneHooks();
   BirdTrigger::Register(r);
   BirdAnimationCallbackRelay::Register(r);
   BirdSplineDebug::Register(r);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraHooks.h"
 #include "game/camera/CameraScene.h"
@@ -42,13 +43,24 @@ TEST_F(SceneQueueTest, TheFirstSceneStartsAtOnceAndSwitchesTheMenusOff) {
   EXPECT_FALSE(second->Started());
 }
 
+// A long still shot at the camera's pose: it runs until marked finished.
+std::shared_ptr<CameraScene> StillShot(engine::World& world, const engine::Node& cam) {
+  auto s = std::make_shared<CameraScene>();
+  for (auto* p : {&s->_point1, &s->_point2}) {
+    engine::Node* n = world.CreateNode("Pose");
+    n->SetPositionAndRotation(cam.Position(), cam.Rotation());
+    *p = n;
+  }
+  s->_time = 100;
+  return s;
+}
+
 TEST_F(SceneQueueTest, AFinishedSceneHandsOverToTheNext) {
   Steps(30);
   const engine::Vector3 before = camNode->Position();
-  auto a = MakeScene(), b = MakeScene();
+  auto a = StillShot(tw->world, *camNode), b = StillShot(tw->world, *camNode);
   cam->AddScene(a);
   cam->AddScene(b);
-  a->SetExtraPos(-250.0f);
   motherNode->SetPosition({5, 0.5f, 5});
   Steps(3);
   EXPECT_EQ(cam->CurrentScene(), 0);
@@ -58,7 +70,6 @@ TEST_F(SceneQueueTest, AFinishedSceneHandsOverToTheNext) {
   Steps(1);
   EXPECT_EQ(cam->CurrentScene(), 1);
   EXPECT_TRUE(b->Started());
-  EXPECT_EQ(b->GetExtraPos(), -250.0f);
   // The earlier scene keeps running beside the current one.
   const float aTimer = a->_timer, bTimer = b->_timer;
   Steps(5);

@@ -17,6 +17,7 @@
 #include "engine/scene/Node.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioObject.h"
+#include "game/gameplay/Animal.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/hazards/Bird.h"
@@ -175,7 +176,7 @@ TEST_F(BareBird, AFirstPreyIsTakenBeforeAnyCubAndCatchingItDoesNotEndTheBirdsPar
   engine::Node* fox = w.world.CreateNode("Fox");
   fox->SetPosition({4, 0.3f, 4});
   fox->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
-  bird->_firstPrey = fox->AddComponent<game::ZiraMovement>();
+  bird->_firstPrey = fox->AddComponent<game::Animal>();
   const engine::Ref<engine::Node> foxRef(fox);
   w.Step(2);
   ASSERT_EQ(mother->Children().size(), 1u);

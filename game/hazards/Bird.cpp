@@ -1,5 +1,7 @@
 #include "game/hazards/Bird.h"
 
+#include "engine/scene/SceneSingleton.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,8 +42,6 @@ const char* const Bird::HIP_PATH = "root_Bird/Bird_Hips";
 const char* const Bird::CLAW_PATH =
     "Bird_Spine/Bird_LeftUpLeg/Bird_LeftLeg/Bird_LeftFoot/Bird_LeftToeBase";
 
-engine::Ref<Bird> Bird::_bird;
-
 const char* const Bird::PAGE_TEXTS[PAGE_CONTAINERS] = {"Mobile Port", "Ansel Brightwater",
                                                        "Petra Holloway", "Ivo Marchetti"};
 
@@ -74,11 +74,7 @@ float Bird::AngleBetween(const Quaternion& a, const Quaternion& b) {
 }
 
 void Bird::OnCreate() {
-  if (Bird* other = _bird.Get(); other && other != this) {
-    GetWorld().Destroy(&GetNode());
-    return;
-  }
-  _bird = this;
+  if (!engine::SceneSingleton<Bird>::Claim(this)) GetWorld().Destroy(&GetNode());
 }
 
 void Bird::OnStart() {

@@ -20,6 +20,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Task.h"
 #include "game/camera/CameraScene.h"
 #include "game/world/CatmullRomSpline.h"
@@ -76,7 +77,7 @@ class Bird : public engine::Component {
   static void Register(engine::TypeRegistry& r);
 
   // The live instance, or null.
-  static Bird* Get() { return _bird.Get(); }
+  static engine::Ref<Bird> Get() { return engine::SceneSingleton<Bird>::Get(); }
 
   // What one look over the litter sees (rules of the target and prey choices).
   struct CubView {
@@ -195,8 +196,6 @@ class Bird : public engine::Component {
   void UpdateSplinePosition(float dt);
   void NextDiveAtMother();
   engine::Task WaitForCreditsScene();
-
-  static engine::Ref<Bird> _bird;
 
   State _currentState = State::HUNTING;
   std::unique_ptr<CatmullRomSpline> _spline;

@@ -34,6 +34,7 @@ std::string RunUsage() {
          "N]\n"
          "               [--size WxH] [--input FILE] [--data-dir DIR] [--content DIR]\n"
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
+         "               [--autoplay [--levels N] [--journal FILE]]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
          "       brannok json check FILE\n"
          "       brannok nav bake SCENE_FILE [--content DIR] [--check]\n";
@@ -120,6 +121,8 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       o.screenshotAt = s;
+    } else if (int r = ParseAutoplayFlag(args, i, o, error); r != 0) {
+      if (r < 0) return std::nullopt;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return std::nullopt;
@@ -129,6 +132,30 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
     }
   }
   return o;
+}
+
+int ParseAutoplayFlag(const std::vector<std::string>& args, size_t& i, RunOptions& o,
+                      std::string& error) {
+  const std::string& a = args[i];
+  if (a == "--autoplay") {
+    o.autoplay = true;
+    return 1;
+  }
+  if (a != "--levels" && a != "--journal") return 0;
+  if (i + 1 >= args.size()) {
+    error = a + " needs a value";
+    return -1;
+  }
+  const std::string& v = args[++i];
+  if (a == "--journal") {
+    o.journal = v;
+    return 1;
+  }
+  if (!ToInt(v, o.autoplayLevels) || o.autoplayLevels < 0) {
+    error = "--levels needs a whole number, got '" + v + "'";
+    return -1;
+  }
+  return 1;
 }
 
 }  // namespace app

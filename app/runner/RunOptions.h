@@ -16,6 +16,9 @@
 //   --dump PATH           at the end, print the node's components (and those of the nodes below
 //                         it) with their fields and run-time state as JSON
 //   --quiet               no per-frame log echo
+//   --autoplay            play by itself (new game from the menu, then level after level)
+//   --levels N            with --autoplay: stop after N levels
+//   --journal FILE        with --autoplay: write its input as a journal for --input
 
 #include <optional>
 #include <string>
@@ -45,10 +48,20 @@ struct RunOptions {
   // Set when the game fell back to a headless run for want of a display: once a second it says
   // where the mother and the camera are.
   bool narrate = false;
+
+  // Autoplay (Autoplay.h): --autoplay plays the game by itself, --levels N stops it after N
+  // levels, --journal FILE writes its input as a journal.
+  bool autoplay = false;
+  int autoplayLevels = 0;
+  std::string journal;
 };
 
 // Parses the arguments after the program name; on an error returns nothing and sets `error`.
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
 std::string RunUsage();
+// The autoplay's flags: 1 when args[i] was one (i then at its last word), 0 when it is not,
+// -1 on an error (set in `error`).
+int ParseAutoplayFlag(const std::vector<std::string>& args, size_t& i, RunOptions& o,
+                      std::string& error);
 
 }  // namespace app

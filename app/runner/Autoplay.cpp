@@ -196,12 +196,21 @@ void Autoplay::PlayLevel(std::vector<InputEvent>& out) {
   _level.cubsAlive = v.cubsAlive;
   _level.cubsAtStart = std::max(_level.cubsAtStart, v.cubsAlive);
   if (hasGoal) _level.sawTrigger = true;
-  if ((trigger && trigger->Triggered()) || (!trigger && _level.sawTrigger)) {
+  if (trigger) _level.next = trigger->_loadLevel;
+  if (_level.active && ((trigger && trigger->Triggered()) || (!trigger && _level.sawTrigger))) {
     // The level is over (a fired trigger removes its node); the loader fades to the next one.
     FinishLevel();
     return;
   }
-  if (!_level.active) return;
+  if (!_level.active) {
+    if (v.time - _level.endTime >= AutoplayBrain::STUCK_TIME) {
+      _err << "autoplay: stuck in " << _level.name << ": the level ended but the next one (\""
+           << _level.next << "\") did not load\n";
+      _exitCode = EXIT_STUCK;
+      Quit(out);
+    }
+    return;
+  }
   std::string why;
   if (!hasGoal) {
     if (v.time - _level.startTime >= AutoplayBrain::STUCK_TIME) {
@@ -241,7 +250,8 @@ void Autoplay::FinishLevel() {
   if (!_level.active) return;
   _level.active = false;
   ++_levelsFinished;
-  const double taken = _world.GetTime().frameClock - _level.startTime;
+  _level.endTime = _world.GetTime().frameClock;
+  const double taken = _level.endTime - _level.startTime;
   _out << "# autoplay: level=" << _level.name << " time=" << Fixed(taken, 2)
        << " cubs=" << _level.cubsAlive << " deaths=" << (_level.cubsAtStart - _level.cubsAlive)
        << '\n';

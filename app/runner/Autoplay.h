@@ -59,7 +59,9 @@ class Autoplay : public engine::InputSource {
  private:
   struct Level {
     std::string name;
+    std::string next;  // the scene its end trigger loads
     double startTime = 0;
+    double endTime = 0;
     int cubsAtStart = 0;  // the most cubs seen alive (they join the mother in their first frame)
     int cubsAlive = 0;
     bool active = false;

@@ -173,7 +173,51 @@ LEVELS = {
 }
 
 
+def menu(level_name, spec):
+    """The menu scene of a level: the first stretch of its landscape seen from the start, in its
+    light, with the menus of Menu_01 on their node."""
+    rng = random.Random(spec["seed"])
+    base = load("Menu_01")
+    lvl = root(base, "00_Level")
+    child(lvl, "Sun")["components"][0].update(spec["light"])
+    child(lvl, "Sun")["rotation"] = spec.get("sun", [50, 330, 0])
+    child(lvl, "Environment")["components"][0].update(spec["environment"])
+    length = 80
+    nodes = [lvl, terrain(spec["width"], length, spec["ground"]),
+             trees(spec["width"], length, rng, spec["crown"], [])]
+    for extra in spec.get("menu_extra", []):
+        nodes.append(extra)
+    nodes += [root(base, "Menus"), root(base, "04_Camera")]
+    return {"nodes": nodes}
+
+
+MENUS = {
+    "Menu_02": ("02_Fire_01", "Menu_02: the menu scene of the burning forest: the smoky, glowing "
+                "route behind the main menu, and the node that holds the menus."),
+    "Menu_03": ("03_Water", "Menu_03: the menu scene of the river level: the grassy banks and the "
+                "water ahead behind the main menu, and the node that holds the menus."),
+    "Menu_05": ("05_Forest", "Menu_05: the menu scene of the last forest: an evening forest behind "
+                "the main menu, and the node that holds the menus."),
+}
+
+# The last forest's own scene is built elsewhere; its menu scene shows an evening forest.
+LAST_FOREST = {
+    "seed": 5, "width": 30, "ground": "Grass", "crown": "Leaves",
+    "light": {"_intensity": 0.7, "_color": [1.0, 0.8, 0.6, 1]}, "sun": [15, 300, 0],
+    "environment": {"_fog": True, "_fogColor": [0.55, 0.45, 0.4, 1], "_fogStartDistance": 15,
+                    "_fogEndDistance": 110, "_ambientLight": [0.3, 0.28, 0.3, 1]},
+}
+
+
 def main():
+    for name, (level_name, comment) in MENUS.items():
+        spec = copy.deepcopy(LEVELS.get(level_name, LAST_FOREST))
+        if level_name == "03_Water":
+            spec["menu_extra"] = [river(20, spec["width"])]
+        text = "// " + comment + "\n// Written by tools/levelgen.py.\n"
+        text += json.dumps(menu(level_name, spec), indent=1) + "\n"
+        (SCENES / f"{name}.scene").write_text(text)
+        print("wrote", SCENES / f"{name}.scene")
     for name, spec in LEVELS.items():
         text = "// " + spec["comment"] + "\n// Written by tools/levelgen.py; links baked by brannok nav bake.\n"
         text += json.dumps(level(spec), indent=1) + "\n"

@@ -97,6 +97,16 @@ def nav_nodes(length, rng):
     return nodes
 
 
+def sky(camera_root, spec):
+    """The sky behind the level: the camera clears to its fog colour."""
+    for cam in camera_root["children"]:
+        for comp in cam.get("components", []):
+            if comp["type"] == "Camera":
+                comp["_clearFlags"] = "SOLID_COLOR"
+                comp["_backgroundColor"] = spec["environment"]["_fogColor"]
+    return camera_root
+
+
 def placed(node, z):
     node["position"] = [0, 0, z]
     return node
@@ -134,7 +144,7 @@ def level(spec):
         nodes.append(placed(root(hazards, "06_Fire"), spec["fire_at"]))
     for extra in spec.get("extra", []):
         nodes.append(extra)
-    nodes.append(root(sandbox, "04_Camera"))
+    nodes.append(sky(root(sandbox, "04_Camera"), spec))
     for name in ("Mother", "Cub1", "Cub2", "Cub3", "Cub4", "Cub5"):
         nodes.append(root(night, name))
     return {"nodes": nodes}
@@ -150,6 +160,16 @@ def river(z, width):
 
 
 LEVELS = {
+    "04_Night": {
+        "comment": "04_Night: the night route: a long dark glade closed by rock walls under a weak "
+                   "blue moon and close fog, cover and a few roots on the way, the family restored "
+                   "from the save, the end trigger to 02_Fire_01.",
+        "seed": 4, "length": 260, "width": 30, "ground": "Earth", "crown": "Leaves",
+        "light": {"_intensity": 0.25, "_color": [0.55, 0.65, 1.0, 1]}, "sun": [35, 200, 0],
+        "environment": {"_fog": True, "_fogColor": [0.04, 0.05, 0.1, 1], "_fogStartDistance": 6,
+                        "_fogEndDistance": 45, "_ambientLight": [0.08, 0.09, 0.15, 1]},
+        "next": "02_Fire_01", "cover_at": 60, "food_at": 140,
+    },
     "02_Fire_01": {
         "comment": "02_Fire_01: a forest that burns around the route: three fire areas and their "
                    "triggers halfway, cover and food before them, the end trigger to 03_Water.",
@@ -187,7 +207,7 @@ def menu(level_name, spec):
              trees(spec["width"], length, rng, spec["crown"], [])]
     for extra in spec.get("menu_extra", []):
         nodes.append(extra)
-    nodes += [root(base, "Menus"), root(base, "04_Camera")]
+    nodes += [root(base, "Menus"), sky(root(base, "04_Camera"), spec)]
     return {"nodes": nodes}
 
 

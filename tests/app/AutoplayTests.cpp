@@ -10,6 +10,7 @@
 
 #include "app/runner/AutoplayBrain.h"
 #include "app/runner/Session.h"
+#include "tests/app/HeadlessRun.h"
 
 namespace fs = std::filesystem;
 using app::AutoplayBrain;
@@ -129,21 +130,8 @@ TEST(AutoplayBrain, SaysWhereAndWhyItIsStuck) {
 
 namespace {
 
-struct RunResult {
-  int code;
-  std::string out, err;
-};
-
-RunResult RunHeadless(std::vector<std::string> args) {
-  std::string error;
-  auto o = app::ParseRunOptions(args, error);
-  EXPECT_TRUE(o) << error;
-  if (!o) return {2, "", error};
-  o->headless = true;
-  std::ostringstream out, err;
-  const int code = app::RunHeadless(*o, out, err);
-  return {code, out.str(), err.str()};
-}
+using app_test::RunResult;
+using app_test::RunWith;
 
 fs::path Folder(const std::string& name) {
   fs::path p =
@@ -166,9 +154,8 @@ std::string TraceRows(const std::string& out) {
 
 TEST(Autoplay, FinishesTheFirstLevelWithItsCubsOnThreeSeeds) {
   for (const char* seed : {"1", "2", "3"}) {
-    const RunResult r =
-        RunHeadless({"--autoplay", "--scene", "01_Forest", "--levels", "1", "--seed", seed,
-                     "--data-dir", Folder(std::string("data") + seed).string()});
+    const RunResult r = RunWith({"--autoplay", "--scene", "01_Forest", "--levels", "1", "--seed",
+                                 seed, "--data-dir", Folder(std::string("data") + seed).string()});
     EXPECT_EQ(r.code, 0) << "seed " << seed << ": " << r.err;
     const size_t at = r.out.find("# autoplay: level=01_Forest ");
     ASSERT_NE(at, std::string::npos) << "seed " << seed << ": " << r.err;
@@ -180,13 +167,13 @@ TEST(Autoplay, FinishesTheFirstLevelWithItsCubsOnThreeSeeds) {
 
 TEST(Autoplay, AJournalReplaysToTheSameTrace) {
   const fs::path journal = Folder("journal") / "autoplay.input";
-  const RunResult played = RunHeadless({"--autoplay", "--scene", "01_Forest", "--levels", "1",
-                                        "--seed", "2", "--trace", "Mother,Cub1", "--journal",
-                                        journal.string(), "--data-dir", Folder("played").string()});
+  const RunResult played = RunWith({"--autoplay", "--scene", "01_Forest", "--levels", "1", "--seed",
+                                    "2", "--trace", "Mother,Cub1", "--journal", journal.string(),
+                                    "--data-dir", Folder("played").string()});
   ASSERT_EQ(played.code, 0) << played.err;
   const RunResult replayed =
-      RunHeadless({"--scene", "01_Forest", "--input", journal.string(), "--trace", "Mother,Cub1",
-                   "--data-dir", Folder("replayed").string()});
+      RunWith({"--scene", "01_Forest", "--input", journal.string(), "--trace", "Mother,Cub1",
+               "--data-dir", Folder("replayed").string()});
   ASSERT_EQ(replayed.code, 0) << replayed.err;
   const std::string rows = TraceRows(played.out);
   EXPECT_GT(rows.size(), 1000u);

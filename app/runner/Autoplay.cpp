@@ -132,10 +132,12 @@ void Autoplay::Poll(double frameStartTime, std::vector<InputEvent>& out) {
     Quit(out);
     return;
   }
-  if (mother)
+  if (mother) {
+    _lastLevelTime = frameStartTime;
     PlayLevel(out);
-  else
+  } else {
     PlayMenu(frameStartTime, out);
+  }
 }
 
 void Autoplay::FindCover() {
@@ -262,6 +264,16 @@ void Autoplay::PlayMenu(double now, std::vector<InputEvent>& out) {
   // Back at the boot scene after playing: the game has gone round.
   const engine::Scene* active = _world.ActiveScene();
   if (_levelsFinished > 0 && active && active->Name() == BOOT_SCENE) {
+    Quit(out);
+    return;
+  }
+  // Without a level, only the menus move the game on: a run that sees no menu to click for as
+  // long as a level may take without progress is stuck too (measured in real time: menus pause).
+  if (now - std::max(_lastClick, _lastLevelTime) >= AutoplayBrain::STUCK_TIME) {
+    _err << "autoplay: stuck in " << (active ? active->Name() : std::string("no scene"))
+         << ": no level and no main menu to start one from for "
+         << Fixed(AutoplayBrain::STUCK_TIME, 0) << " s\n";
+    _exitCode = EXIT_STUCK;
     Quit(out);
     return;
   }

@@ -97,6 +97,7 @@ class Autoplay : public engine::InputSource {
   bool _tapDown = false;
   bool _buttonDown = false;
   double _lastClick = -1e9;
+  double _lastLevelTime = 0;  // real time of the last frame with a level
   std::vector<engine::Vector3> _cover;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/Autoplay.h"
 #include "app/runner/AutoplayBrain.h"
 #include "app/runner/Session.h"
 #include "tests/app/HeadlessRun.h"
@@ -179,4 +180,21 @@ TEST(Autoplay, AJournalReplaysToTheSameTrace) {
   EXPECT_GT(rows.size(), 1000u);
   EXPECT_EQ(rows, TraceRows(replayed.out));
   EXPECT_NE(replayed.out.find(" seed=2 "), std::string::npos) << "the journal brings its seed";
+}
+
+TEST(Autoplay, StartsANewGameFromTheBootSceneThroughTheMainMenu) {
+  const RunResult r =
+      RunWith({"--autoplay", "--levels", "1", "--data-dir", Folder("boot").string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("# autoplay: level=01_Forest "), std::string::npos) << r.out << r.err;
+}
+
+TEST(Autoplay, SaysWhereItIsStuckAndFails) {
+  // A scene with neither a level nor a menu: nothing the autoplay can do moves the game on.
+  const RunResult r =
+      RunWith({"--autoplay", "--scene", "TestScene", "--data-dir", Folder("stuck").string()});
+  EXPECT_EQ(r.code, app::Autoplay::EXIT_STUCK);
+  EXPECT_NE(r.err.find("autoplay: stuck in TestScene: no level and no main menu"),
+            std::string::npos)
+      << r.err;
 }

@@ -97,13 +97,13 @@ def nav_nodes(length, rng):
     return nodes
 
 
-def sky(camera_root, spec):
+def sky(camera_root, plan):
     """The sky behind the level: the camera clears to its fog colour."""
     for cam in camera_root["children"]:
         for comp in cam.get("components", []):
             if comp["type"] == "Camera":
                 comp["_clearFlags"] = "SOLID_COLOR"
-                comp["_backgroundColor"] = spec["environment"]["_fogColor"]
+                comp["_backgroundColor"] = plan["environment"]["_fogColor"]
     return camera_root
 
 
@@ -112,39 +112,39 @@ def placed(node, z):
     return node
 
 
-def level(spec):
-    rng = random.Random(spec["seed"])
+def level(plan):
+    rng = random.Random(plan["seed"])
     night = load("04_Night")
     sandbox = load("Sandbox")
     hazards = load("Hazards")
-    length, width = spec["length"], spec["width"]
+    length, width = plan["length"], plan["width"]
 
     lvl = root(night, "00_Level")
     child(lvl, "NavManager")["children"] = nav_nodes(length, rng)
-    child(lvl, "Sun")["components"][0].update(spec["light"])
-    child(lvl, "Sun")["rotation"] = spec.get("sun", [50, 330, 0])
-    child(lvl, "Environment")["components"][0].update(spec["environment"])
+    child(lvl, "Sun")["components"][0].update(plan["light"])
+    child(lvl, "Sun")["rotation"] = plan.get("sun", [50, 330, 0])
+    child(lvl, "Environment")["components"][0].update(plan["environment"])
 
-    nodes = [lvl, terrain(width, length, spec["ground"]),
-             trees(width, length, rng, spec["crown"], [(z - 8, z + 8) for z in spec.get("clear", [])])]
+    nodes = [lvl, terrain(width, length, plan["ground"]),
+             trees(width, length, rng, plan["crown"], [(z - 8, z + 8) for z in plan.get("clear", [])])]
     general = {"name": "03_General", "children": [
         {"name": "Level End Trigger", "layer": "Ignore Raycast", "position": [0, 1.5, length - 6],
          "scale": [width, 3, 10],
          "components": [{"type": "BoxCollider", "_isTrigger": True},
-                        {"type": "LevelTrigger", "_loadLevel": spec["next"], "_type": "NORMAL"}]}]}
+                        {"type": "LevelTrigger", "_loadLevel": plan["next"], "_type": "NORMAL"}]}]}
     nodes.append(general)
     cover = root(sandbox, "03_Volumes")
     cover["children"] = [c for c in cover["children"] if c["name"] in ("TallGrass", "Bush", "SafeSpot")]
-    nodes.append(placed(cover, spec["cover_at"]))
-    if spec.get("food_at") is not None:
-        nodes.append(placed(root(sandbox, "05_Food"), spec["food_at"]))
-    if spec.get("prey_at") is not None:
-        nodes.append(placed(root(sandbox, "05_Prey"), spec["prey_at"]))
-    if spec.get("fire_at") is not None:
-        nodes.append(placed(root(hazards, "06_Fire"), spec["fire_at"]))
-    for extra in spec.get("extra", []):
+    nodes.append(placed(cover, plan["cover_at"]))
+    if plan.get("food_at") is not None:
+        nodes.append(placed(root(sandbox, "05_Food"), plan["food_at"]))
+    if plan.get("prey_at") is not None:
+        nodes.append(placed(root(sandbox, "05_Prey"), plan["prey_at"]))
+    if plan.get("fire_at") is not None:
+        nodes.append(placed(root(hazards, "06_Fire"), plan["fire_at"]))
+    for extra in plan.get("extra", []):
         nodes.append(extra)
-    nodes.append(sky(root(sandbox, "04_Camera"), spec))
+    nodes.append(sky(root(sandbox, "04_Camera"), plan))
     for name in ("Mother", "Cub1", "Cub2", "Cub3", "Cub4", "Cub5"):
         nodes.append(root(night, name))
     return {"nodes": nodes}
@@ -193,21 +193,21 @@ LEVELS = {
 }
 
 
-def menu(level_name, spec):
+def menu(level_name, plan):
     """The menu scene of a level: the first stretch of its landscape seen from the start, in its
     light, with the menus of Menu_01 on their node."""
-    rng = random.Random(spec["seed"])
+    rng = random.Random(plan["seed"])
     base = load("Menu_01")
     lvl = root(base, "00_Level")
-    child(lvl, "Sun")["components"][0].update(spec["light"])
-    child(lvl, "Sun")["rotation"] = spec.get("sun", [50, 330, 0])
-    child(lvl, "Environment")["components"][0].update(spec["environment"])
+    child(lvl, "Sun")["components"][0].update(plan["light"])
+    child(lvl, "Sun")["rotation"] = plan.get("sun", [50, 330, 0])
+    child(lvl, "Environment")["components"][0].update(plan["environment"])
     length = 80
-    nodes = [lvl, terrain(spec["width"], length, spec["ground"]),
-             trees(spec["width"], length, rng, spec["crown"], [])]
-    for extra in spec.get("menu_extra", []):
+    nodes = [lvl, terrain(plan["width"], length, plan["ground"]),
+             trees(plan["width"], length, rng, plan["crown"], [])]
+    for extra in plan.get("menu_extra", []):
         nodes.append(extra)
-    nodes += [root(base, "Menus"), sky(root(base, "04_Camera"), spec)]
+    nodes += [root(base, "Menus"), sky(root(base, "04_Camera"), plan)]
     return {"nodes": nodes}
 
 
@@ -231,16 +231,16 @@ LAST_FOREST = {
 
 def main():
     for name, (level_name, comment) in MENUS.items():
-        spec = copy.deepcopy(LEVELS.get(level_name, LAST_FOREST))
+        plan = copy.deepcopy(LEVELS.get(level_name, LAST_FOREST))
         if level_name == "03_Water":
-            spec["menu_extra"] = [river(20, spec["width"])]
+            plan["menu_extra"] = [river(20, plan["width"])]
         text = "// " + comment + "\n// Written by tools/levelgen.py.\n"
-        text += json.dumps(menu(level_name, spec), indent=1) + "\n"
+        text += json.dumps(menu(level_name, plan), indent=1) + "\n"
         (SCENES / f"{name}.scene").write_text(text)
         print("wrote", SCENES / f"{name}.scene")
-    for name, spec in LEVELS.items():
-        text = "// " + spec["comment"] + "\n// Written by tools/levelgen.py; links baked by brannok nav bake.\n"
-        text += json.dumps(level(spec), indent=1) + "\n"
+    for name, plan in LEVELS.items():
+        text = "// " + plan["comment"] + "\n// Written by tools/levelgen.py; links baked by brannok nav bake.\n"
+        text += json.dumps(level(plan), indent=1) + "\n"
         (SCENES / f"{name}.scene").write_text(text)
         print("wrote", SCENES / f"{name}.scene")
 

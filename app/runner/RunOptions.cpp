@@ -45,6 +45,7 @@ std::string RunUsage() {
          "               [--size WxH] [--input FILE] [--data-dir DIR] [--content DIR]\n"
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
          "               [--quality N]\n"
+         "               [--autoplay [--levels N] [--journal FILE]]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
          "       brannok json check FILE      (the save codec's dialect)\n"
          "       brannok content check [DIR]  (every scene and template of a content folder)\n"
@@ -162,6 +163,8 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       o.quality = static_cast<int>(q);
+    } else if (int r = ParseAutoplayFlag(args, i, o, error); r != 0) {
+      if (r < 0) return std::nullopt;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return std::nullopt;
@@ -175,6 +178,30 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
     return std::nullopt;
   }
   return o;
+}
+
+int ParseAutoplayFlag(const std::vector<std::string>& args, size_t& i, RunOptions& o,
+                      std::string& error) {
+  const std::string& a = args[i];
+  if (a == "--autoplay") {
+    o.autoplay = true;
+    return 1;
+  }
+  if (a != "--levels" && a != "--journal") return 0;
+  if (i + 1 >= args.size()) {
+    error = a + " needs a value";
+    return -1;
+  }
+  const std::string& v = args[++i];
+  if (a == "--journal") {
+    o.journal = v;
+    return 1;
+  }
+  if (!ToInt(v, o.autoplayLevels) || o.autoplayLevels < 0) {
+    error = "--levels needs a whole number, got '" + v + "'";
+    return -1;
+  }
+  return 1;
 }
 
 }  // namespace app

@@ -17,6 +17,9 @@
 //                         it) with their fields and run-time state as JSON
 //   --screenshot F.png [--at S]  write a picture of the frame at game time S (or of the last)
 //   --quality N           the graphics quality level (0 lowest .. 5 highest) for this run
+//   --autoplay            play by itself (new game from the menu, then level after level)
+//   --levels N            with --autoplay: stop after N levels
+//   --journal FILE        with --autoplay: write its input as a journal for --input
 
 #include <optional>
 #include <string>
@@ -53,11 +56,21 @@ struct RunOptions {
   // Set when the game fell back to a headless run for want of a display: once a second it says
   // where the mother and the camera are.
   bool narrate = false;
+
+  // Autoplay (Autoplay.h): --autoplay plays the game by itself, --levels N stops it after N
+  // levels, --journal FILE writes its input as a journal.
+  bool autoplay = false;
+  int autoplayLevels = 0;
+  std::string journal;
 };
 
 // Parses the arguments after the program name; on an error returns nothing and sets `error`.
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
 std::string RunUsage();
+// The autoplay's flags: 1 when args[i] was one (i then at its last word), 0 when it is not,
+// -1 on an error (set in `error`).
+int ParseAutoplayFlag(const std::vector<std::string>& args, size_t& i, RunOptions& o,
+                      std::string& error);
 
 // When `args` hold a command (save, json, nav, content), moves its word to the front and returns
 // true: the global flags --data-dir DIR and --content DIR may stand before it

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/runner/ContentCheck.h"
+#include "app/runner/Autoplay.h"
 #include "app/runner/GameSetup.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Files.h"
@@ -171,6 +172,20 @@ bool Session::Begin(const RunOptions& options) {
     }
   InstallEngineSystems(*_world);
   if (_script) _world->SetInputSource(_script.get());
+  if (_options.autoplay) {
+    if (_script) {
+      _err << "brannok: --autoplay makes its own input; it cannot replay --input as well\n";
+      return false;
+    }
+    _autoplay = std::make_unique<Autoplay>(*_world, _out, _err, _options.autoplayLevels);
+    if (!_options.journal.empty() &&
+        !_autoplay->OpenJournal(_options.journal, _options.seed,
+                                static_cast<float>(1.0 / _options.fps), error)) {
+      _err << "brannok: " << error << '\n';
+      return false;
+    }
+    _world->SetInputSource(_autoplay.get());
+  }
   if (!_options.trace.empty()) {
     _out << "# frame,time,path,x,y,z\n";
     _world->AddSystem(std::make_unique<TraceSystem>(*_world, _options.trace, _out));
@@ -186,8 +201,8 @@ bool Session::Begin(const RunOptions& options) {
     _timeLimit = *_options.seconds;  // a window's frames take the time they take
   else if (_options.seconds)
     _frameLimit = static_cast<long long>(std::llround(*_options.seconds * _options.fps));
-  else if (_scriptQuits)
-    _frameLimit = -1;  // a journal ends itself with its quit line
+  else if (_scriptQuits || _autoplay)
+    _frameLimit = -1;  // a journal ends itself with its quit line, the autoplay by itself
   else
     _frameLimit = options.headless ? static_cast<long long>(std::llround(10.0 * _options.fps)) : -1;
   return true;
@@ -238,6 +253,10 @@ void Session::NarrateLitter() {
        << ") " << Readable(distance) << " m from her";
 }
 
+int Session::ExitCode() const {
+  return _autoplay ? _autoplay->ExitCode() : 0;
+}
+
 void Session::SetLiveInput(engine::InputSource* source) {
   _world->SetInputSource(source);
 }
@@ -270,7 +289,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   if (!s.Begin(options)) return 1;
   while (!s.Finished()) s.Frame(s.NextDelta());
   s.End();
-  return 0;
+  return s.ExitCode();
 }
 
 }  // namespace app

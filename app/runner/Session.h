@@ -18,6 +18,8 @@ class InputSource;
 
 namespace app {
 
+class Autoplay;
+
 class Session {
  public:
   Session(std::ostream& out, std::ostream& err);
@@ -39,6 +41,8 @@ class Session {
   double FixedDelta() const { return 1.0 / _options.fps; }
   long long FrameCount() const { return _frames; }
   const RunOptions& Options() const { return _options; }
+  // The exit code of the run: 0, or the autoplay's code when it got stuck.
+  int ExitCode() const;
   // Replaces the scripted input (the front-end feeds live input).
   void SetLiveInput(engine::InputSource* source);
 
@@ -51,6 +55,7 @@ class Session {
   std::unique_ptr<engine::ContentLibrary> _content;
   std::unique_ptr<engine::World> _world;
   std::unique_ptr<engine::ScriptInputSource> _script;
+  std::unique_ptr<Autoplay> _autoplay;
   long long _frames = 0;
   long long _frameLimit = 0;
   double _timeLimit = -1;  // a window run's --seconds, in game time

@@ -12,26 +12,14 @@
 
 #include "app/runner/ContentCheck.h"
 #include "app/runner/Session.h"
+#include "tests/app/HeadlessRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int code;
-  std::string out, err;
-};
-
-RunResult RunWith(std::vector<std::string> args) {
-  std::string error;
-  auto o = app::ParseRunOptions(args, error);
-  EXPECT_TRUE(o) << error;
-  if (!o) return {2, "", error};
-  o->headless = true;
-  std::ostringstream out, err;
-  int code = app::RunHeadless(*o, out, err);
-  return {code, out.str(), err.str()};
-}
+using app_test::RunResult;
+using app_test::RunWith;
 
 fs::path Folder(const std::string& name) {
   fs::path p = fs::temp_directory_path() / ("brannok-runner-" + std::to_string(::getpid())) / name;

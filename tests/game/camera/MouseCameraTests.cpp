@@ -169,8 +169,9 @@ TEST_F(MouseCameraTest, AWallCloseBehindHerNeverPushesTheCameraPastHer) {
     const float z = camNode->Position().z;
     EXPECT_LT(z, motherNode->Position().z) << "the camera stays behind her";
     EXPECT_GT(z, c.wallZ) << "and in front of the wall";
-    if (-c.wallZ > reach + MouseCamera::MIN_WALL_GAP)
+    if (-c.wallZ > reach + MouseCamera::MIN_WALL_GAP) {
       EXPECT_GT(z, c.wallZ + 0.5f * reach) << "a far wall pulls it in by the whole distance";
+    }
   }
 }
 

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/content/ContentLibrary.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
@@ -113,21 +118,35 @@ TEST(MenuScenes, OnePerSavedLevelAndTheFirstForAnythingElse) {
 }
 
 TEST_F(Boot, TheSavedLevelChoosesTheMenuSceneAndAMissingOneFallsBack) {
+  // A copy of the content without Menu_03, for the fallback.
+  namespace fs = std::filesystem;
+  const fs::path partial =
+      fs::temp_directory_path() / ("brannok-boot-" + std::to_string(::getpid()));
+  fs::remove_all(partial);
+  fs::copy(testing_support::ContentFolder(), partial, fs::copy_options::recursive);
+  fs::remove(partial / "scenes" / "Menu_03.scene");
+  engine::ContentLibrary withoutMenu03(partial.string());
   const struct {
     const char* level;
     const char* menu;
-  } cases[] = {{"04_Night", "Menu_04"}, {"03_Water", "Menu_01"}};  // content has no Menu_03 yet
+    bool partialContent;
+  } cases[] = {{"04_Night", "Menu_04", false},
+               {"03_Water", "Menu_03", false},
+               {"03_Water", "Menu_01", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.level);
+    SCOPED_TRACE(std::string(c.level) + (c.partialContent ? " without Menu_03" : ""));
     gameplay_test::GameplayWorld world;
     world.InstallAll();  // the menu scenes' renderers need the content's assets
+    if (c.partialContent) world.world.SetSceneSource(&withoutMenu03);
     game::BrannokPlayerPrefs::Get().SetString("currentlevel", c.level);
     engine::Ref<LoadMenuLevel> boot = world.world.CreateNode("Boot")->AddComponent<LoadMenuLevel>();
     world.Step();
     ASSERT_TRUE(boot) << "it holds the loaded menu scene for a frame";
     EXPECT_EQ(boot->NextLevel(), c.menu);
     EXPECT_EQ(_log.Count(std::string("Load Level ") + c.level), 1);
+    _log.Clear();
   }
+  fs::remove_all(partial);
 }
 
 TEST_F(Boot, StoredSettingsAreAppliedBeforeTheFirstPictureIsDrawn) {

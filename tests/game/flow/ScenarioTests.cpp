@@ -74,12 +74,19 @@ TEST_F(Run, NewGameWalkToTheEndAndTheNightLoadsWithTheCubsRestored) {
   game::PlayerPhysics* mother = game::PlayerPhysics::Get();
   ASSERT_NE(mother, nullptr);
   ASSERT_EQ(mother->Children().size(), 5u);
+  // A walk to the end: the litter follows her without stopping for the food on the way.
+  for (const auto& cub : mother->Children()) cub->SearhForFood(false);
   // Frozen under the black opening, then a walk north with one finger.
   ASSERT_TRUE(
       RunUntil([&] { return mother->State() != game::PlayerPhysics::PlayerState::FREEZE; }, 3.0f));
   const double t = engine::Time::RealtimeSinceStartup();
   w.t.Input(std::to_string(t + 0.1) + " touch 0 began 320 200\n" + std::to_string(t + 0.2) +
             " touch 0 moved 320 260\n");
+  // She stops inside the end trigger; the level ends once every cub that is not starving has
+  // joined her there.
+  ASSERT_TRUE(RunUntil([&] { return mother->GetNode().Position().z > 50.0f; }, 30.0f));
+  const double stop = engine::Time::RealtimeSinceStartup();
+  w.t.Input(std::to_string(stop + 0.05) + " touch 0 ended 320 260\n");
   ASSERT_TRUE(RunUntil([&] { return Active() == "04_Night"; }, 40.0f));
   EXPECT_EQ(SaveManager::CurrentLevel(), "04_Night");
   for (int n = 0; n < 5; ++n)

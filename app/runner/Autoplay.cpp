@@ -1,0 +1,303 @@
+#include "app/runner/Autoplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include "engine/core/Rect.h"
+#include "engine/input/InputScript.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "game/LayerMasks.h"
+#include "game/camera/CameraLens.h"
+#include "game/flow/LevelTrigger.h"
+#include "game/gameplay/PlayerChild.h"
+#include "game/gameplay/PlayerPhysics.h"
+#include "game/hazards/Bird.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/MenuEntry.h"
+#include "game/world/NavManager.h"
+
+namespace app {
+
+using engine::InputEvent;
+using engine::TouchPhase;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr const char* BOOT_SCENE = "Menu_00";
+
+// The end trigger of the scene the mother is in: the first one found.
+game::LevelTrigger* FindLevelTrigger(engine::World& world, const engine::Scene* scene) {
+  for (engine::Component* c : world.Components())
+    if (auto* t = dynamic_cast<game::LevelTrigger*>(c))
+      if (t->GetNode().GetScene() == scene) return t;
+  return nullptr;
+}
+
+std::string Fixed(double v, int digits) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(engine::World& world, std::ostream& out, std::ostream& err, int levels)
+    : _world(world), _out(out), _err(err), _levelsToPlay(levels) {}
+
+Autoplay::~Autoplay() {
+  if (_journal) std::fclose(_journal);
+}
+
+bool Autoplay::OpenJournal(const std::string& path, unsigned long long seed, float frameDelta,
+                           std::string& error) {
+  _journal = std::fopen(path.c_str(), "w");
+  if (!_journal) {
+    error = "cannot write the journal " + path;
+    return false;
+  }
+  std::fprintf(_journal, "# brannok autoplay journal\n0 seed %llu\n0 dt %.9g\n", seed,
+               static_cast<double>(frameDelta));
+  return true;
+}
+
+void Autoplay::Emit(std::vector<InputEvent>& out, InputEvent e) {
+  e.time = _frameStart;
+  if (_journal) std::fprintf(_journal, "%s\n", engine::FormatInputEvent(e).c_str());
+  out.push_back(e);
+}
+
+void Autoplay::Touch(std::vector<InputEvent>& out, int finger, TouchPhase phase, Vector2 at) {
+  InputEvent e;
+  e.type = InputEvent::Type::TOUCH;
+  e.id = finger;
+  e.phase = phase;
+  e.x = at.x;
+  e.y = at.y;
+  Emit(out, e);
+}
+
+void Autoplay::Quit(std::vector<InputEvent>& out) {
+  if (_quit) return;
+  _quit = true;
+  InputEvent e;
+  e.type = InputEvent::Type::QUIT;
+  Emit(out, e);
+  if (_journal) std::fflush(_journal);
+}
+
+void Autoplay::Poll(double frameStartTime, std::vector<InputEvent>& out) {
+  _frameStart = frameStartTime;
+  if (_quit) return;
+  // A tap lasts one frame; the click's button goes up the frame after it went down.
+  if (_tapDown) {
+    const float w = static_cast<float>(_world.GetInput().ScreenWidth());
+    const float h = static_cast<float>(_world.GetInput().ScreenHeight());
+    Touch(out, TAP_FINGER, TouchPhase::ENDED, Vector2(w * 0.75f, h * 0.5f));
+    _tapDown = false;
+  }
+  if (_buttonDown) {
+    InputEvent e;
+    e.type = InputEvent::Type::BUTTON;
+    e.id = 0;
+    e.down = false;
+    Emit(out, e);
+    _buttonDown = false;
+  }
+  game::PlayerPhysics* mother = game::PlayerPhysics::Get().Get();
+  if (mother != _mother.Get()) {
+    if (_level.active) FinishLevel();
+    if (_steering) Touch(out, STEER_FINGER, TouchPhase::ENDED, _steerStart);
+    _steering = false;
+    _mother = mother;
+    if (mother) {
+      const engine::Scene* scene = mother->GetNode().GetScene();
+      _level = Level();
+      _level.name = scene ? scene->Name() : std::string("?");
+      _level.startTime = _world.GetTime().frameClock;
+      _level.active = true;
+      for (const auto& c : mother->Children())
+        if (c && !c->Killed()) ++_level.cubsAtStart;
+      _level.cubsAlive = _level.cubsAtStart;
+      _brain.Reset(_level.startTime);
+      FindCover();
+    }
+  }
+  if (_levelsToPlay > 0 && _levelsFinished >= _levelsToPlay) {
+    Quit(out);
+    return;
+  }
+  if (mother) {
+    _lastLevelTime = frameStartTime;
+    PlayLevel(out);
+  } else {
+    PlayMenu(frameStartTime, out);
+  }
+}
+
+void Autoplay::FindCover() {
+  _cover.clear();
+  game::LayerMasks::Compute();
+  const uint32_t mask = game::LayerMasks::RAY_FOR_HIDING;
+  for (engine::Component* c : _world.Components())
+    if (auto* col = dynamic_cast<engine::Collider*>(c)) {
+      const int layer = col->GetNode().Layer();
+      if (layer >= 0 && layer < 32 && (mask & (1u << layer)))
+        _cover.push_back(col->GetNode().Position());
+    }
+}
+
+game::LevelTrigger* Autoplay::Look(AutoplayView& v) {
+  game::PlayerPhysics* mother = game::PlayerPhysics::Get().Get();
+  if (!mother) return nullptr;
+  v.time = _world.GetTime().frameClock;
+  v.mother = mother->GetNode().Position();
+  v.motherHidden = mother->Hiding();
+  for (const auto& ref : mother->Children()) {
+    const game::PlayerChild* cub = ref.Get();
+    if (!cub || cub->Killed()) continue;
+    ++v.cubsAlive;
+    v.farthestCub = std::max(v.farthestCub, Vector3::Distance(v.mother, cub->GetNode().Position()));
+  }
+  game::LevelTrigger* trigger = FindLevelTrigger(_world, mother->GetNode().GetScene());
+  v.goal = trigger ? trigger->GetNode().Position() : v.mother;
+  v.waypoint = v.goal;
+  if (game::NavManager* nav = game::NavManager::Get().Get()) {
+    if (game::NavNode* goalNode = nav->GetClosestNode(v.goal, false)) {
+      const game::NavPath path = nav->GetNextPath(v.mother, goalNode);
+      if (!path.empty()) v.waypoint = game::NavManager::GetPointOnPath(path, v.mother, v.goal);
+    }
+  }
+  if (engine::Node* cam = game::MainCameraNode()) {
+    v.cameraForward = cam->Forward();
+    v.cameraRight = cam->Right();
+  }
+  if (game::Bird* bird = game::Bird::Get())
+    v.birdDiving = bird->IsActive() && bird->CurrentState() == game::Bird::State::DIVING;
+  float best = -1;
+  for (const Vector3& c : _cover) {
+    const float d = Vector3::Distance(c, v.mother);
+    if (best < 0 || d < best) {
+      best = d;
+      v.cover = c;
+    }
+  }
+  v.hasCover = best >= 0;
+  return trigger;
+}
+
+void Autoplay::PlayLevel(std::vector<InputEvent>& out) {
+  AutoplayView v;
+  game::LevelTrigger* trigger = Look(v);
+  const bool hasGoal = trigger != nullptr;
+  _level.cubsAlive = v.cubsAlive;
+  _level.cubsAtStart = std::max(_level.cubsAtStart, v.cubsAlive);
+  if (hasGoal) _level.sawTrigger = true;
+  if (trigger) _level.next = trigger->_loadLevel;
+  if (_level.active && ((trigger && trigger->Triggered()) || (!trigger && _level.sawTrigger))) {
+    // The level is over (a fired trigger removes its node); the loader fades to the next one.
+    FinishLevel();
+    return;
+  }
+  if (!_level.active) {
+    if (v.time - _level.endTime >= AutoplayBrain::STUCK_TIME) {
+      _err << "autoplay: stuck in " << _level.name << ": the level ended but the next one (\""
+           << _level.next << "\") did not load\n";
+      _exitCode = EXIT_STUCK;
+      Quit(out);
+    }
+    return;
+  }
+  std::string why;
+  if (!hasGoal) {
+    if (v.time - _level.startTime >= AutoplayBrain::STUCK_TIME) {
+      _err << "autoplay: stuck in " << _level.name << ": the level has no end trigger\n";
+      _exitCode = EXIT_STUCK;
+      Quit(out);
+    }
+    return;
+  }
+  if (_brain.Stuck(v, why)) {
+    _err << "autoplay: stuck in " << _level.name << " at " << Fixed(v.time - _level.startTime, 1)
+         << " s: " << why << '\n';
+    _exitCode = EXIT_STUCK;
+    Quit(out);
+    return;
+  }
+  const float w = static_cast<float>(_world.GetInput().ScreenWidth());
+  const float h = static_cast<float>(_world.GetInput().ScreenHeight());
+  const AutoplayDecision d = _brain.Decide(v, h);
+  if (!_steering) {
+    _steerStart = Vector2(w * 0.25f, h * 0.3f);
+    Touch(out, STEER_FINGER, TouchPhase::BEGAN, _steerStart);
+    _steering = true;
+    _steerFrames = 0;
+  } else if (++_steerFrames < STEER_SETTLE_FRAMES) {
+    // The finger rests where it went down until a physics step has taken its start.
+  } else {
+    Touch(out, STEER_FINGER, TouchPhase::MOVED, _steerStart + d.drag);
+  }
+  if (d.tap && !_tapDown) {
+    Touch(out, TAP_FINGER, TouchPhase::BEGAN, Vector2(w * 0.75f, h * 0.5f));
+    _tapDown = true;
+  }
+}
+
+void Autoplay::FinishLevel() {
+  if (!_level.active) return;
+  _level.active = false;
+  ++_levelsFinished;
+  _level.endTime = _world.GetTime().frameClock;
+  const double taken = _level.endTime - _level.startTime;
+  _out << "# autoplay: level=" << _level.name << " time=" << Fixed(taken, 2)
+       << " cubs=" << _level.cubsAlive << " deaths=" << (_level.cubsAtStart - _level.cubsAlive)
+       << '\n';
+  _out.flush();
+}
+
+void Autoplay::PlayMenu(double now, std::vector<InputEvent>& out) {
+  // Back at the boot scene after playing: the game has gone round.
+  const engine::Scene* active = _world.ActiveScene();
+  if (_levelsFinished > 0 && active && active->Name() == BOOT_SCENE) {
+    Quit(out);
+    return;
+  }
+  // Without a level, only the menus move the game on: a run that sees no menu to click for as
+  // long as a level may take without progress is stuck too (measured in real time: menus pause).
+  if (now - std::max(_lastClick, _lastLevelTime) >= AutoplayBrain::STUCK_TIME) {
+    _err << "autoplay: stuck in " << (active ? active->Name() : std::string("no scene"))
+         << ": no level and no main menu to start one from for "
+         << Fixed(AutoplayBrain::STUCK_TIME, 0) << " s\n";
+    _exitCode = EXIT_STUCK;
+    Quit(out);
+    return;
+  }
+  game::MainMenu* menu = game::MainMenu::Get().Get();
+  if (!menu || !menu->Active() || now - _lastClick < CLICK_INTERVAL) return;
+  // The first selectable line of the main menu starts a new game.
+  for (const auto& e : menu->Entries()) {
+    if (!e->_selectable) continue;
+    const engine::Rect r = e->HitRect();
+    const float h = static_cast<float>(_world.GetInput().ScreenHeight());
+    InputEvent move;
+    move.type = InputEvent::Type::MOUSE_MOVE;
+    move.x = r.x + r.width * 0.5f;
+    move.y = h - (r.y + r.height * 0.5f);
+    Emit(out, move);
+    InputEvent down;
+    down.type = InputEvent::Type::BUTTON;
+    down.id = 0;
+    down.down = true;
+    Emit(out, down);
+    _buttonDown = true;
+    _lastClick = now;
+    return;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,104 @@
+#pragma once
+// Autoplay: plays the game by itself through the same input a player's fingers give. Each frame
+// it looks at the game (the menu on screen, the mother, her litter, the route to the level's end
+// trigger, the bird), lets AutoplayBrain decide, and hands the world the touches, mouse moves and
+// clicks that carry the decision out: a steering finger on the left half of the screen, taps on
+// the right half, clicks on menu entries. It never calls a gameplay operation.
+//
+// It prints one line per level finished, and says where and why it is stuck when the game makes
+// no progress for AutoplayBrain::STUCK_TIME game seconds (the run then ends with exit code 3).
+// Its input can be written as a journal that `brannok --input` replays to the same run.
+
+#include <cstdio>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/runner/AutoplayBrain.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class World;
+}
+namespace game {
+class LevelTrigger;
+}
+
+namespace app {
+
+class Autoplay : public engine::InputSource {
+ public:
+  static constexpr int STEER_FINGER = 0;
+  static constexpr int TAP_FINGER = 1;
+  static constexpr int EXIT_STUCK = 3;
+  // Frames the steering finger rests where it went down before it drags: a touch's start is
+  // taken in a physics step, which a frame may not run.
+  static constexpr int STEER_SETTLE_FRAMES = 4;
+  // Real seconds between two menu clicks (menus fade in before they take input).
+  static constexpr double CLICK_INTERVAL = 1.0;
+
+  // `levels`: how many levels to finish before stopping (0: all, until the game is back at the
+  // boot scene or stuck).
+  Autoplay(engine::World& world, std::ostream& out, std::ostream& err, int levels);
+  ~Autoplay() override;
+  Autoplay(const Autoplay&) = delete;
+  Autoplay& operator=(const Autoplay&) = delete;
+
+  // Writes every event (and the seed and frame delta) to `path`; false with `error` when the file
+  // cannot be made.
+  bool OpenJournal(const std::string& path, unsigned long long seed, float frameDelta,
+                   std::string& error);
+
+  void Poll(double frameStartTime, std::vector<engine::InputEvent>& out) override;
+  // 0 while playing or after a clean end, EXIT_STUCK once stuck.
+  int ExitCode() const { return _exitCode; }
+  int LevelsFinished() const { return _levelsFinished; }
+
+ private:
+  struct Level {
+    std::string name;
+    std::string next;  // the scene its end trigger loads
+    double startTime = 0;
+    double endTime = 0;
+    int cubsAtStart = 0;  // the most cubs seen alive (they join the mother in their first frame)
+    int cubsAlive = 0;
+    bool active = false;
+    bool sawTrigger = false;
+  };
+  void Emit(std::vector<engine::InputEvent>& out, engine::InputEvent e);
+  void Touch(std::vector<engine::InputEvent>& out, int finger, engine::TouchPhase phase,
+             engine::Vector2 at);
+  void Quit(std::vector<engine::InputEvent>& out);
+  void PlayMenu(double now, std::vector<engine::InputEvent>& out);
+  void PlayLevel(std::vector<engine::InputEvent>& out);
+  void FinishLevel();
+  // Fills the view; the level's end trigger, or none.
+  game::LevelTrigger* Look(AutoplayView& v);
+  void FindCover();
+
+  engine::World& _world;
+  std::ostream& _out;
+  std::ostream& _err;
+  int _levelsToPlay;
+  int _levelsFinished = 0;
+  int _exitCode = 0;
+  bool _quit = false;
+  double _frameStart = 0;
+  std::FILE* _journal = nullptr;
+  AutoplayBrain _brain;
+  Level _level;
+  std::string _sceneName;
+  engine::Ref<engine::Component> _mother;  // the mother being steered (a new level has another)
+  bool _steering = false;
+  int _steerFrames = 0;
+  engine::Vector2 _steerStart;
+  bool _tapDown = false;
+  bool _buttonDown = false;
+  double _lastClick = -1e9;
+  double _lastLevelTime = 0;  // real time of the last frame with a level
+  std::vector<engine::Vector3> _cover;
+};
+
+}  // namespace app

@@ -1,0 +1,200 @@
+// The autoplay: its decisions on their own, and whole runs of the first level through the runner.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/runner/Autoplay.h"
+#include "app/runner/AutoplayBrain.h"
+#include "app/runner/Session.h"
+#include "tests/app/HeadlessRun.h"
+
+namespace fs = std::filesystem;
+using app::AutoplayBrain;
+using app::AutoplayMode;
+using app::AutoplayView;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float SCREEN_H = 720;
+
+AutoplayView OnTheRoute() {
+  AutoplayView v;
+  v.mother = Vector3(0, 0, 0);
+  v.waypoint = Vector3(0, 0, 5);
+  v.goal = Vector3(0, 0, 50);
+  v.cubsAlive = 5;
+  v.farthestCub = 2;
+  return v;
+}
+
+}  // namespace
+
+TEST(AutoplayBrain, DragsTowardsTheWaypointInCameraSpace) {
+  struct Case {
+    Vector3 forward, right, direction;
+    Vector2 drag;  // expected, as a unit vector
+  };
+  const Case cases[] = {
+      {Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(0, 0, 3), Vector2(0, 1)},
+      {Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(-2, 0, 0), Vector2(-1, 0)},
+      // The camera looks along +x: a walk north is a drag to the left.
+      {Vector3(1, 0, 0), Vector3(0, 0, -1), Vector3(0, 0, 4), Vector2(-1, 0)},
+      // A tilted camera steers by its flat axes; height differences are ignored.
+      {Vector3(0, -0.7f, 0.7f), Vector3(1, 0, 0), Vector3(0, 5, 1), Vector2(0, 1)},
+  };
+  for (const Case& c : cases) {
+    const Vector2 d = AutoplayBrain::DragTowards(c.direction, c.forward, c.right, 54);
+    EXPECT_NEAR(d.x, c.drag.x * 54, 1e-3);
+    EXPECT_NEAR(d.y, c.drag.y * 54, 1e-3);
+  }
+  EXPECT_EQ(AutoplayBrain::DragTowards(Vector3(), Vector3(0, 0, 1), Vector3(1, 0, 0), 54).x, 0);
+}
+
+TEST(AutoplayBrain, LeadsWaitsForTheLitterAndCallsIt) {
+  AutoplayBrain b;
+  b.Reset(0);
+  AutoplayView v = OnTheRoute();
+  auto d = b.Decide(v, SCREEN_H);
+  EXPECT_EQ(d.mode, AutoplayMode::LEAD);
+  EXPECT_GT(d.drag.y, 0);
+  // The drag is a walk: between the sneak and sprint thresholds of the mother's controls.
+  EXPECT_GT(d.drag.Magnitude() / SCREEN_H, 0.05f);
+  EXPECT_LT(d.drag.Magnitude() / SCREEN_H, 0.1f);
+  EXPECT_FALSE(d.tap);
+
+  v.farthestCub = AutoplayBrain::WAIT_DISTANCE + 1;
+  v.time = 1;
+  d = b.Decide(v, SCREEN_H);
+  EXPECT_EQ(d.mode, AutoplayMode::WAIT);
+  EXPECT_EQ(d.drag.Magnitude(), 0);
+  EXPECT_TRUE(d.tap);
+  v.time = 1.5;
+  EXPECT_FALSE(b.Decide(v, SCREEN_H).tap) << "calls are spaced";
+  // Between the two distances she keeps waiting; within the nearer one she goes on.
+  v.farthestCub = (AutoplayBrain::WAIT_DISTANCE + AutoplayBrain::RESUME_DISTANCE) / 2;
+  EXPECT_EQ(b.Decide(v, SCREEN_H).mode, AutoplayMode::WAIT);
+  v.farthestCub = AutoplayBrain::RESUME_DISTANCE - 1;
+  EXPECT_EQ(b.Decide(v, SCREEN_H).mode, AutoplayMode::LEAD);
+
+  v.mother = v.goal + Vector3(0.5f, 3, 0);
+  v.time = 10;
+  d = b.Decide(v, SCREEN_H);
+  EXPECT_EQ(d.mode, AutoplayMode::ARRIVED);
+  EXPECT_TRUE(d.tap);
+}
+
+TEST(AutoplayBrain, HidesWhenTheBirdDives) {
+  AutoplayBrain b;
+  b.Reset(0);
+  AutoplayView v = OnTheRoute();
+  v.birdDiving = true;
+  v.hasCover = true;
+  v.cover = Vector3(-4, 0, 0);
+  auto d = b.Decide(v, SCREEN_H);
+  EXPECT_EQ(d.mode, AutoplayMode::HIDE);
+  EXPECT_LT(d.drag.x, 0) << "towards the cover, not along the route";
+  v.motherHidden = true;
+  d = b.Decide(v, SCREEN_H);
+  EXPECT_EQ(d.mode, AutoplayMode::HIDE);
+  EXPECT_EQ(d.drag.Magnitude(), 0) << "under cover she keeps still";
+}
+
+TEST(AutoplayBrain, SaysWhereAndWhyItIsStuck) {
+  AutoplayBrain b;
+  b.Reset(0);
+  AutoplayView v = OnTheRoute();
+  std::string why;
+  for (double t = 0; t < AutoplayBrain::STUCK_TIME; t += 10) {
+    v.time = t;
+    v.mother.z = static_cast<float>(t / 5);  // two metres closer every 10 s: progress
+    b.Decide(v, SCREEN_H);
+    EXPECT_FALSE(b.Stuck(v, why)) << t;
+  }
+  const double lastProgress = v.time;
+  v.farthestCub = AutoplayBrain::WAIT_DISTANCE + 5;
+  v.time = lastProgress + AutoplayBrain::STUCK_TIME - 1;
+  b.Decide(v, SCREEN_H);
+  EXPECT_FALSE(b.Stuck(v, why));
+  v.time = lastProgress + AutoplayBrain::STUCK_TIME;
+  b.Decide(v, SCREEN_H);
+  ASSERT_TRUE(b.Stuck(v, why));
+  EXPECT_NE(why.find("waiting for the litter"), std::string::npos) << why;
+  EXPECT_NE(why.find("(0.0, 0.0, 22.0)"), std::string::npos) << why;
+}
+
+namespace {
+
+using app_test::RunResult;
+using app_test::RunWith;
+
+fs::path Folder(const std::string& name) {
+  fs::path p =
+      fs::temp_directory_path() / ("brannok-autoplay-" + std::to_string(::getpid())) / name;
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+// The trace rows of a run (the lines that are not headers).
+std::string TraceRows(const std::string& out) {
+  std::istringstream in(out);
+  std::string line, rows;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') rows += line + '\n';
+  return rows;
+}
+
+}  // namespace
+
+TEST(Autoplay, FinishesTheFirstLevelWithItsCubsOnThreeSeeds) {
+  for (const char* seed : {"1", "2", "3"}) {
+    const RunResult r = RunWith({"--autoplay", "--scene", "01_Forest", "--levels", "1", "--seed",
+                                 seed, "--data-dir", Folder(std::string("data") + seed).string()});
+    EXPECT_EQ(r.code, 0) << "seed " << seed << ": " << r.err;
+    const size_t at = r.out.find("# autoplay: level=01_Forest ");
+    ASSERT_NE(at, std::string::npos) << "seed " << seed << ": " << r.err;
+    const size_t cubs = r.out.find(" cubs=", at);
+    ASSERT_NE(cubs, std::string::npos);
+    EXPECT_GE(std::stoi(r.out.substr(cubs + 6)), 1) << r.out.substr(at, 80);
+  }
+}
+
+TEST(Autoplay, AJournalReplaysToTheSameTrace) {
+  const fs::path journal = Folder("journal") / "autoplay.input";
+  const RunResult played = RunWith({"--autoplay", "--scene", "01_Forest", "--levels", "1", "--seed",
+                                    "2", "--trace", "Mother,Cub1", "--journal", journal.string(),
+                                    "--data-dir", Folder("played").string()});
+  ASSERT_EQ(played.code, 0) << played.err;
+  const RunResult replayed =
+      RunWith({"--scene", "01_Forest", "--input", journal.string(), "--trace", "Mother,Cub1",
+               "--data-dir", Folder("replayed").string()});
+  ASSERT_EQ(replayed.code, 0) << replayed.err;
+  const std::string rows = TraceRows(played.out);
+  EXPECT_GT(rows.size(), 1000u);
+  EXPECT_EQ(rows, TraceRows(replayed.out));
+  EXPECT_NE(replayed.out.find(" seed=2 "), std::string::npos) << "the journal brings its seed";
+}
+
+TEST(Autoplay, StartsANewGameFromTheBootSceneThroughTheMainMenu) {
+  const RunResult r =
+      RunWith({"--autoplay", "--levels", "1", "--data-dir", Folder("boot").string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("# autoplay: level=01_Forest "), std::string::npos) << r.out << r.err;
+}
+
+TEST(Autoplay, SaysWhereItIsStuckAndFails) {
+  // A scene with neither a level nor a menu: nothing the autoplay can do moves the game on.
+  const RunResult r =
+      RunWith({"--autoplay", "--scene", "TestScene", "--data-dir", Folder("stuck").string()});
+  EXPECT_EQ(r.code, app::Autoplay::EXIT_STUCK);
+  EXPECT_NE(r.err.find("autoplay: stuck in TestScene: no level and no main menu"),
+            std::string::npos)
+      << r.err;
+}

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -244,6 +245,9 @@ void Session::End() {
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
   Session s(out, err);
   if (!s.Begin(options)) return 1;
+  // Nothing draws a headless run's frames: visibility and the render hooks run, the draw list is
+  // not gathered.
+  if (auto* render = s.World().GetSystem<engine::RenderSystem>()) render->SetGatherFrames(false);
   while (!s.Finished()) s.Frame(s.NextDelta());
   s.End();
   return 0;

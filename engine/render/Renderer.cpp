@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -80,8 +81,20 @@ BoundingBox Renderer::LocalBounds() const {
   return {};
 }
 
+const BoundingBox& Renderer::CachedWorldBounds(const BoundingBox& local) const {
+  const Matrix4& world = GetNode().LocalToWorld();
+  if (!_bounds.valid || std::memcmp(&world, &_bounds.world, sizeof(Matrix4)) != 0 ||
+      std::memcmp(&local, &_bounds.local, sizeof(BoundingBox)) != 0) {
+    _bounds.world = world;
+    _bounds.local = local;
+    _bounds.result = local.Transformed(world);
+    _bounds.valid = true;
+  }
+  return _bounds.result;
+}
+
 BoundingBox Renderer::WorldBounds() const {
-  return LocalBounds().Transformed(GetNode().LocalToWorld());
+  return CachedWorldBounds(LocalBounds());
 }
 
 void Renderer::OnEnable() {
@@ -92,13 +105,27 @@ void Renderer::OnDisable() {
   if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Leave(this);
 }
 
+MeshFilter* MeshRenderer::Filter() const {
+  const Node& node = GetNode();
+  World* world = node.GetWorld();
+  if (world && _filterKnown && _filterVersion == world->ComponentsVersion() &&
+      _filterCount == node.ComponentCount() && (!_filter || _filter->IsAlive()))
+    return _filter;
+  _filter = node.GetComponent<MeshFilter>();
+  _filterKnown = world != nullptr;
+  if (world) _filterVersion = world->ComponentsVersion();
+  _filterCount = node.ComponentCount();
+  return _filter;
+}
+
 std::shared_ptr<Mesh> MeshRenderer::RenderMesh() const {
-  MeshFilter* f = GetNode().GetComponent<MeshFilter>();
+  MeshFilter* f = Filter();
   return f ? f->SharedMesh() : nullptr;
 }
 
 BoundingBox MeshRenderer::LocalBounds() const {
-  auto m = RenderMesh();
+  MeshFilter* f = Filter();
+  const Mesh* m = f ? f->SharedMeshPointer() : nullptr;
   return m ? m->GetBounds() : BoundingBox{};
 }
 
@@ -119,10 +146,22 @@ std::shared_ptr<Mesh> SharedPrimitive(const std::string& name) {
 }
 }  // namespace
 
+const Mesh* MeshFilter::SharedMeshPointer() const {
+  if (_mesh) return _mesh.get();
+  if (_primitive.empty()) return nullptr;
+  if (!_primitiveKnown || _primitiveOf != _primitive) {
+    _primitiveMesh = SharedPrimitive(_primitive);
+    _primitiveOf = _primitive;
+    _primitiveKnown = true;
+  }
+  return _primitiveMesh.get();
+}
+
 std::shared_ptr<Mesh> MeshFilter::SharedMesh() const {
   if (_mesh) return _mesh;
-  if (!_primitive.empty()) return SharedPrimitive(_primitive);
-  return nullptr;
+  if (_primitive.empty()) return nullptr;
+  SharedMeshPointer();
+  return _primitiveMesh;
 }
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> m) {

@@ -51,6 +51,7 @@ World::~World() {
   for (size_t i = 0; i < _scenes.size(); ++i) DestroyRoots(_scenes[i].get());
   FreeGraveyard();
   _scenes.clear();
+  _systemOfType.clear();
   _systems.clear();
   if (CurrentWorld() == this) {
     CurrentWorld() = _previous;
@@ -447,6 +448,7 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
     c->_created = true;
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
     _components.insert(pos, c);
+    ++_componentsVersion;
     _pendingStart.push_back(c);
     c->OnCreate();
   }
@@ -650,8 +652,11 @@ void World::GuiPass() {
 }
 
 void World::FreeGraveyard() {
-  std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
+  const size_t erased = std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
   std::erase_if(_pendingStart, [](Component* c) { return !c->IsAlive(); });
+  // Whatever memory goes now, no cached lookup may still point at it.
+  if (erased > 0 || !_deadNodes.empty() || !_deadComponents.empty() || !_deadScenes.empty())
+    ++_componentsVersion;
   // Freeing may destroy more (destructors do not run hooks), so swap out first.
   auto nodes = std::move(_deadNodes);
   auto comps = std::move(_deadComponents);

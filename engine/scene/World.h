@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -136,27 +137,49 @@ class World {
   Node* FindByPath(std::string_view path) const;
   Node* FindWithTag(std::string_view tag) const;
   std::vector<Node*> FindAllWithTag(std::string_view tag) const;
+  // Live components of type T in dispatch order. The world keeps one list per type asked for,
+  // rebuilt only after components were created or freed, so a per-frame call costs no casts.
   template <class T>
   std::vector<T*> FindAll() const {
+    TypedList& list = _typed[std::type_index(typeid(T))];
+    if (list.version != _componentsVersion) {
+      list.items.clear();
+      for (Component* c : _components)
+        if (c->IsAlive())
+          if (T* t = dynamic_cast<T*>(c)) list.items.push_back({c, static_cast<void*>(t)});
+      list.version = _componentsVersion;
+    }
     std::vector<T*> out;
-    for (Component* c : _components)
-      if (c->IsAlive())
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    out.reserve(list.items.size());
+    for (const TypedEntry& e : list.items)
+      if (e.component->IsAlive()) out.push_back(static_cast<T*>(e.typed));
     return out;
   }
+  // Changes whenever a component joins the dispatch list or leaves it (creation and freeing), so
+  // caches of per-node or per-type lookups know when to look again.
+  uint64_t ComponentsVersion() const { return _componentsVersion; }
 
   // Systems.
   template <class T>
   T* AddSystem(std::unique_ptr<T> system) {
     T* raw = system.get();
     _systems.push_back(std::move(system));
+    _systemOfType.clear();
     return raw;
   }
   template <class T>
   T* GetSystem() const {
+    const std::type_index key(typeid(T));
+    if (auto it = _systemOfType.find(key); it != _systemOfType.end())
+      return static_cast<T*>(it->second);
+    T* found = nullptr;
     for (const auto& s : _systems)
-      if (T* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if (T* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    _systemOfType[key] = found;  // systems are only added; AddSystem clears the cache
+    return found;
   }
 
   void StartTask(Component* owner, Task&& task);
@@ -208,6 +231,17 @@ class World {
   int _loadCounter = 0;
   uint64_t _sequence = 0;
   std::vector<Component*> _components;
+  uint64_t _componentsVersion = 0;
+  struct TypedEntry {
+    Component* component;
+    void* typed;  // the same object as T*
+  };
+  struct TypedList {
+    uint64_t version = ~uint64_t{0};
+    std::vector<TypedEntry> items;
+  };
+  mutable std::unordered_map<std::type_index, TypedList> _typed;
+  mutable std::unordered_map<std::type_index, void*> _systemOfType;
   std::vector<Component*> _pendingStart;
   std::vector<std::unique_ptr<WorldSystem>> _systems;
   struct RunningTask {

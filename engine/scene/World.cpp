@@ -449,6 +449,13 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
     _components.insert(pos, c);
     ++_componentsVersion;
+    for (auto& [type, typed] : _typed)
+      if (void* t = typed.cast(c)) {
+        auto at = std::upper_bound(
+            typed.items.begin(), typed.items.end(), c,
+            [](Component* x, const TypedEntry& e) { return DispatchBefore(x, e.component); });
+        typed.items.insert(at, TypedEntry{c, t});
+      }
     _pendingStart.push_back(c);
     c->OnCreate();
   }
@@ -654,6 +661,9 @@ void World::GuiPass() {
 void World::FreeGraveyard() {
   const size_t erased = std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
   std::erase_if(_pendingStart, [](Component* c) { return !c->IsAlive(); });
+  if (erased > 0)
+    for (auto& [type, typed] : _typed)
+      std::erase_if(typed.items, [](const TypedEntry& e) { return !e.component->IsAlive(); });
   // Whatever memory goes now, no cached lookup may still point at it.
   if (erased > 0 || !_deadNodes.empty() || !_deadComponents.empty() || !_deadScenes.empty())
     ++_componentsVersion;

@@ -137,17 +137,17 @@ class World {
   Node* FindByPath(std::string_view path) const;
   Node* FindWithTag(std::string_view tag) const;
   std::vector<Node*> FindAllWithTag(std::string_view tag) const;
-  // Live components of type T in dispatch order. The world keeps one list per type asked for,
-  // rebuilt only after components were created or freed, so a per-frame call costs no casts.
+  // Live components of type T in dispatch order. The world keeps a list per type asked for and
+  // brings it up to date as components are created and freed, so a per-frame call costs no casts.
   template <class T>
   std::vector<T*> FindAll() const {
-    TypedList& list = _typed[std::type_index(typeid(T))];
-    if (list.version != _componentsVersion) {
-      list.items.clear();
+    auto [it, made] = _typed.try_emplace(std::type_index(typeid(T)));
+    TypedList& list = it->second;
+    if (made) {
+      list.cast = &CastTo<T>;
       for (Component* c : _components)
         if (c->IsAlive())
-          if (T* t = dynamic_cast<T*>(c)) list.items.push_back({c, static_cast<void*>(t)});
-      list.version = _componentsVersion;
+          if (void* t = list.cast(c)) list.items.push_back({c, t});
     }
     std::vector<T*> out;
     out.reserve(list.items.size());
@@ -237,9 +237,14 @@ class World {
     void* typed;  // the same object as T*
   };
   struct TypedList {
-    uint64_t version = ~uint64_t{0};
-    std::vector<TypedEntry> items;
+    void* (*cast)(Component*) = nullptr;  // the component as T*, or null
+    std::vector<TypedEntry> items;        // in dispatch order
   };
+  template <class T>
+  static void* CastTo(Component* c) {
+    T* t = dynamic_cast<T*>(c);
+    return t ? static_cast<void*>(t) : nullptr;
+  }
   mutable std::unordered_map<std::type_index, TypedList> _typed;
   mutable std::unordered_map<std::type_index, void*> _systemOfType;
   std::vector<Component*> _pendingStart;

@@ -446,6 +446,11 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
     // to become active again, like any inactive node's.
     if (!c->GetNode().ActiveInHierarchy()) continue;
     c->_created = true;
+    // Hooks the type overrides, trusted only from the entry of the object's own type.
+    const TypeInfo* type = TypeRegistry::Get().TypeOf(*c);
+    c->_hooks = type && type->type == std::type_index(typeid(*c))
+                    ? type->hooks
+                    : static_cast<uint8_t>(Component::ALL_HOOKS);
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
     _components.insert(pos, c);
     ++_componentsVersion;
@@ -530,10 +535,11 @@ void World::RunPendingStarts() {
 }
 
 template <class F>
-void World::Dispatch(F&& f) {
+void World::Dispatch(uint8_t hook, F&& f) {
+  // A component whose type does not override the hook would run the empty base: skipped.
   std::vector<Component*> snapshot = _components;
   for (Component* c : snapshot)
-    if (c->_started && c->IsActiveAndEnabled()) f(c);
+    if ((c->_hooks & hook) && c->_started && c->IsActiveAndEnabled()) f(c);
 }
 
 bool World::OwnerRuns(const Component* owner) {
@@ -585,7 +591,7 @@ void World::PhysicsStep() {
   ++_time.physicsSteps;  // hooks of step k read the clock (k + 1) * h
   RunPendingStarts();
   for (auto& s : _systems) s->BeforePhysicsStep(h);
-  Dispatch([](Component* c) { c->OnPhysicsStep(); });
+  Dispatch(Component::PHYSICS_STEP_HOOK, [](Component* c) { c->OnPhysicsStep(); });
   for (auto& s : _systems) s->StepPhysics(h);
   for (auto& s : _systems) s->AfterPhysicsStep(h);
   _time.inPhysicsStep = false;
@@ -630,10 +636,10 @@ void World::Frame(float realDelta) {
 
   // 5. Frame hooks, tasks, animation, late frame hooks.
   RunPendingStarts();
-  Dispatch([](Component* c) { c->OnFrame(); });
+  Dispatch(Component::FRAME_HOOK, [](Component* c) { c->OnFrame(); });
   RunTasks();
   for (auto& s : _systems) s->Animate(_time.frameDelta);
-  Dispatch([](Component* c) { c->OnLateFrame(); });
+  Dispatch(Component::LATE_FRAME_HOOK, [](Component* c) { c->OnLateFrame(); });
   for (auto& s : _systems) s->AfterLateFrame(_time.unscaledDelta);
   _input.EndFrame(ranStep);
 
@@ -651,7 +657,7 @@ void World::Frame(float realDelta) {
 
 void World::GuiPass() {
   for (auto& s : _systems) s->BeginGui();
-  Dispatch([this](Component* c) {
+  Dispatch(Component::ALL_HOOKS, [this](Component* c) {
     for (auto& s : _systems) s->BeforeComponentGui(*c);
     c->OnGui();
   });

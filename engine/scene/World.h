@@ -219,7 +219,7 @@ class World {
   void UnloadAllExceptKept();
   void FreeGraveyard();
   template <class F>
-  void Dispatch(F&& f);
+  void Dispatch(uint8_t hook, F&& f);
 
   TimeState _time;
   InputState _input;

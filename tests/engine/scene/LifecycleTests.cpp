@@ -331,3 +331,46 @@ TEST(Lifecycle, FindAllKeepsDispatchOrderThroughCreationDestructionAndActivation
   EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
   EXPECT_EQ(t.world.FindAll<Recorder>().size(), 2u);
 }
+
+namespace {
+// Overrides the frame hook only; its unregistered subclass adds the late frame hook.
+class FrameOnly : public Component {
+ public:
+  int frames = 0;
+  void OnFrame() override { ++frames; }
+};
+class LateToo : public FrameOnly {
+ public:
+  int lateFrames = 0;
+  void OnLateFrame() override { ++lateFrames; }
+};
+struct RegisterFrameOnly {
+  RegisterFrameOnly() { TypeRegistry::Get().AddComponent<FrameOnly, Component>("TestFrameOnly"); }
+};
+RegisterFrameOnly registerFrameOnly;
+}  // namespace
+
+TEST(Lifecycle, HooksAreSkippedOnlyWhereTheObjectsOwnTypeLeavesThemEmpty) {
+  static_assert(Component::HooksOf<FrameOnly>() == Component::FRAME_HOOK);
+  static_assert(Component::HooksOf<LateToo>() ==
+                (Component::FRAME_HOOK | Component::LATE_FRAME_HOOK));
+  static_assert(
+      Component::HooksOf<Recorder>() ==
+      (Component::PHYSICS_STEP_HOOK | Component::FRAME_HOOK | Component::LATE_FRAME_HOOK));
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  auto* registered = n->AddComponent<FrameOnly>();
+  auto* made =
+      static_cast<FrameOnly*>(n->AttachComponent(TypeRegistry::Get().Create("TestFrameOnly")));
+  // An unregistered subclass, even one given its base's entry, keeps every hook it overrides.
+  auto sub = std::make_unique<LateToo>();
+  sub->InitType(TypeRegistry::Get().Find("TestFrameOnly"), true);
+  auto* late = static_cast<LateToo*>(n->AttachComponent(std::move(sub)));
+  auto* plain = n->AddComponent<LateToo>();
+  t.Frames(3);
+  EXPECT_EQ(registered->frames, 3);
+  EXPECT_EQ(made->frames, 3);
+  EXPECT_EQ(late->frames, 3);
+  EXPECT_EQ(late->lateFrames, 3);
+  EXPECT_EQ(plain->lateFrames, 3);
+}

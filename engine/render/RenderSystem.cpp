@@ -167,18 +167,16 @@ void RenderSystem::DropQueuedRenders() {
 
 const std::vector<Ref<Component>>& RenderSystem::ImageEffectsOf(const Camera& main) {
   // The effects of the camera's node, in component order; looked up again only after the node's
-  // or the world's components changed.
+  // components changed.
   const Node& node = main.GetNode();
-  if (_effectsOf != &node || _effectsVersion != _world.ComponentsVersion() ||
-      _effectsCount != node.ComponentCount()) {
+  if (_effectsOf.Get() != &node || _effectsVersion != node.ComponentsVersion()) {
     _effects.clear();
     for (size_t i = 0; i < node.ComponentCount(); ++i) {
       Component* c = node.ComponentAt(i);
       if (c && dynamic_cast<ImageEffect*>(c)) _effects.emplace_back(c);
     }
-    _effectsOf = &node;
-    _effectsVersion = _world.ComponentsVersion();
-    _effectsCount = node.ComponentCount();
+    _effectsOf = const_cast<Node*>(&node);
+    _effectsVersion = node.ComponentsVersion();
   }
   return _effects;
 }

@@ -81,9 +81,8 @@ class RenderSystem : public WorldSystem {
   bool _gatherFrames = true;
   // The image effects of the main camera's node, and what they were looked up for.
   std::vector<Ref<Component>> _effects;
-  const Node* _effectsOf = nullptr;
+  Ref<Node> _effectsOf;
   uint64_t _effectsVersion = 0;
-  size_t _effectsCount = 0;
 };
 
 }  // namespace engine

@@ -107,15 +107,16 @@ void Renderer::OnDisable() {
 
 MeshFilter* MeshRenderer::Filter() const {
   const Node& node = GetNode();
-  World* world = node.GetWorld();
-  if (world && _filterKnown && _filterVersion == world->ComponentsVersion() &&
-      _filterCount == node.ComponentCount() && (!_filter || _filter->IsAlive()))
-    return _filter;
-  _filter = node.GetComponent<MeshFilter>();
-  _filterKnown = world != nullptr;
-  if (world) _filterVersion = world->ComponentsVersion();
-  _filterCount = node.ComponentCount();
-  return _filter;
+  if (_filterKnown && _filterVersion == node.ComponentsVersion()) {
+    MeshFilter* f = _filter.Get();
+    if (f || !_hadFilter) return f;  // else the filter found was destroyed: look again
+  }
+  MeshFilter* f = node.GetComponent<MeshFilter>();
+  _filter = f;
+  _hadFilter = f != nullptr;
+  _filterKnown = true;
+  _filterVersion = node.ComponentsVersion();
+  return f;
 }
 
 std::shared_ptr<Mesh> MeshRenderer::RenderMesh() const {

@@ -73,13 +73,13 @@ class MeshRenderer : public Renderer {
   BoundingBox LocalBounds() const override;
 
  private:
-  // The first live MeshFilter of the node, looked up again only after the node's or the world's
-  // components changed.
+  // The first live MeshFilter of the node, looked up again only after the node's components
+  // changed or the filter found was destroyed.
   MeshFilter* Filter() const;
-  mutable MeshFilter* _filter = nullptr;
+  mutable Ref<MeshFilter> _filter;
+  mutable bool _hadFilter = false;
   mutable bool _filterKnown = false;
   mutable uint64_t _filterVersion = 0;
-  mutable size_t _filterCount = 0;
 };
 
 // Holds a node's mesh: a content mesh asset, or a generated primitive by name ("box", "sphere",

@@ -453,7 +453,6 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
                     : static_cast<uint8_t>(Component::ALL_HOOKS);
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
     _components.insert(pos, c);
-    ++_componentsVersion;
     for (auto& [type, typed] : _typed)
       if (void* t = typed.cast(c)) {
         auto at = std::upper_bound(
@@ -670,9 +669,6 @@ void World::FreeGraveyard() {
   if (erased > 0)
     for (auto& [type, typed] : _typed)
       std::erase_if(typed.items, [](const TypedEntry& e) { return !e.component->IsAlive(); });
-  // Whatever memory goes now, no cached lookup may still point at it.
-  if (erased > 0 || !_deadNodes.empty() || !_deadComponents.empty() || !_deadScenes.empty())
-    ++_componentsVersion;
   // Freeing may destroy more (destructors do not run hooks), so swap out first.
   auto nodes = std::move(_deadNodes);
   auto comps = std::move(_deadComponents);

@@ -155,9 +155,6 @@ class World {
       if (e.component->IsAlive()) out.push_back(static_cast<T*>(e.typed));
     return out;
   }
-  // Changes whenever a component joins the dispatch list or leaves it (creation and freeing), so
-  // caches of per-node or per-type lookups know when to look again.
-  uint64_t ComponentsVersion() const { return _componentsVersion; }
 
   // Systems.
   template <class T>
@@ -231,7 +228,6 @@ class World {
   int _loadCounter = 0;
   uint64_t _sequence = 0;
   std::vector<Component*> _components;
-  uint64_t _componentsVersion = 0;
   struct TypedEntry {
     Component* component;
     void* typed;  // the same object as T*

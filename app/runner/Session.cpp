@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/runner/ContentCheck.h"
 #include "app/runner/Autoplay.h"
+#include "app/runner/ContentCheck.h"
 #include "app/runner/GameSetup.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Files.h"
@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -287,6 +288,9 @@ void Session::End() {
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
   Session s(out, err);
   if (!s.Begin(options)) return 1;
+  // Nothing draws a headless run's frames: visibility and the render hooks run, the draw list is
+  // not gathered.
+  if (auto* render = s.World().GetSystem<engine::RenderSystem>()) render->SetGatherFrames(false);
   while (!s.Finished()) s.Frame(s.NextDelta());
   s.End();
   return s.ExitCode();

@@ -135,6 +135,10 @@ class OpenAlBackend : public AudioBackend {
   void SetParams(int id, const VoiceParams& p) override {
     Voice* v = Find(id);
     if (!v) return;
+    // The mixer keeps what it was given: only a change is passed on.
+    if (v->sentParams && SameParams(v->sent, p)) return;
+    v->sent = p;
+    v->sentParams = true;
     const ALuint s = v->source;
     alSourcef(s, AL_GAIN, p.gain);
     alSourcef(s, AL_PITCH, p.pitch);
@@ -197,6 +201,9 @@ class OpenAlBackend : public AudioBackend {
       alSourcei(v->source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
   }
   void SetListener(const ListenerParams& p) override {
+    if (_sentListener && SameListener(_listener, p)) return;
+    _listener = p;
+    _sentListener = true;
     Use();
     alListener3f(AL_POSITION, p.position.x, p.position.y, -p.position.z);
     const ALfloat orientation[] = {p.forward.x, p.forward.y, -p.forward.z, p.up.x, p.up.y, -p.up.z};
@@ -212,7 +219,22 @@ class OpenAlBackend : public AudioBackend {
     bool filterOn = false;
     float filterGain = -1;
     std::shared_ptr<const AudioClip> clip;
+    VoiceParams sent;  // the parameters the mixer has
+    bool sentParams = false;
   };
+
+  static bool SameVector(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+  static bool SameParams(const VoiceParams& a, const VoiceParams& b) {
+    return a.gain == b.gain && a.pitch == b.pitch && a.loop == b.loop && a.spatial == b.spatial &&
+           SameVector(a.position, b.position) && a.minDistance == b.minDistance &&
+           a.maxDistance == b.maxDistance && a.highPass == b.highPass && a.cutoff == b.cutoff;
+  }
+  static bool SameListener(const ListenerParams& a, const ListenerParams& b) {
+    return SameVector(a.position, b.position) && SameVector(a.forward, b.forward) &&
+           SameVector(a.up, b.up) && a.gain == b.gain;
+  }
+  ListenerParams _listener;  // what the mixer has
+  bool _sentListener = false;
   struct Buffer {
     std::weak_ptr<const AudioClip> clip;
     ALuint id = 0;

@@ -236,11 +236,22 @@ bool ReadNumber(const Data& root, const char* key, double& value, double lo, dou
   return true;
 }
 
-double Wave(const std::string& waveform, double phase) {  // phase in cycles
+// A generator's kind and waveform, read once from the text before any sample is made.
+enum class Kind { TONE, NOISE, CHIRP, SILENCE };
+enum class Waveform { SINE, SQUARE, SAW, TRIANGLE };
+
+double Wave(Waveform waveform, double phase) {  // phase in cycles
   double f = phase - std::floor(phase);
-  if (waveform == "square") return f < 0.5 ? 1.0 : -1.0;
-  if (waveform == "saw") return 2.0 * f - 1.0;
-  if (waveform == "triangle") return f < 0.5 ? 4.0 * f - 1.0 : 3.0 - 4.0 * f;
+  switch (waveform) {
+    case Waveform::SQUARE:
+      return f < 0.5 ? 1.0 : -1.0;
+    case Waveform::SAW:
+      return 2.0 * f - 1.0;
+    case Waveform::TRIANGLE:
+      return f < 0.5 ? 4.0 * f - 1.0 : 3.0 - 4.0 * f;
+    case Waveform::SINE:
+      break;
+  }
   return std::sin(2.0 * PI * f);
 }
 
@@ -310,6 +321,14 @@ std::shared_ptr<AudioClip> SoundFiles::Generate(const std::string& name, std::st
     error = "\"length\" is shorter than one sample";
     return nullptr;
   }
+  const Kind kindOf = kind == "noise"     ? Kind::NOISE
+                      : kind == "chirp"   ? Kind::CHIRP
+                      : kind == "silence" ? Kind::SILENCE
+                                          : Kind::TONE;
+  const Waveform wave = waveform == "square"     ? Waveform::SQUARE
+                        : waveform == "saw"      ? Waveform::SAW
+                        : waveform == "triangle" ? Waveform::TRIANGLE
+                                                 : Waveform::SINE;
   std::vector<int16_t> samples(static_cast<size_t>(frames * ch));
   Rng rng(static_cast<uint64_t>(seed));
   double phase = 0;
@@ -317,11 +336,11 @@ std::shared_ptr<AudioClip> SoundFiles::Generate(const std::string& name, std::st
   for (int64_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / sampleRate;
     double v = 0;
-    if (kind == "noise") {
+    if (kindOf == Kind::NOISE) {
       v = rng.Range(-1.0f, 1.0f);
-    } else if (kind != "silence") {
-      v = Wave(waveform, phase);
-      double f = kind == "chirp" ? freq + (freqEnd - freq) * (t / duration) : freq;
+    } else if (kindOf != Kind::SILENCE) {
+      v = Wave(wave, phase);
+      double f = kindOf == Kind::CHIRP ? freq + (freqEnd - freq) * (t / duration) : freq;
       phase += f / sampleRate;
     }
     double env = 1.0;

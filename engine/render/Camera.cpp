@@ -31,28 +31,39 @@ void Camera::Register(TypeRegistry& r) {
 }
 
 namespace {
-std::vector<Camera*> LiveCameras() {
+// Calls `f` on every enabled camera the render system knows (or, without one, the world's) until
+// it returns true.
+template <class F>
+void ForLiveCameras(F&& f) {
   World* w = World::Current();
-  if (!w) return {};
-  if (RenderSystem* rs = w->GetSystem<RenderSystem>()) return rs->Cameras();
-  std::vector<Camera*> out;
+  if (!w) return;
+  if (RenderSystem* rs = w->GetSystem<RenderSystem>()) {
+    for (Camera* c : rs->Cameras())
+      if (c->IsAlive() && c->IsActiveAndEnabled() && f(c)) return;
+    return;
+  }
   for (Camera* c : w->FindAll<Camera>())
-    if (c->IsActiveAndEnabled()) out.push_back(c);
-  return out;
+    if (c->IsActiveAndEnabled() && f(c)) return;
 }
 }  // namespace
 
 Camera* Camera::Main() {
   const std::string& tag = ProjectSettings::Get().mainCameraTag;
-  for (Camera* c : LiveCameras())
-    if (c->IsAlive() && c->IsActiveAndEnabled() && c->GetNode().CompareTag(tag)) return c;
-  return nullptr;
+  Camera* main = nullptr;
+  ForLiveCameras([&](Camera* c) {
+    if (!c->GetNode().CompareTag(tag)) return false;
+    main = c;
+    return true;
+  });
+  return main;
 }
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> out;
-  for (Camera* c : LiveCameras())
-    if (c->IsAlive() && c->IsActiveAndEnabled()) out.push_back(c);
+  ForLiveCameras([&](Camera* c) {
+    out.push_back(c);
+    return false;
+  });
   std::stable_sort(out.begin(), out.end(),
                    [](Camera* a, Camera* b) { return a->_depth < b->_depth; });
   return out;

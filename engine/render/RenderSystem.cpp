@@ -149,8 +149,40 @@ void RenderSystem::Render() {
       if (c && c->IsActiveAndEnabled()) c->OnPreRender();
   }
   UpdateVisibility();
-  Gather();
-  if (Camera* main = Camera::Main()) RunImageEffects(*main);
+  Camera* main = Camera::Main();
+  const std::vector<Ref<Component>>* effects = main ? &ImageEffectsOf(*main) : nullptr;
+  if (_gatherFrames || (effects && !effects->empty()))
+    Gather();
+  else
+    DropQueuedRenders();
+  if (main) RunImageEffects(*main);
+}
+
+void RenderSystem::SetGatherFrames(bool on) {
+  _gatherFrames = on;
+}
+
+void RenderSystem::DropQueuedRenders() {
+  auto queued = std::move(_queued);
+  _queued.clear();
+  for (const Ref<Camera>& q : queued)
+    if (q) q->TakeRenders();
+}
+
+const std::vector<Ref<Component>>& RenderSystem::ImageEffectsOf(const Camera& main) {
+  // The effects of the camera's node, in component order; looked up again only after the node's
+  // components changed.
+  const Node& node = main.GetNode();
+  if (_effectsOf.Get() != &node || _effectsVersion != node.ComponentsVersion()) {
+    _effects.clear();
+    for (size_t i = 0; i < node.ComponentCount(); ++i) {
+      Component* c = node.ComponentAt(i);
+      if (c && dynamic_cast<ImageEffect*>(c)) _effects.emplace_back(c);
+    }
+    _effectsOf = const_cast<Node*>(&node);
+    _effectsVersion = node.ComponentsVersion();
+  }
+  return _effects;
 }
 
 void RenderSystem::UpdateVisibility() {
@@ -170,7 +202,7 @@ void RenderSystem::UpdateVisibility() {
   std::vector<std::pair<Ref<Renderer>, bool>> changes;
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
-    BoundingBox wb = r->WorldBounds();
+    const BoundingBox wb = r->WorldBounds();
     bool seen = false;
     for (const CameraCull& cc : culls)
       if (Sees(cc, *r, wb)) {
@@ -219,7 +251,7 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles) co
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();
     if (!mesh || mesh->Triangles().empty()) continue;
-    BoundingBox wb = mesh->GetBounds().Transformed(r->GetNode().LocalToWorld());
+    const BoundingBox& wb = r->CachedWorldBounds(mesh->GetBounds());
     if (!Sees(cc, *r, wb)) continue;
     MeshInstance mi;
     mi.mesh = mesh;
@@ -357,8 +389,8 @@ void RenderSystem::GatherShadow(const Camera& main, const LightData& sun) {
 
 void RenderSystem::RunImageEffects(Camera& main) {
   std::vector<Ref<Component>> effects;
-  for (const Ref<Component>& c : Listeners(main.GetNode()))
-    if (c && c->IsActiveAndEnabled() && dynamic_cast<ImageEffect*>(c.Get())) effects.push_back(c);
+  for (const Ref<Component>& c : ImageEffectsOf(main))
+    if (c && c->IsActiveAndEnabled()) effects.push_back(c);
   if (effects.empty()) return;
   if (_frameSource->Width() != main.PixelWidth() || _frameSource->Height() != main.PixelHeight())
     _frameSource =

@@ -6,8 +6,11 @@
 //    became-invisible hooks on their nodes' components;
 //  - gathers the frame's RenderList (views, lights, fog, mesh instances, particles, projector
 //    blobs) for the front-end, then lets image effects on the main camera record their blits.
-// Headless runs do all of this too, so visibility-driven game code behaves as on screen.
+// Headless runs do all of this too, so visibility-driven game code behaves as on screen. A run
+// whose frames nobody draws (headless, no screenshot) turns gathering off: visibility and every
+// hook stay as they are, and the list is still gathered in a frame with image effects.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,8 +34,12 @@ class RenderSystem : public WorldSystem {
   void Animate(float dt) override;
   void Render() override;
 
-  // The list of the last Render().
+  // The list of the last Render() (only its frame number while gathering is off).
   const RenderList& LastFrame() const { return _list; }
+  // Whether Render() gathers the list (on by default). One-off renders asked for while it is off
+  // are dropped at the frame's end as they would be after drawing.
+  void SetGatherFrames(bool on);
+  bool GatherFrames() const { return _gatherFrames; }
   // Builds a list for `camera` now, without hooks (benchmarks, tools).
   RenderView GatherView(const Camera& camera, bool withParticles) const;
 
@@ -62,6 +69,8 @@ class RenderSystem : public WorldSystem {
   void GatherShadow(const Camera& main, const LightData& sun);
   // A projector that only darkens (no material, or a dark one): a creature's blob shadow.
   static bool IsBlobShadow(const Projector& p);
+  void DropQueuedRenders();
+  const std::vector<Ref<Component>>& ImageEffectsOf(const Camera& main);
 
   World& _world;
   std::vector<Camera*> _cameras;
@@ -73,6 +82,11 @@ class RenderSystem : public WorldSystem {
   std::vector<Ref<Renderer>> _leftWhileVisible;  // get their became-invisible hooks next frame
   std::unique_ptr<RenderTexture> _frameSource;
   RenderList _list;
+  bool _gatherFrames = true;
+  // The image effects of the main camera's node, and what they were looked up for.
+  std::vector<Ref<Component>> _effects;
+  Ref<Node> _effectsOf;
+  uint64_t _effectsVersion = 0;
 };
 
 }  // namespace engine

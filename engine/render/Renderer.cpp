@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -81,8 +82,20 @@ BoundingBox Renderer::LocalBounds() const {
   return {};
 }
 
+const BoundingBox& Renderer::CachedWorldBounds(const BoundingBox& local) const {
+  const Matrix4& world = GetNode().LocalToWorld();
+  if (!_bounds.valid || std::memcmp(&world, &_bounds.world, sizeof(Matrix4)) != 0 ||
+      std::memcmp(&local, &_bounds.local, sizeof(BoundingBox)) != 0) {
+    _bounds.world = world;
+    _bounds.local = local;
+    _bounds.result = local.Transformed(world);
+    _bounds.valid = true;
+  }
+  return _bounds.result;
+}
+
 BoundingBox Renderer::WorldBounds() const {
-  return LocalBounds().Transformed(GetNode().LocalToWorld());
+  return CachedWorldBounds(LocalBounds());
 }
 
 void Renderer::OnEnable() {
@@ -93,13 +106,28 @@ void Renderer::OnDisable() {
   if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Leave(this);
 }
 
+MeshFilter* MeshRenderer::Filter() const {
+  const Node& node = GetNode();
+  if (_filterKnown && _filterVersion == node.ComponentsVersion()) {
+    MeshFilter* f = _filter.Get();
+    if (f || !_hadFilter) return f;  // else the filter found was destroyed: look again
+  }
+  MeshFilter* f = node.GetComponent<MeshFilter>();
+  _filter = f;
+  _hadFilter = f != nullptr;
+  _filterKnown = true;
+  _filterVersion = node.ComponentsVersion();
+  return f;
+}
+
 std::shared_ptr<Mesh> MeshRenderer::RenderMesh() const {
-  MeshFilter* f = GetNode().GetComponent<MeshFilter>();
+  MeshFilter* f = Filter();
   return f ? f->SharedMesh() : nullptr;
 }
 
 BoundingBox MeshRenderer::LocalBounds() const {
-  auto m = RenderMesh();
+  MeshFilter* f = Filter();
+  const Mesh* m = f ? f->SharedMeshPointer() : nullptr;
   return m ? m->GetBounds() : BoundingBox{};
 }
 
@@ -120,11 +148,24 @@ std::shared_ptr<Mesh> SharedPrimitive(const std::string& name) {
 }
 }  // namespace
 
+const Mesh* MeshFilter::SharedMeshPointer() const {
+  if (_mesh) return _mesh.get();
+  // A shape is resolved once (SetShape forgets it); a primitive whenever its name changed.
+  if (!_primitiveKnown || (_shape.kind == MeshShape::Kind::NONE && _primitiveOf != _primitive)) {
+    if (_shape.kind != MeshShape::Kind::NONE)
+      _primitiveMesh = _shape.Shared();
+    else
+      _primitiveMesh = _primitive.empty() ? nullptr : SharedPrimitive(_primitive);
+    _primitiveOf = _primitive;
+    _primitiveKnown = true;
+  }
+  return _primitiveMesh.get();
+}
+
 std::shared_ptr<Mesh> MeshFilter::SharedMesh() const {
   if (_mesh) return _mesh;
-  if (_shape.kind != MeshShape::Kind::NONE) return _shape.Shared();
-  if (!_primitive.empty()) return SharedPrimitive(_primitive);
-  return nullptr;
+  SharedMeshPointer();
+  return _primitiveMesh;
 }
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> m) {
@@ -154,6 +195,7 @@ void MeshFilter::SetShape(MeshShape shape) {
   _shape = std::move(shape);
   _mesh.reset();
   _own = false;
+  _primitiveKnown = false;
 }
 
 void MeshFilter::SetPrimitive(std::string name) {
@@ -161,6 +203,7 @@ void MeshFilter::SetPrimitive(std::string name) {
   _shape = MeshShape{};
   _mesh.reset();
   _own = false;
+  _primitiveKnown = false;
 }
 
 }  // namespace engine

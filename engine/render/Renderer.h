@@ -8,7 +8,9 @@
 // GetMaterial() gives this renderer its own copy on first access and returns that copy from then
 // on, so that changing it changes only this renderer. Assigning a shared material drops the copy.
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/BoundingBox.h"
@@ -20,6 +22,7 @@
 namespace engine {
 
 class TypeRegistry;
+class MeshFilter;
 
 class Renderer : public Component {
  public:
@@ -39,6 +42,8 @@ class Renderer : public Component {
   // What is drawn, in the node's space: the mesh and its bounds (none for the base class).
   virtual std::shared_ptr<Mesh> RenderMesh() const { return nullptr; }
   virtual BoundingBox LocalBounds() const;
+  // LocalBounds() in world space; kept from the last call while the node's transform and the
+  // local bounds stay as they were.
   BoundingBox WorldBounds() const;
 
   void OnEnable() override;
@@ -47,9 +52,18 @@ class Renderer : public Component {
  private:
   friend class RenderSystem;
   void MakeOwn(size_t slot);
+  // `local` in world space, recomputed only when it or the node's transform changed.
+  const BoundingBox& CachedWorldBounds(const BoundingBox& local) const;
   std::vector<std::shared_ptr<Material>> _materials;
   std::vector<bool> _own;  // per slot: the material is this renderer's instance
   bool _visible = false;
+  struct BoundsCache {
+    bool valid = false;
+    Matrix4 world;
+    BoundingBox local;
+    BoundingBox result;
+  };
+  mutable BoundsCache _bounds;
 };
 
 // Draws the mesh of the MeshFilter on the same node.
@@ -58,6 +72,15 @@ class MeshRenderer : public Renderer {
   static void Register(TypeRegistry& r);
   std::shared_ptr<Mesh> RenderMesh() const override;
   BoundingBox LocalBounds() const override;
+
+ private:
+  // The first live MeshFilter of the node, looked up again only after the node's components
+  // changed or the filter found was destroyed.
+  MeshFilter* Filter() const;
+  mutable Ref<MeshFilter> _filter;
+  mutable bool _hadFilter = false;
+  mutable bool _filterKnown = false;
+  mutable uint64_t _filterVersion = 0;
 };
 
 // Holds a node's mesh: a content mesh asset, a generated primitive by name ("box", "sphere",
@@ -69,6 +92,8 @@ class MeshFilter : public Component {
 
   // The mesh as assigned (shared); for a primitive, the shared primitive mesh. May be null.
   std::shared_ptr<Mesh> SharedMesh() const;
+  // The same mesh without taking a share of it (per-frame lookups).
+  const Mesh* SharedMeshPointer() const;
   void SetSharedMesh(std::shared_ptr<Mesh> m);
   // This node's own copy of the mesh, made on first access (an empty mesh when there was none),
   // so that editing its vertices changes no other node.
@@ -86,6 +111,10 @@ class MeshFilter : public Component {
   std::string _primitive;
   MeshShape _shape;
   bool _own = false;
+  // The shared shape or primitive mesh last looked up, and the primitive name it was for.
+  mutable std::shared_ptr<Mesh> _primitiveMesh;
+  mutable std::string _primitiveOf;
+  mutable bool _primitiveKnown = false;
 };
 
 }  // namespace engine

@@ -14,8 +14,10 @@
 //   OnDisable   whenever it stops being active and enabled (also when destroyed)
 //   OnDestroy   once, at the moment it (or its node) is destroyed
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Data.h"
@@ -92,6 +94,22 @@ class Component : public Object {
   // Run-time state worth seeing in a debug dump beyond the registered fields (none by default).
   virtual Data DebugState() const { return Data(); }
 
+  // Frame hooks a type overrides, so that the world calls only those (an unregistered type is
+  // assumed to override all of them).
+  enum Hooks : uint8_t {
+    PHYSICS_STEP_HOOK = 1,
+    FRAME_HOOK = 2,
+    LATE_FRAME_HOOK = 4,
+    ALL_HOOKS = 0xFF
+  };
+  template <class C>
+  static constexpr uint8_t HooksOf() {
+    using Empty = void (Component::*)();
+    return (std::is_same_v<decltype(&C::OnPhysicsStep), Empty> ? 0 : PHYSICS_STEP_HOOK) |
+           (std::is_same_v<decltype(&C::OnFrame), Empty> ? 0 : FRAME_HOOK) |
+           (std::is_same_v<decltype(&C::OnLateFrame), Empty> ? 0 : LATE_FRAME_HOOK);
+  }
+
   // Engine bookkeeping.
   void InitType(const TypeInfo* type, bool enabled) {
     _type = type;
@@ -113,6 +131,7 @@ class Component : public Object {
   bool _started = false;
   bool _enabledNotified = false;  // OnEnable delivered and OnDisable not yet
   uint64_t _sequence = 0;
+  uint8_t _hooks = ALL_HOOKS;  // set at creation
 };
 
 }  // namespace engine

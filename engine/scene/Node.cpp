@@ -202,6 +202,7 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
 std::unique_ptr<Component> Node::DetachComponent(Component* c) {
   for (auto it = _components.begin(); it != _components.end(); ++it)
     if (it->get() == c) {
+      ++_componentsVersion;
       std::unique_ptr<Component> out = std::move(*it);
       _components.erase(it);
       return out;
@@ -312,6 +313,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->_node = this;
   _components.push_back(std::move(c));
+  ++_componentsVersion;
   if (!IsAlive())
     raw->MarkDestroyed();  // it goes with its node, and reads as none like it
   else if (IsLive())

@@ -122,6 +122,8 @@ class Node : public Object {
     return i < _components.size() ? _components[i].get() : nullptr;
   }
   Component* AttachComponent(std::unique_ptr<Component> c);
+  // Changes whenever a component is attached to this node or detached from it.
+  uint64_t ComponentsVersion() const { return _componentsVersion; }
 
   Scene* GetScene() const { return _scene; }
   World* GetWorld() const;
@@ -159,6 +161,7 @@ class Node : public Object {
   Scene* _scene = nullptr;
   std::vector<std::unique_ptr<Node>> _children;
   std::vector<std::unique_ptr<Component>> _components;
+  uint64_t _componentsVersion = 0;
   int _transformListeners = 0;  // components in this subtree's nodes that want events
   friend class World;
 };

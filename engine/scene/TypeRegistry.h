@@ -40,6 +40,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   bool isComponent = false;
   int executionOrder = 0;
+  uint8_t hooks = 0xFF;  // Component::HooksOf the type
   std::function<std::unique_ptr<Component>()> makeComponent;
   std::function<std::shared_ptr<void>()> makeRecord;
   std::vector<FieldInfo> fields;  // own fields only
@@ -87,6 +88,7 @@ class TypeRegistry {
   TypeBuilder<C> AddComponent(const char* name) {
     TypeInfo& t = Add(name, typeid(C), Find(typeid(Base)));
     t.isComponent = true;
+    t.hooks = Component::HooksOf<C>();
     t.makeComponent = [] { return std::unique_ptr<Component>(new C()); };
     return TypeBuilder<C>(t);
   }

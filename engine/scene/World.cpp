@@ -51,6 +51,7 @@ World::~World() {
   for (size_t i = 0; i < _scenes.size(); ++i) DestroyRoots(_scenes[i].get());
   FreeGraveyard();
   _scenes.clear();
+  _systemOfType.clear();
   _systems.clear();
   if (CurrentWorld() == this) {
     CurrentWorld() = _previous;
@@ -445,8 +446,20 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
     // to become active again, like any inactive node's.
     if (!c->GetNode().ActiveInHierarchy()) continue;
     c->_created = true;
+    // Hooks the type overrides, trusted only from the entry of the object's own type.
+    const TypeInfo* type = TypeRegistry::Get().TypeOf(*c);
+    c->_hooks = type && type->type == std::type_index(typeid(*c))
+                    ? type->hooks
+                    : static_cast<uint8_t>(Component::ALL_HOOKS);
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
     _components.insert(pos, c);
+    for (auto& [type, typed] : _typed)
+      if (void* t = typed.cast(c)) {
+        auto at = std::upper_bound(
+            typed.items.begin(), typed.items.end(), c,
+            [](Component* x, const TypedEntry& e) { return DispatchBefore(x, e.component); });
+        typed.items.insert(at, TypedEntry{c, t});
+      }
     _pendingStart.push_back(c);
     c->OnCreate();
   }
@@ -521,10 +534,11 @@ void World::RunPendingStarts() {
 }
 
 template <class F>
-void World::Dispatch(F&& f) {
+void World::Dispatch(uint8_t hook, F&& f) {
+  // A component whose type does not override the hook would run the empty base: skipped.
   std::vector<Component*> snapshot = _components;
   for (Component* c : snapshot)
-    if (c->_started && c->IsActiveAndEnabled()) f(c);
+    if ((c->_hooks & hook) && c->_started && c->IsActiveAndEnabled()) f(c);
 }
 
 bool World::OwnerRuns(const Component* owner) {
@@ -576,7 +590,7 @@ void World::PhysicsStep() {
   ++_time.physicsSteps;  // hooks of step k read the clock (k + 1) * h
   RunPendingStarts();
   for (auto& s : _systems) s->BeforePhysicsStep(h);
-  Dispatch([](Component* c) { c->OnPhysicsStep(); });
+  Dispatch(Component::PHYSICS_STEP_HOOK, [](Component* c) { c->OnPhysicsStep(); });
   for (auto& s : _systems) s->StepPhysics(h);
   for (auto& s : _systems) s->AfterPhysicsStep(h);
   _time.inPhysicsStep = false;
@@ -621,10 +635,10 @@ void World::Frame(float realDelta) {
 
   // 5. Frame hooks, tasks, animation, late frame hooks.
   RunPendingStarts();
-  Dispatch([](Component* c) { c->OnFrame(); });
+  Dispatch(Component::FRAME_HOOK, [](Component* c) { c->OnFrame(); });
   RunTasks();
   for (auto& s : _systems) s->Animate(_time.frameDelta);
-  Dispatch([](Component* c) { c->OnLateFrame(); });
+  Dispatch(Component::LATE_FRAME_HOOK, [](Component* c) { c->OnLateFrame(); });
   for (auto& s : _systems) s->AfterLateFrame(_time.unscaledDelta);
   _input.EndFrame(ranStep);
 
@@ -642,7 +656,7 @@ void World::Frame(float realDelta) {
 
 void World::GuiPass() {
   for (auto& s : _systems) s->BeginGui();
-  Dispatch([this](Component* c) {
+  Dispatch(Component::ALL_HOOKS, [this](Component* c) {
     for (auto& s : _systems) s->BeforeComponentGui(*c);
     c->OnGui();
   });
@@ -650,8 +664,11 @@ void World::GuiPass() {
 }
 
 void World::FreeGraveyard() {
-  std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
+  const size_t erased = std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
   std::erase_if(_pendingStart, [](Component* c) { return !c->IsAlive(); });
+  if (erased > 0)
+    for (auto& [type, typed] : _typed)
+      std::erase_if(typed.items, [](const TypedEntry& e) { return !e.component->IsAlive(); });
   // Freeing may destroy more (destructors do not run hooks), so swap out first.
   auto nodes = std::move(_deadNodes);
   auto comps = std::move(_deadComponents);

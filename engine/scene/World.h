@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -136,12 +137,22 @@ class World {
   Node* FindByPath(std::string_view path) const;
   Node* FindWithTag(std::string_view tag) const;
   std::vector<Node*> FindAllWithTag(std::string_view tag) const;
+  // Live components of type T in dispatch order. The world keeps a list per type asked for and
+  // brings it up to date as components are created and freed, so a per-frame call costs no casts.
   template <class T>
   std::vector<T*> FindAll() const {
+    auto [it, made] = _typed.try_emplace(std::type_index(typeid(T)));
+    TypedList& list = it->second;
+    if (made) {
+      list.cast = &CastTo<T>;
+      for (Component* c : _components)
+        if (c->IsAlive())
+          if (void* t = list.cast(c)) list.items.push_back({c, t});
+    }
     std::vector<T*> out;
-    for (Component* c : _components)
-      if (c->IsAlive())
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    out.reserve(list.items.size());
+    for (const TypedEntry& e : list.items)
+      if (e.component->IsAlive()) out.push_back(static_cast<T*>(e.typed));
     return out;
   }
 
@@ -150,13 +161,22 @@ class World {
   T* AddSystem(std::unique_ptr<T> system) {
     T* raw = system.get();
     _systems.push_back(std::move(system));
+    _systemOfType.clear();
     return raw;
   }
   template <class T>
   T* GetSystem() const {
+    const std::type_index key(typeid(T));
+    if (auto it = _systemOfType.find(key); it != _systemOfType.end())
+      return static_cast<T*>(it->second);
+    T* found = nullptr;
     for (const auto& s : _systems)
-      if (T* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if (T* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    _systemOfType[key] = found;  // systems are only added; AddSystem clears the cache
+    return found;
   }
 
   void StartTask(Component* owner, Task&& task);
@@ -196,7 +216,7 @@ class World {
   void UnloadAllExceptKept();
   void FreeGraveyard();
   template <class F>
-  void Dispatch(F&& f);
+  void Dispatch(uint8_t hook, F&& f);
 
   TimeState _time;
   InputState _input;
@@ -208,6 +228,21 @@ class World {
   int _loadCounter = 0;
   uint64_t _sequence = 0;
   std::vector<Component*> _components;
+  struct TypedEntry {
+    Component* component;
+    void* typed;  // the same object as T*
+  };
+  struct TypedList {
+    void* (*cast)(Component*) = nullptr;  // the component as T*, or null
+    std::vector<TypedEntry> items;        // in dispatch order
+  };
+  template <class T>
+  static void* CastTo(Component* c) {
+    T* t = dynamic_cast<T*>(c);
+    return t ? static_cast<void*>(t) : nullptr;
+  }
+  mutable std::unordered_map<std::type_index, TypedList> _typed;
+  mutable std::unordered_map<std::type_index, void*> _systemOfType;
   std::vector<Component*> _pendingStart;
   std::vector<std::unique_ptr<WorldSystem>> _systems;
   struct RunningTask {

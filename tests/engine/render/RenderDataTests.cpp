@@ -385,6 +385,71 @@ TEST(VisibilityTest, LayerCullDistancesLimitTheirLayersOnly) {
   EXPECT_EQ(w.system->LastFrame().main.meshes.size(), drawn);
 }
 
+// World bounds are kept between frames: each change that moves them must show.
+TEST(VisibilityTest, WorldBoundsFollowParentsMeshEditsAndReplacedFilters) {
+  RenderWorld w;
+  w.MainCamera();
+  Node* parent = w.world.CreateNode("Parent");
+  Node* box = w.Box("Box", {0, 0, 10});
+  box->SetParent(parent);
+  auto* r = box->GetComponent<MeshRenderer>();
+  auto fresh = [&] { return r->LocalBounds().Transformed(box->LocalToWorld()); };
+  auto expectFresh = [&](const char* after) {
+    BoundingBox b = r->WorldBounds(), f = fresh();
+    EXPECT_TRUE(Vector3::Approximately(b.center, f.center)) << after;
+    EXPECT_TRUE(Vector3::Approximately(b.extents, f.extents)) << after;
+  };
+  w.world.Frame(DT);
+  EXPECT_TRUE(r->IsVisible());
+  expectFresh("first frame");
+
+  parent->SetPosition({0, 0, -30});  // only the parent moves
+  expectFresh("parent moved");
+  w.world.Frame(DT);
+  EXPECT_FALSE(r->IsVisible()) << "behind the camera with its parent";
+
+  parent->SetPosition({0, 0, 0});
+  box->GetComponent<MeshFilter>()->GetMesh()->SetBounds({{0, 0, 0}, {4, 4, 4}});
+  expectFresh("own mesh given new bounds");
+  EXPECT_FLOAT_EQ(r->WorldBounds().extents.x, 4);
+
+  w.world.Destroy(box->GetComponent<MeshFilter>());
+  EXPECT_FLOAT_EQ(r->WorldBounds().extents.x, 0) << "no filter, no mesh";
+  box->AddComponent<MeshFilter>()->SetPrimitive("box");
+  expectFresh("a new filter");
+  EXPECT_FLOAT_EQ(r->WorldBounds().extents.x, 0.5f);
+  w.world.Frame(DT);
+  EXPECT_TRUE(r->IsVisible());
+  EXPECT_EQ(w.system->LastFrame().main.meshes.size(), 1u);
+}
+
+TEST(VisibilityTest, WithoutGatheringHooksStillRunAndOneOffRendersAreDropped) {
+  RenderWorld w;
+  w.system->SetGatherFrames(false);
+  Node* main = w.MainCamera();
+  Node* box = w.Box("Box", {0, 0, 10});
+  auto* probe = box->AddComponent<VisibilityProbe>();
+  Node* second = w.world.CreateNode("Second Camera");
+  auto* copy = second->AddComponent<Camera>();
+  copy->SetEnabled(false);
+  copy->CopyFrom(*main->GetComponent<Camera>());
+  copy->RenderWithReplacement(std::make_shared<Material>("Intermediate"), "");
+  w.world.Frame(DT);
+  EXPECT_EQ(probe->visible, 1);
+  EXPECT_TRUE(box->GetComponent<MeshRenderer>()->IsVisible());
+  const RenderList& list = w.system->LastFrame();
+  EXPECT_EQ(list.frame, w.world.GetTime().frameCount);
+  EXPECT_FALSE(list.hasMainView);
+  EXPECT_TRUE(list.main.meshes.empty());
+  EXPECT_TRUE(list.extraViews.empty());
+
+  w.system->SetGatherFrames(true);
+  w.world.Frame(DT);
+  EXPECT_TRUE(w.system->LastFrame().hasMainView);
+  EXPECT_EQ(w.system->LastFrame().main.meshes.size(), 1u);
+  EXPECT_TRUE(w.system->LastFrame().extraViews.empty()) << "the request went with its frame";
+}
+
 // ---- meshes ----
 
 TEST(MeshTest, HeightfieldGridSizesNormalsAndBounds) {

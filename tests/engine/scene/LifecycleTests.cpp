@@ -1,6 +1,7 @@
 // The frame's order of hooks, destruction semantics, execution order, and time in physics steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -274,4 +275,102 @@ TEST(Transform, ParentingKeepsWorldPoseAndInverseTransforms) {
               1e-5f);
   b->SetParent(nullptr, true);
   EXPECT_NEAR((b->Position() - Vector3(1, 2, 5)).Magnitude(), 0.0f, 1e-5f);
+}
+
+namespace {
+// A second base that is not a Component: FindAll finds it by cross-cast.
+class Tagged {
+ public:
+  virtual ~Tagged() = default;
+};
+class TaggedLate : public Late, public Tagged {};
+
+// Every live T in Components(), in its order: what FindAll<T> must give.
+template <class T>
+std::vector<T*> Scan(const World& w) {
+  std::vector<T*> out;
+  for (Component* c : w.Components())
+    if (c->IsAlive())
+      if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+  return out;
+}
+}  // namespace
+
+TEST(Lifecycle, FindAllKeepsDispatchOrderThroughCreationDestructionAndActivation) {
+  TestWorld t;
+  Node* a = t.world.CreateNode("A");
+  Add<Late>(a, "late1");
+  Add<Recorder>(a, "plain1");
+  // The lists exist from the first call on and are kept up to date from then.
+  EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
+  EXPECT_TRUE(t.world.FindAll<Tagged>().empty());
+
+  Node* b = t.world.CreateNode("B");
+  b->SetActive(false);
+  Add<TaggedLate>(b, "tagged");  // not created while its node is inactive
+  Add<Early>(a, "early1");       // goes before everything already there
+  EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
+  EXPECT_EQ(t.world.FindAll<Early>().size(), 1u);
+  EXPECT_TRUE(t.world.FindAll<Tagged>().empty());
+
+  b->SetActive(true);
+  ASSERT_EQ(t.world.FindAll<Tagged>().size(), 1u);
+  EXPECT_EQ(t.world.FindAll<Late>(), Scan<Late>(t.world));
+
+  // Destroyed: gone at once, before its memory is freed at the frame's end, and after.
+  Recorder* plain = a->GetComponent<Recorder>();
+  for (Recorder* r : a->GetComponents<Recorder>())
+    if (r->id == "plain1") plain = r;
+  t.world.Destroy(plain);
+  std::vector<Recorder*> now = t.world.FindAll<Recorder>();
+  EXPECT_EQ(std::count(now.begin(), now.end(), plain), 0);
+  EXPECT_EQ(now, Scan<Recorder>(t.world));
+  t.world.Destroy(b);
+  EXPECT_TRUE(t.world.FindAll<Tagged>().empty());
+  t.Frame();
+  EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
+  EXPECT_EQ(t.world.FindAll<Recorder>().size(), 2u);
+}
+
+namespace {
+// Overrides the frame hook only; its unregistered subclass adds the late frame hook.
+class FrameOnly : public Component {
+ public:
+  int frames = 0;
+  void OnFrame() override { ++frames; }
+};
+class LateToo : public FrameOnly {
+ public:
+  int lateFrames = 0;
+  void OnLateFrame() override { ++lateFrames; }
+};
+struct RegisterFrameOnly {
+  RegisterFrameOnly() { TypeRegistry::Get().AddComponent<FrameOnly, Component>("TestFrameOnly"); }
+};
+RegisterFrameOnly registerFrameOnly;
+}  // namespace
+
+TEST(Lifecycle, HooksAreSkippedOnlyWhereTheObjectsOwnTypeLeavesThemEmpty) {
+  static_assert(Component::HooksOf<FrameOnly>() == Component::FRAME_HOOK);
+  static_assert(Component::HooksOf<LateToo>() ==
+                (Component::FRAME_HOOK | Component::LATE_FRAME_HOOK));
+  static_assert(
+      Component::HooksOf<Recorder>() ==
+      (Component::PHYSICS_STEP_HOOK | Component::FRAME_HOOK | Component::LATE_FRAME_HOOK));
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  auto* registered = n->AddComponent<FrameOnly>();
+  auto* made =
+      static_cast<FrameOnly*>(n->AttachComponent(TypeRegistry::Get().Create("TestFrameOnly")));
+  // An unregistered subclass, even one given its base's entry, keeps every hook it overrides.
+  auto sub = std::make_unique<LateToo>();
+  sub->InitType(TypeRegistry::Get().Find("TestFrameOnly"), true);
+  auto* late = static_cast<LateToo*>(n->AttachComponent(std::move(sub)));
+  auto* plain = n->AddComponent<LateToo>();
+  t.Frames(3);
+  EXPECT_EQ(registered->frames, 3);
+  EXPECT_EQ(made->frames, 3);
+  EXPECT_EQ(late->frames, 3);
+  EXPECT_EQ(late->lateFrames, 3);
+  EXPECT_EQ(plain->lateFrames, 3);
 }

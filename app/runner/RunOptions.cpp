@@ -34,6 +34,7 @@ std::string RunUsage() {
          "N]\n"
          "               [--size WxH] [--input FILE] [--data-dir DIR] [--content DIR]\n"
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
+         "               [--check]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
          "       brannok json check FILE\n"
          "       brannok nav bake SCENE_FILE [--content DIR] [--check]\n";
@@ -120,6 +121,9 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       o.screenshotAt = s;
+    } else if (a == "--check") {
+      // A checked run: see RunCheck.
+      o.check = true;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return std::nullopt;

@@ -16,6 +16,7 @@
 //   --dump PATH           at the end, print the node's components (and those of the nodes below
 //                         it) with their fields and run-time state as JSON
 //   --quiet               no per-frame log echo
+//   --check               fail the run at the first broken creature, stuck task or logged error
 
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ struct RunOptions {
   // Set when the game fell back to a headless run for want of a display: once a second it says
   // where the mother and the camera are.
   bool narrate = false;
+
+  // A checked run: the run fails (exit code 3, the frame and the node named) at the first
+  // non-finite creature, creature below the ground, overlong task wait or error-level log line.
+  bool check = false;
 };
 
 // Parses the arguments after the program name; on an error returns nothing and sets `error`.

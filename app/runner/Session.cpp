@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/runner/GameSetup.h"
+#include "app/runner/RunCheck.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -156,6 +157,8 @@ bool Session::Begin(const RunOptions& options) {
     _world->AddSystem(std::make_unique<TraceSystem>(*_world, _options.trace, _out));
   }
 
+  if (_options.check) _check = _world->AddSystem(std::make_unique<RunCheck>(*_world, FixedDelta()));
+
   if (!_world->LoadSceneNow(_startScene, error)) {
     _err << "brannok: " << error << '\n';
     return false;
@@ -219,7 +222,12 @@ void Session::SetLiveInput(engine::InputSource* source) {
   _world->SetInputSource(source);
 }
 
+std::string Session::CheckFailure() const {
+  return _check ? _check->Failure() : std::string();
+}
+
 bool Session::Finished() const {
+  if (_check && _check->Failed()) return true;
   if (_world->GetInput().QuitRequested()) return true;
   return _frameLimit >= 0 && _frames >= _frameLimit;
 }
@@ -246,6 +254,10 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   if (!s.Begin(options)) return 1;
   while (!s.Finished()) s.Frame(s.NextDelta());
   s.End();
+  if (const std::string failure = s.CheckFailure(); !failure.empty()) {
+    err << "brannok: " << failure << '\n';
+    return 3;
+  }
   return 0;
 }
 

@@ -18,6 +18,8 @@ class InputSource;
 
 namespace app {
 
+class RunCheck;
+
 class Session {
  public:
   Session(std::ostream& out, std::ostream& err);
@@ -38,6 +40,8 @@ class Session {
   double FixedDelta() const { return 1.0 / _options.fps; }
   long long FrameCount() const { return _frames; }
   const RunOptions& Options() const { return _options; }
+  // The failure of a checked run (`--check`), or empty.
+  std::string CheckFailure() const;
   // Replaces the scripted input (the front-end feeds live input).
   void SetLiveInput(engine::InputSource* source);
 
@@ -54,6 +58,7 @@ class Session {
   long long _frameLimit = 0;
   bool _scriptQuits = false;
   std::string _startScene;
+  RunCheck* _check = nullptr;
 };
 
 // Runs headless to the end; the process exit code.

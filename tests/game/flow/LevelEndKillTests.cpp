@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -55,12 +57,15 @@ int GenerationOf(const BrannokPlayerPrefs& prefs) {
 
 class LevelEndKill : public FlowTest {
  protected:
-  // The child: level ends of generations from `g` on, without end. A byte goes down `ready`
-  // on the frame before each save.
-  [[noreturn]] void PlayLevelEnds(int g, int ready) {
+  // The child: level ends of generations from `g` on, without end. It writes 'r' down `pipe` on
+  // the frame before each save and 's' once the frame with the save is over.
+  [[noreturn]] void PlayLevelEnds(int g, int pipe) {
     BrannokPlayerPrefs::SetInstance(nullptr);
     gameplay_test::GameplayWorld w;
     Level l = MakeLevel(w, CUBS);
+    auto tell = [pipe](char c) {
+      if (::write(pipe, &c, 1) != 1) std::_Exit(3);
+    };
     for (;; ++g) {
       for (int n = 0; n < CUBS; ++n)
         l.cubs[static_cast<size_t>(n)]->SetChildValues(SizeOf(g, n), 1);
@@ -68,17 +73,19 @@ class LevelEndKill : public FlowTest {
       bool told = false;
       while (!SaveManager::LoadingLevel()) {
         if (!told && l.save->Delay() <= 1.5f * STEP) {
-          const char byte = 1;
-          if (::write(ready, &byte, 1) != 1) std::_Exit(3);
+          tell('r');
           told = true;
         }
         w.Step();
       }
+      tell('s');
       SaveManager::SetLoadingLevel(false);
       w.Step(2);
     }
   }
 };
+
+using Clock = std::chrono::steady_clock;
 
 TEST_F(LevelEndKill, EverySaveLoadsWholeAsTheOldOrTheNewProgress) {
   int runs = 25;
@@ -93,8 +100,10 @@ TEST_F(LevelEndKill, EverySaveLoadsWholeAsTheOldOrTheNewProgress) {
     l.save->Save(LevelOf(1));
   }
   std::mt19937 rng(2024);
-  // Up to 8 ms after the frame before the save: before, during and after the write and its syncs.
-  std::uniform_int_distribution<int> delayUs(0, 8000);
+  // The time from the frame before the save to the end of the save's frame, measured on the
+  // level ends a child gets through; each kill falls at a random moment of that span (and a
+  // little after it), so that most land in the frame that writes the file.
+  double spanUs = 2000;
   int unchanged = 0, advanced = 0, bad = 0;
   for (int run = 0; run < runs; ++run) {
     int pipe[2];
@@ -106,11 +115,21 @@ TEST_F(LevelEndKill, EverySaveLoadsWholeAsTheOldOrTheNewProgress) {
       PlayLevelEnds(known + 1, pipe[1]);
     }
     ::close(pipe[1]);
+    auto await = [&](char expected) {
+      char c = 0;
+      return ::read(pipe[0], &c, 1) == 1 && c == expected;
+    };
     // Kill during the first or a later level end of this child.
     const int skip = static_cast<int>(rng() % 3);
-    char byte = 0;
     bool ready = true;
-    for (int i = 0; i <= skip && ready; ++i) ready = ::read(pipe[0], &byte, 1) == 1;
+    for (int i = 0; i < skip && ready; ++i) {
+      ready = await('r');
+      const auto from = Clock::now();
+      ready = ready && await('s');
+      spanUs = std::chrono::duration<double, std::micro>(Clock::now() - from).count();
+    }
+    ready = ready && await('r');
+    std::uniform_real_distribution<double> delayUs(0, 1.2 * spanUs);
     ::usleep(static_cast<useconds_t>(delayUs(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -131,9 +150,9 @@ TEST_F(LevelEndKill, EverySaveLoadsWholeAsTheOldOrTheNewProgress) {
     known = g;
   }
   std::printf(
-      "%d kills during level ends: %d loads gave the old progress, %d a newer one, "
-      "%d were damaged or missing\n",
-      runs, unchanged, advanced, bad);
+      "%d kills during level ends (a save's frame and the one before it took %.0f us): "
+      "%d loads gave the old progress, %d a newer one, %d were damaged or missing\n",
+      runs, spanUs, unchanged, advanced, bad);
   EXPECT_GT(advanced, 0) << "some kills came after a save";
 }
 

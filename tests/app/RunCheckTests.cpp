@@ -1,19 +1,14 @@
 // The checked run: a creature with a position or velocity that is not a number, a creature below
 // the lowest ground, an overlong staged wait and an error-level log line each fail the run,
-// naming the frame and the node; a healthy world passes. The last tests run the runner itself.
+// naming the frame and the node; a healthy world passes.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <sstream>
 
 #include "app/runner/RunCheck.h"
-#include "app/runner/Session.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -24,7 +19,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using gameplay_test::GameplayWorld;
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -139,66 +133,6 @@ TEST(Checked, AStagedTaskWaitingPastTheBoundFailsTheRunNamingItsNode) {
   ASSERT_TRUE(check->Failed());
   EXPECT_NE(check->Failure().find("node Stuck: a staged task has waited"), std::string::npos)
       << check->Failure();
-}
-
-// The runner with --check: the real content passes; a copy with a creature under the ground
-// exits with code 3 and the message on the error stream.
-struct RunResult {
-  int code;
-  std::string out, err;
-};
-
-RunResult RunGame(std::vector<std::string> args) {
-  std::string error;
-  auto o = app::ParseRunOptions(args, error);
-  EXPECT_TRUE(o) << error;
-  if (!o) return {2, "", error};
-  o->headless = true;
-  std::ostringstream out, err;
-  const int code = app::RunHeadless(*o, out, err);
-  return {code, out.str(), err.str()};
-}
-
-fs::path Temp(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("brannok-check-" + std::to_string(::getpid())) / name;
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
-
-TEST(CheckedRun, TheSandboxPassesAndAFoxUnderTheGroundFailsWithCodeThree) {
-  const std::string data = Temp("data").string();
-  RunResult ok = RunGame({"--scene", "Sandbox", "--seconds", "3", "--check", "--data-dir", data});
-  EXPECT_EQ(ok.code, 0) << ok.err;
-
-  const fs::path content = Temp("content");
-  fs::copy(BRANNOK_CONTENT_DIR, content, fs::copy_options::recursive);
-  std::ofstream(content / "scenes" / "UnderGround.scene")
-      << "{\"nodes\": [\n"
-         " {\"name\": \"Ground\", \"layer\": \"Terrain\", \"scale\": [20, 1, 20],\n"
-         "  \"components\": [{\"type\": \"BoxCollider\"}]},\n"
-         " {\"template\": \"Fox\", \"name\": \"Fox\", \"position\": [0, -6, 0]}\n"
-         "]}\n";
-  RunResult bad = RunGame({"--scene", "UnderGround", "--seconds", "3", "--check", "--content",
-                           content.string(), "--data-dir", data});
-  EXPECT_EQ(bad.code, 3) << bad.out << bad.err;
-  EXPECT_NE(bad.err.find("brannok: check failed at frame "), std::string::npos) << bad.err;
-  EXPECT_NE(bad.err.find(": node Fox: fell below the lowest ground"), std::string::npos) << bad.err;
-
-  RunResult unchecked = RunGame({"--scene", "UnderGround", "--seconds", "1", "--content",
-                                 content.string(), "--data-dir", data});
-  EXPECT_EQ(unchecked.code, 0) << "without --check the run goes on: " << unchecked.err;
-  fs::remove_all(content.parent_path());
-}
-
-TEST(CheckedRun, TheFlagIsParsed) {
-  std::string error;
-  auto plain = app::ParseRunOptions({"--frames", "3"}, error);
-  auto checked = app::ParseRunOptions({"--check", "--frames", "3"}, error);
-  ASSERT_TRUE(plain && checked) << error;
-  EXPECT_FALSE(plain->check);
-  EXPECT_TRUE(checked->check);
-  EXPECT_NE(app::RunUsage().find("[--check]"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Task.h"
 #include "game/gameplay/ZiraMovement.h"
 
@@ -54,9 +55,13 @@ void RunCheck::CheckLog() {
 }
 
 std::optional<float> RunCheck::LowestGround() {
+  // A new scene may take the address of the one it replaced, so its name counts too (the same
+  // scene loaded again has the same ground).
   const engine::Scene* active = _world.ActiveScene();
-  if (active == _groundScene) return _lowestGround;
+  const std::string name = active ? active->Name() : std::string();
+  if (active == _groundScene && name == _groundSceneName) return _lowestGround;
   _groundScene = active;
+  _groundSceneName = name;
   _lowestGround.reset();
   const int terrain = engine::Layers::NameToLayer("Terrain");
   if (terrain < 0) return _lowestGround;
@@ -80,9 +85,9 @@ void RunCheck::CheckCreatures() {
     const engine::Vector3 v = creature->Velocity();
     if (!Finite(p)) return Fail(node.Path(), "position is not finite " + Text(p));
     if (!Finite(v)) return Fail(node.Path(), "velocity is not finite " + Text(v));
-    if (ground && p.y < *ground - FALL_MARGIN)
-      return Fail(node.Path(), engine::Log::Join("fell below the lowest ground (y ", p.y, " under ",
-                                                 *ground, ")"));
+    if (ground && node.ActiveInHierarchy() && p.y < *ground - FALL_MARGIN)
+      return Fail(node.Path(), engine::Log::Join("fell below the lowest ground (y ", p.y,
+                                                 ", the ground's bottom at ", *ground, ")"));
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // RunCheck: the watch of a checked run (`--check`). After every frame it looks for a creature
-// whose position or velocity is not finite, a creature below the lowest ground of the level
-// (the bottom of its "Terrain" colliders, less FALL_MARGIN), a staged task that has waited
+// whose position or velocity is not finite, an active creature below the lowest ground of the
+// level (the bottom of its "Terrain" colliders, less FALL_MARGIN), a staged task that has waited
 // longer than TASK_WAIT_LIMIT seconds of frames, and an error-level log line. The first fault
 // ends the run; Failure() names the frame and the node.
 
@@ -48,6 +48,7 @@ class RunCheck : public engine::WorldSystem {
   std::unique_ptr<engine::LogCapture> _log;
   std::optional<std::string> _failure;
   const engine::Scene* _groundScene = nullptr;
+  std::string _groundSceneName;
   std::optional<float> _lowestGround;
 };
 

@@ -46,6 +46,7 @@ std::string RunUsage() {
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
          "               [--quality N]\n"
          "               [--autoplay [--levels N] [--journal FILE]]\n"
+         "               [--check]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
          "       brannok json check FILE      (the save codec's dialect)\n"
          "       brannok content check [DIR]  (every scene and template of a content folder)\n"
@@ -165,6 +166,9 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
       o.quality = static_cast<int>(q);
     } else if (int r = ParseAutoplayFlag(args, i, o, error); r != 0) {
       if (r < 0) return std::nullopt;
+    } else if (a == "--check") {
+      // A checked run: see RunCheck.
+      o.check = true;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return std::nullopt;

@@ -20,6 +20,7 @@
 //   --autoplay            play by itself (new game from the menu, then level after level)
 //   --levels N            with --autoplay: stop after N levels
 //   --journal FILE        with --autoplay: write its input as a journal for --input
+//   --check               fail the run at the first broken creature, stuck task or logged error
 
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ struct RunOptions {
   bool autoplay = false;
   int autoplayLevels = 0;
   std::string journal;
+
+  // A checked run: the run fails (exit code 3, the frame and the node named) at the first
+  // non-finite creature, creature below the ground, overlong task wait or error-level log line.
+  bool check = false;
 };
 
 // Parses the arguments after the program name; on an error returns nothing and sets `error`.

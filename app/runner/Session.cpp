@@ -10,6 +10,7 @@
 #include "app/runner/Autoplay.h"
 #include "app/runner/ContentCheck.h"
 #include "app/runner/GameSetup.h"
+#include "app/runner/RunCheck.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -192,6 +193,8 @@ bool Session::Begin(const RunOptions& options) {
     _world->AddSystem(std::make_unique<TraceSystem>(*_world, _options.trace, _out));
   }
 
+  if (_options.check) _check = _world->AddSystem(std::make_unique<RunCheck>(*_world, FixedDelta()));
+
   if (!_world->LoadSceneNow(_startScene, error)) {
     _err << "brannok: " << error << '\n';
     return false;
@@ -262,7 +265,12 @@ void Session::SetLiveInput(engine::InputSource* source) {
   _world->SetInputSource(source);
 }
 
+std::string Session::CheckFailure() const {
+  return _check ? _check->Failure() : std::string();
+}
+
 bool Session::Finished() const {
+  if (_check && _check->Failed()) return true;
   if (_world->GetInput().QuitRequested()) return true;
   if (_timeLimit >= 0) return _world->GetTime().frameClock + 1e-9 >= _timeLimit;
   return _frameLimit >= 0 && _frames >= _frameLimit;
@@ -293,6 +301,10 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   if (auto* render = s.World().GetSystem<engine::RenderSystem>()) render->SetGatherFrames(false);
   while (!s.Finished()) s.Frame(s.NextDelta());
   s.End();
+  if (const std::string failure = s.CheckFailure(); !failure.empty()) {
+    err << "brannok: " << failure << '\n';
+    return 3;
+  }
   return s.ExitCode();
 }
 

@@ -19,6 +19,7 @@ class InputSource;
 namespace app {
 
 class Autoplay;
+class RunCheck;
 
 class Session {
  public:
@@ -43,6 +44,8 @@ class Session {
   const RunOptions& Options() const { return _options; }
   // The exit code of the run: 0, or the autoplay's code when it got stuck.
   int ExitCode() const;
+  // The failure of a checked run (`--check`), or empty.
+  std::string CheckFailure() const;
   // Replaces the scripted input (the front-end feeds live input).
   void SetLiveInput(engine::InputSource* source);
 
@@ -61,6 +64,7 @@ class Session {
   double _timeLimit = -1;  // a window run's --seconds, in game time
   bool _scriptQuits = false;
   std::string _startScene;
+  RunCheck* _check = nullptr;
 };
 
 // Runs headless to the end; the process exit code.

@@ -67,9 +67,18 @@ std::optional<std::string> Files::ReadText(const fs::path& path) {
 }
 
 namespace {
-bool Fail(std::string* error, const std::string& what) {
-  if (error) *error = what + ": " + std::strerror(errno);
+bool Fail(std::string* error, const std::string& what, int err) {
+  if (error) *error = what + ": " + std::strerror(err);
   return false;
+}
+
+// Closes and removes a temporary file whose write failed; the failure's errno is returned, as
+// the clean-up may change errno.
+int Discard(int fd, const fs::path& tmp) {
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  ::unlink(tmp.c_str());
+  return err;
 }
 }  // namespace
 
@@ -96,7 +105,7 @@ bool Files::WriteAtomic(const fs::path& path, const void* data, size_t size, std
   if (!folder.empty()) fs::create_directories(folder, ec);
   std::string pattern = path.string() + ".tmp.XXXXXX";
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path.string());
+  if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path.string(), errno);
   const fs::path tmp = pattern;
   ::fchmod(fd, 0644);
   const char* p = static_cast<const char*>(data);
@@ -105,23 +114,16 @@ bool Files::WriteAtomic(const fs::path& path, const void* data, size_t size, std
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return Fail(error, "cannot write " + tmp.string());
+      return Fail(error, "cannot write " + tmp.string(), Discard(fd, tmp));
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return Fail(error, "cannot sync " + tmp.string());
-  }
-  ::close(fd);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return Fail(error, "cannot replace " + path.string());
-  }
+  if (::fsync(fd) != 0) return Fail(error, "cannot sync " + tmp.string(), Discard(fd, tmp));
+  // Some file systems report a failed write only when the file is closed.
+  if (::close(fd) != 0) return Fail(error, "cannot close " + tmp.string(), Discard(-1, tmp));
+  if (::rename(tmp.c_str(), path.c_str()) != 0)
+    return Fail(error, "cannot replace " + path.string(), Discard(-1, tmp));
   int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);

@@ -181,6 +181,9 @@ class World {
 
   void StartTask(Component* owner, Task&& task);
   size_t TaskCount() const { return _tasks.size(); }
+  // The i-th running task and its owner (null once gone), for checks that watch waits.
+  const Task& TaskAt(size_t i) const { return _tasks[i].task; }
+  Component* TaskOwnerAt(size_t i) const { return _tasks[i].owner.Get(); }
 
   // Live components in dispatch order (execution order, then scene, node and component order).
   const std::vector<Component*>& Components() const { return _components; }

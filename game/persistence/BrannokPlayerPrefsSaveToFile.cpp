@@ -83,15 +83,20 @@ void BrannokPlayerPrefsSaveToFile::Load() {
 }
 
 void BrannokPlayerPrefsSaveToFile::Save() {
+  std::string error;
   try {
     const std::vector<uint8_t> bytes = SaveFileFormat::Write(_data);
-    std::string error;
-    if (!engine::Files::WriteAtomic(GetFileName(), bytes.data(), bytes.size(), &error)) {
-      engine::Log::Error("Could not save prefs. ", error);
+    if (engine::Files::WriteAtomic(GetFileName(), bytes.data(), bytes.size(), &error)) {
+      _saveFailing = false;
+      return;
     }
   } catch (const std::exception& e) {
-    engine::Log::Error("Could not save prefs. ", e.what());
+    error = e.what();
   }
+  // A full disk or a read-only folder fails every save: the player is told once, and again
+  // only after a save has worked in between.
+  if (!_saveFailing) engine::Log::Error("Could not save prefs. ", error);
+  _saveFailing = true;
 }
 
 void BrannokPlayerPrefsSaveToFile::Clear() {

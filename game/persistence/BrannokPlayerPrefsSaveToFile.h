@@ -3,7 +3,8 @@
 // Save() rewrites it whole through a temporary file, so an interrupted save keeps the previous
 // one. A file that fails its checksum or cannot be parsed is moved aside as "save.grt.bad.N" and
 // the store starts empty ("Failed CRC, discarding prefs." / "Prefs file not loaded: ...").
-// No error reaches the caller.
+// A failed save logs "Could not save prefs. " once, until a save works again; the values stay in
+// memory. No error reaches the caller.
 
 #include <filesystem>
 #include <optional>
@@ -59,6 +60,8 @@ class BrannokPlayerPrefsSaveToFile : public BrannokPlayerPrefs {
   std::filesystem::path GetFileName() const;
 
   PrefsData _data;
+  // The last save failed (its error was logged; further failures are not).
+  bool _saveFailing = false;
 };
 
 }  // namespace game

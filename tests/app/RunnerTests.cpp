@@ -308,3 +308,40 @@ TEST(ContentCheck, EveryBrokenSceneAndTemplateIsReportedAndTheExitIsNonZero) {
   EXPECT_EQ(app::RunContentCommand({"check", (c / "nowhere").string()}, "", out2, err2), 1);
   EXPECT_EQ(app::RunContentCommand({"verify"}, "", out2, err2), 2);
 }
+
+// The runner with --check: the real content passes; a copy with a creature under the ground
+// exits with code 3 and the message on the error stream.
+TEST(Runner, UnderCheckTheSandboxPassesAndAFoxUnderTheGroundFailsWithCodeThree) {
+  const std::string data = Folder("check-data").string();
+  RunResult ok = RunWith({"--scene", "Sandbox", "--seconds", "3", "--check", "--data-dir", data});
+  EXPECT_EQ(ok.code, 0) << ok.err;
+
+  const fs::path content = Folder("check-content");
+  fs::copy(BRANNOK_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ofstream(content / "scenes" / "UnderGround.scene")
+      << "{\"nodes\": [\n"
+         " {\"name\": \"Ground\", \"layer\": \"Terrain\", \"scale\": [20, 1, 20],\n"
+         "  \"components\": [{\"type\": \"BoxCollider\"}]},\n"
+         " {\"template\": \"Fox\", \"name\": \"Fox\", \"position\": [0, -6, 0]}\n"
+         "]}\n";
+  RunResult bad = RunWith({"--scene", "UnderGround", "--seconds", "3", "--check", "--content",
+                           content.string(), "--data-dir", data});
+  EXPECT_EQ(bad.code, 3) << bad.out << bad.err;
+  EXPECT_NE(bad.err.find("brannok: check failed at frame "), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find(": node Fox: fell below the lowest ground"), std::string::npos) << bad.err;
+
+  RunResult unchecked = RunWith({"--scene", "UnderGround", "--seconds", "1", "--content",
+                                 content.string(), "--data-dir", data});
+  EXPECT_EQ(unchecked.code, 0) << "without --check the run goes on: " << unchecked.err;
+  fs::remove_all(content);
+}
+
+TEST(Runner, TheCheckFlagIsParsed) {
+  std::string error;
+  auto plain = app::ParseRunOptions({"--frames", "3"}, error);
+  auto checked = app::ParseRunOptions({"--check", "--frames", "3"}, error);
+  ASSERT_TRUE(plain && checked) << error;
+  EXPECT_FALSE(plain->check);
+  EXPECT_TRUE(checked->check);
+  EXPECT_NE(app::RunUsage().find("[--check]"), std::string::npos);
+}

@@ -24,6 +24,7 @@
 #include "game/hazards/RegisterHazards.h"
 #include "game/hazards/RegisterWavesAndFrights.h"
 #include "game/ui/RegisterUi.h"
+#include "game/world/RegisterEnvironment.h"
 #include "game/world/RegisterWorld.h"
 
 namespace game {
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
   engine::RegisterRenderTypes(r);
   // The game's rooms, bases before the types built on them.
   game::RegisterWorldTypes(r);
+  game::RegisterEnvironmentTypes(r);
   game::RegisterAudioTypes(r);
   game::RegisterUiTypes(r);
   game::RegisterSoundTypes(r);

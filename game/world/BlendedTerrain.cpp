@@ -43,6 +43,11 @@ void BlendedTerrain::OnStart() {
   Rebuild();
 }
 
+void BlendedTerrain::OnDestroy() {
+  engine::Shader::SetGlobalTexture("_GroundHeightMap", nullptr);
+  engine::Shader::SetGlobalVector("_GroundScale", {0, 0, 0, 0});
+}
+
 void BlendedTerrain::Rebuild() {
   Vector3 s = GetNode().LossyScale();
   float inverse[4] = {1.0f / s.x, 1.0f / s.y, 1.0f / s.z, 1.0f / _blendStrength};

@@ -25,6 +25,8 @@ class BlendedTerrain : public engine::Component {
   static void Register(engine::TypeRegistry& r);
 
   void OnStart() override;
+  // The ground values go with the level: the next one starts without them.
+  void OnDestroy() override;
   // Republishes the ground values (and rebuilds the mesh when building).
   void Rebuild();
   // The grid: (X + 1) × (Z + 1) vertices and 2 × X × Z triangles (cells at least 1 each way).

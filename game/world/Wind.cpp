@@ -110,6 +110,11 @@ void Wind::OnStart() {
   _settings._direction = GetNode().Forward();
 }
 
+void Wind::OnDestroy() {
+  engine::Shader::SetGlobalVector("_WindDirection", {0, 0, 0, 0});
+  engine::Shader::SetGlobalVector("_WindParams", {0, 0, 0, 0});
+}
+
 void Wind::OnFrame() {
   if (PauseGate::Paused()) return;
   Advance(engine::Time::SmoothDeltaTime());

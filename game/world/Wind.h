@@ -67,6 +67,8 @@ class Wind : public engine::Component {
 
   void OnStart() override;
   void OnFrame() override;
+  // The next level starts calm: both shader vectors go back to zero.
+  void OnDestroy() override;
   // One frame of the wind with frame time dt (the frame hook passes the smoothed delta).
   void Advance(float dt);
 

@@ -18,6 +18,7 @@
 #include "game/audio/RegisterAudioEmitters.h"
 #include "game/camera/RegisterCamera.h"
 #include "game/debug/RegisterDebug.h"
+#include "game/debug/RegisterDebugTools.h"
 #include "game/flow/RegisterFlow.h"
 #include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
@@ -50,6 +51,7 @@ void RegisterAllTypes() {
   game::RegisterHazardTypes(r);
   game::RegisterFlowTypes(r);
   game::RegisterDebugTypes(r);
+  game::RegisterDebugToolTypes(r);
   game::RegisterAudioEmitterTypes(r);
   game::RegisterWaveAndFrightTypes(r);
   game::ApplyExecutionOrder(r);

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Ref.h"
 #include "game/world/Billboard.h"
 #include "game/world/CopyPosition.h"
+#include "game/world/ScreenEffects.h"
 #include "game/world/TextureManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -55,6 +60,30 @@ TEST(SceneHelpers, FollowersAndBillboardsWithoutTargetsDoNothing) {
   t.Frame();
   EXPECT_FLOAT_EQ(n->Position().x, 5.0f);
   EXPECT_NEAR(n->EulerAngles().y, 90.0f, 1e-3f);
+}
+
+TEST(ScreenEffects, HalfSizeTargetNeverEmptyAndOneReplacementRenderPerFrame) {
+  for (auto [w, h, tw, th] : {std::array{1280, 720, 640, 360}, std::array{1, 1, 1, 1}}) {
+    testing_support::TestWorld t;
+    t.world.GetInput().SetScreenSize(w, h);
+    engine::Node* cam = t.world.CreateNode("Main Camera");
+    auto* main = cam->AddComponent<engine::Camera>();
+    auto* fx = cam->AddComponent<ScreenEffects>();
+    fx->_intermediateShader = std::make_shared<engine::Material>();
+    t.Frame();
+    ASSERT_NE(fx->IntermediateTarget(), nullptr);
+    EXPECT_EQ(fx->IntermediateTarget()->Width(), tw);
+    EXPECT_EQ(fx->IntermediateTarget()->Height(), th);
+    engine::Node* second = t.world.FindByPath("ScreenEffects Camera");
+    ASSERT_NE(second, nullptr);
+    auto* c = second->GetComponent<engine::Camera>();
+    EXPECT_FALSE(c->Enabled());
+    fx->OnPreRender();
+    ASSERT_EQ(c->PendingRenders().size(), 1u);
+    EXPECT_EQ(c->PendingRenders()[0].replacementTag, "RenderType");
+    EXPECT_EQ(c->TargetTexture().get(), fx->IntermediateTarget());
+    EXPECT_FLOAT_EQ(c->FieldOfView(), main->FieldOfView());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "game/world/Wind.h"
 #include "game/world/WindAffected.h"
+#include "game/world/WindTrigger.h"
 #include "tests/support/TestWorld.h"
 
 namespace game {
@@ -82,6 +83,25 @@ TEST(Wind, AtTimeZeroAndTheOriginEveryOctaveHasTheSameGust) {
   Vector3 w = f.wind->GetWindAtPoint({0, 0, 0});
   Vector3 d = f.wind->GetDirection(0);
   EXPECT_NEAR(w.Magnitude(), d.Magnitude() * g * (1 + 0.5f + 0.25f + 0.125f), 1e-4f);
+}
+
+TEST(WindTrigger, BlendsTheWindAlongItsNodeAndDoesNothingWithoutOne) {
+  {
+    testing_support::TestWorld t;
+    auto* lone = t.world.CreateNode("Gust")->AddComponent<WindTrigger>();
+    lone->Activate();  // no wind in this world
+  }
+  WindFixture f;
+  engine::Node* n = f.t.world.CreateNode("Gust");
+  n->SetEulerAngles({0, 90, 0});
+  auto* trigger = n->AddComponent<WindTrigger>();
+  trigger->_settings._masterStrength = 5;
+  trigger->Activate();
+  EXPECT_TRUE(f.wind->Blending());
+  f.wind->Advance(1.5f);
+  EXPECT_NEAR(f.wind->CurrentSettings()._masterStrength, 3.0f, 1e-4f);
+  f.wind->Advance(1.5f);
+  EXPECT_NEAR(f.wind->CurrentSettings()._direction.x, n->Forward().x, 1e-4f);
 }
 
 // A joint at the origin with its tip at `tip`, in a world with a strong wind along +x.

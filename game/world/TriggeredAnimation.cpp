@@ -30,7 +30,13 @@ void TriggeredAnimation::OnCreate() {
   if (engine::AnimationState* s = DefaultState(GetNode())) s->SetSpeed(0);
 }
 
+void TriggeredAnimation::OnStart() {
+  if (_triggered) return;
+  if (engine::AnimationState* s = DefaultState(GetNode())) s->SetSpeed(0);
+}
+
 void TriggeredAnimation::Trigger() {
+  _triggered = true;
   if (engine::AnimationState* s = DefaultState(GetNode())) s->SetSpeed(1);
   if (_clip)
     if (engine::Ref<AudioManager> audio = AudioManager::Get())

@@ -20,11 +20,16 @@ class TriggeredAnimation : public engine::Component {
  public:
   static void Register(engine::TypeRegistry& r);
   void OnCreate() override;
+  // Holds the clip again in case the animation made its states after this creation hook.
+  void OnStart() override;
   void Trigger();
 
   std::shared_ptr<engine::AudioClip> _clip;
   float _minDistance = 5;
   float _maxDistance = 30;
+
+ private:
+  bool _triggered = false;
 };
 
 class TriggerAnimation : public engine::Component {

@@ -18,12 +18,14 @@
 #include "game/audio/RegisterAudioEmitters.h"
 #include "game/camera/RegisterCamera.h"
 #include "game/debug/RegisterDebug.h"
+#include "game/debug/RegisterDebugTools.h"
 #include "game/flow/RegisterFlow.h"
 #include "game/gameplay/RegisterGameplay.h"
 #include "game/gameplay/sounds/RegisterSounds.h"
 #include "game/hazards/RegisterHazards.h"
 #include "game/hazards/RegisterWavesAndFrights.h"
 #include "game/ui/RegisterUi.h"
+#include "game/world/RegisterEnvironment.h"
 #include "game/world/RegisterWorld.h"
 
 namespace game {
@@ -40,6 +42,7 @@ void RegisterAllTypes() {
   engine::RegisterRenderTypes(r);
   // The game's rooms, bases before the types built on them.
   game::RegisterWorldTypes(r);
+  game::RegisterEnvironmentTypes(r);
   game::RegisterAudioTypes(r);
   game::RegisterUiTypes(r);
   game::RegisterSoundTypes(r);
@@ -48,6 +51,7 @@ void RegisterAllTypes() {
   game::RegisterHazardTypes(r);
   game::RegisterFlowTypes(r);
   game::RegisterDebugTypes(r);
+  game::RegisterDebugToolTypes(r);
   game::RegisterAudioEmitterTypes(r);
   game::RegisterWaveAndFrightTypes(r);
   game::ApplyExecutionOrder(r);

@@ -12,12 +12,38 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+// The wind (global): direction x strength and the wind clock; persistence and position variation.
+uniform vec4 _WindDirection;
+uniform vec4 _WindParams;
+// Foliage (material): how far a vertex moves per unit of wind and height above _WindBase.
+uniform float _WindBend;
+uniform float _WindBase;
+// Water (material): a surface above 0 is displaced by the red channel of its noise map.
+uniform float _Water;
+uniform float _Scale;
+uniform float _Strength;
+uniform sampler2D _WaterMap;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+// Four octaves of gusts, each twice as fast and weaker by the persistence.
+float Gust(vec3 p) {
+  float q = _WindParams.x;
+  float t = _WindDirection.w;
+  float k = (length(p) + length(p + vec3(500.0, 100.0, 0.0))) * _WindParams.y;
+  vec4 g = sin(vec4(k) + vec4(1.0, 2.0, 4.0, 8.0) * t) * 0.5 + 0.5;
+  return g.x + g.y * q + g.z * q * q + g.w * q * q * q;
+}
 void main() {
   vec4 w = uModel * vec4(aPosition, 1.0);
+  if (_WindBend > 0.0) {
+    float h = max(aPosition.y - _WindBase, 0.0);
+    // Leaves flutter a little on top of the gusts, out of step from place to place.
+    float flutter = sin(_WindDirection.w * 9.0 + dot(w.xyz, vec3(1.7, 0.9, 1.3))) * 0.15;
+    w.xyz += _WindDirection.xyz * (Gust(w.xyz) * 0.5 + flutter) * _WindBend * h * h;
+  }
+  if (_Water > 0.0) w.y += (textureLod(_WaterMap, w.xz * _Scale, 0.0).r - 0.5) * _Strength;
   vWorld = w.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
@@ -58,6 +84,28 @@ uniform vec4 uProjectorColor[4];
 uniform float _Lerp;
 uniform float _OffsetX;
 uniform float _OffsetY;
+uniform float _Water;
+uniform float _Scale;
+uniform float _Strength;
+uniform sampler2D _WaterMap;
+// The ground (global): height map, colouring and the node frame that maps world to map.
+uniform sampler2D _GroundHeightMap;
+uniform sampler2D _GroundTexture;
+uniform vec4 _GroundColor;
+uniform vec4 _GroundScale;
+uniform vec4 _GroundOffset;
+uniform vec4 _GroundParams;
+// Material switches: a blended terrain surface (by height and slope), an object whose foot
+// blends into the ground colour.
+uniform float _Terrain;
+uniform float _GroundBlend;
+uniform float _BlendHeight;
+// The ground map's coordinates of a world point, and whether it lies on the map.
+vec2 GroundUv(vec3 p) { return (p.xz - _GroundOffset.xz) * _GroundScale.xz + 0.5; }
+bool OnGround(vec2 uv) {
+  return _GroundScale.y > 0.0 && uv.x >= 0.0 && uv.x <= 1.0 && uv.y >= 0.0 && uv.y <= 1.0;
+}
+vec3 GroundColour(vec2 uv) { return texture(_GroundTexture, uv * 8.0).rgb * _GroundColor.rgb; }
 // How much of the sun reaches this point: 1 in the open, 0 in full shadow; soft at the edges,
 // and fading out towards the border of the shadow map.
 float Sunlit(vec3 n) {
@@ -88,9 +136,29 @@ void main() {
   vec2 uv = vUv + vec2(_OffsetX, _OffsetY);
   vec4 base = texture(uMainTex, uv) * uColor * vColor;
   vec3 c = base.rgb;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  if (_Water > 0.0) {
+    // Ripple normals from the slope of the noise map.
+    vec2 wuv = vWorld.xz * _Scale;
+    float e = 1.0 / 64.0;
+    float dx = texture(_WaterMap, wuv + vec2(e, 0.0)).r - texture(_WaterMap, wuv - vec2(e, 0.0)).r;
+    float dz = texture(_WaterMap, wuv + vec2(0.0, e)).r - texture(_WaterMap, wuv - vec2(0.0, e)).r;
+    n = normalize(vec3(-dx * _Strength * 4.0, 1.0, -dz * _Strength * 4.0));
+  }
+  vec2 guv = GroundUv(vWorld);
+  if (_Terrain > 0.0 && OnGround(guv)) {
+    // Low ground takes the ground texture, high ground the material's own; steep faces rock.
+    float h = (vWorld.y - _GroundOffset.y) * _GroundScale.y;
+    float high = clamp((h - _BlendHeight) * 6.0 + 0.5, 0.0, 1.0);
+    float rock = smoothstep(0.25, 0.55, 1.0 - n.y);
+    c = mix(mix(GroundColour(guv), c, high), c * 0.55 + vec3(0.12, 0.11, 0.1), rock);
+  } else if (_GroundBlend > 0.0 && OnGround(guv)) {
+    float ground = texture(_GroundHeightMap, guv).r / _GroundScale.y + _GroundOffset.y;
+    float f = clamp(1.0 - ((vWorld.y - ground) * _GroundParams.x + _GroundParams.y), 0.0, 1.0);
+    c = mix(c, GroundColour(guv), f * _GroundBlend);
+  }
   if (uLit != 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     // Ambient from the sky above and the ground below, then the sun where it is not shadowed.
     vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     float sun = max(dot(n, -uLightDirection), 0.0);
@@ -103,6 +171,12 @@ void main() {
       light += uPointColor[i] * max(dot(n, l / max(dist, 0.0001)), 0.0) * fall * fall;
     }
     c *= light;
+    if (_Water > 0.0) {
+      // The sun's glint on the ripples.
+      vec3 v = normalize(uCameraPosition - vWorld);
+      float spec = pow(max(dot(reflect(uLightDirection, n), v), 0.0), 60.0);
+      c += uLightColor * spec * 0.8;
+    }
   }
   for (int i = 0; i < 4; ++i) {
     if (i >= uProjectorCount) break;

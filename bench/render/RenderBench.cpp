@@ -29,6 +29,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 
@@ -84,7 +85,9 @@ struct Level {
   RenderSystem* render = nullptr;
   size_t triangles = 0;
 
-  Level() {
+  // `dressed`: the foliage sways in a published wind, the ground blends by height and slope and
+  // the rocks' feet blend into the ground colour.
+  explicit Level(bool dressed = false) {
     world.CreateScene("Bench");
     world.GetInput().SetScreenSize(WIDTH, HEIGHT);
     render = InstallRender(world);
@@ -112,11 +115,27 @@ struct Level {
     ground->SetPosition({-100, -2, -60});
     auto* f = ground->AddComponent<MeshFilter>();
     f->SetMesh(Primitives::Heightfield(h, cells, cells, 200, 200));
-    ground->AddComponent<MeshRenderer>()->SetSharedMaterial(Mat(0.3f, 0.5f, 0.25f));
+    auto groundMat = Mat(0.3f, 0.5f, 0.25f);
+    ground->AddComponent<MeshRenderer>()->SetSharedMaterial(groundMat);
 
     // Trees and rocks scattered in front of the camera.
     auto bark = Mat(0.45f, 0.3f, 0.18f), leaves = Mat(0.2f, 0.45f, 0.18f),
          stone = Mat(0.5f, 0.5f, 0.52f);
+    if (dressed) {
+      leaves->SetFloat("_WindBend", 0.7f);
+      leaves->SetFloat("_WindBase", -0.5f);
+      stone->SetFloat("_GroundBlend", 1);
+      groundMat->SetFloat("_Terrain", 1);
+      groundMat->SetFloat("_BlendHeight", 0.5f);
+      Shader::SetGlobalVector("_WindDirection", {1.2f, 0, 0.4f, 3.0f});
+      Shader::SetGlobalVector("_WindParams", {0.5f, 0.3f, 0, 0});
+      Shader::SetGlobalVector("_GroundScale", {1.0f / 200, 1.0f / 4, 1.0f / 200, 0});
+      Shader::SetGlobalVector("_GroundOffset", {0, -2, 40, 0});
+      Shader::SetGlobalVector("_GroundParams", {2, 0, 0.5f, 0.5f});
+      Shader::SetGlobalColor("_GroundColor", {0.34f, 0.5f, 0.23f, 1});
+    } else {
+      Shader::ClearGlobals();
+    }
     for (int i = 0; i < 30; ++i) {
       Node* tree = world.CreateNode("Tree");
       tree->SetPosition({rng.Range(-60.0f, 60.0f), 0, rng.Range(-20.0f, 90.0f)});
@@ -189,10 +208,10 @@ bool OpenView(benchmark::State& state) {
   return true;
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+void LevelFrame(benchmark::State& state, bool dressed) {
   if (!OpenView(state)) return;
   QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
-  Level level;
+  Level level(dressed);
   bool drawGl = state.range(1) != 0;
   double worst = 0, best = 1e9, total = 0;
   int64_t frames = 0;
@@ -221,9 +240,23 @@ void BM_LevelFrame(benchmark::State& state) {
                  (drawGl ? " / " + View()->Description() : std::string(" / engine only")));
   QualitySettings::Reset();
 }
+
+void BM_LevelFrame(benchmark::State& state) {
+  LevelFrame(state, false);
+}
 BENCHMARK(BM_LevelFrame)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1}})
     ->Args({3, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The same level dressed: swaying foliage, height-blended ground, rocks blending into it.
+void BM_DressedLevelFrame(benchmark::State& state) {
+  LevelFrame(state, true);
+}
+BENCHMARK(BM_DressedLevelFrame)
+    ->Args({3, 1})
+    ->Args({5, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

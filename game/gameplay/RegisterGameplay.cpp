@@ -11,6 +11,7 @@
 #include "game/gameplay/HomeTrigger.h"
 #include "game/gameplay/MusicTrigger.h"
 #include "game/gameplay/ParticleDestroyer.h"
+#include "game/gameplay/ParticleTrigger.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerLight.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -80,6 +81,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& r) {
   ParticleDestroyer::Register(r);
   MusicTrigger::Register(r);
   CameraParticles::Register(r);
+  ParticleTrigger::Register(r);
   Food::Register(r);
   TreeHangingFruit::Register(r);
   FoodTrigger::Register(r);

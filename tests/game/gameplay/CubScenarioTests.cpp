@@ -247,5 +247,39 @@ TEST(SandboxLitter, SheRamsTheTreeAndCubsEatTheFallenFruitAndGrow) {
   for (PlayerChild* cub : cubs) EXPECT_GE(cub->Size(), 1.2f - 1e-4f) << cub->GetNode().Name();
 }
 
+// The hunt in Sandbox (content/demos/SandboxHunt.input): she leaps at the mole from the tall
+// grass, drops the catch for her litter and walks on; a cub eats the mole and grows by its amount.
+TEST(SandboxLitter, ACubEatsTheMoleSheCaughtAndDropped) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  ASSERT_NE(w.t.LoadScene("Sandbox"), nullptr);
+  const engine::Ref<engine::Node> mole = w.world.FindByPath("05_Prey/Mole");
+  ASSERT_TRUE(mole);
+  std::vector<PlayerChild*> cubs;
+  for (int i = 1; i <= 5; ++i)
+    cubs.push_back(w.world.FindByPath("Cub" + std::to_string(i))->GetComponent<PlayerChild>());
+  std::ifstream in(std::string(BRANNOK_CONTENT_DIR) + "/demos/SandboxHunt.input");
+  ASSERT_TRUE(in);
+  std::stringstream script;
+  script << in.rdbuf();
+  w.t.Input(script.str());
+
+  PlayerChild* eater = nullptr;
+  float sizeBefore = 0;
+  for (int i = 0; i < static_cast<int>(20.0f / FRAME) && mole; ++i) {
+    w.t.Frame(FRAME);
+    for (PlayerChild* cub : cubs)
+      if (!eater && cub->CurrentState() == PlayerChild::ChildState::EATING && cub->CurrentFood() &&
+          &cub->CurrentFood()->GetNode() == mole.Get()) {
+        eater = cub;
+        sizeBefore = cub->Size();
+      }
+  }
+  ASSERT_NE(eater, nullptr) << "no cub ate the mole";
+  EXPECT_FALSE(mole) << "the mole is eaten up";
+  EXPECT_FLOAT_EQ(eater->Size(), sizeBefore + 1.0f) << eater->GetNode().Name();
+}
+
 }  // namespace
 }  // namespace gameplay_test

@@ -1,5 +1,7 @@
 #include "app/runner/Session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -143,6 +145,21 @@ bool Session::Begin(const RunOptions& options) {
     if (_content->Exists(_startScene) && std::filesystem::is_regular_file(demo, ec)) {
       _options.inputFile = demo.string();
       _out << "# playing the demo input " << demo.string() << '\n';
+    } else if (!_options.autoplay) {
+      // No demo for this scene (the boot scene): the autoplay plays, to the end of a level.
+      _options.autoplay = true;
+      if (!_options.autoplayLevels) _options.autoplayLevels = 1;
+      _out << "# no demo input for " << _startScene << ": the autoplay plays "
+           << _options.autoplayLevels << (_options.autoplayLevels == 1 ? " level" : " levels")
+           << '\n';
+      // Its new game must not reset the player's own progress: it plays in a folder of its own.
+      if (_options.dataDir.empty() && !std::getenv("BRANNOK_DATA_DIR")) {
+        _demoData =
+            std::filesystem::temp_directory_path() / ("brannok-demo-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_demoData, ec);
+        engine::Files::SetDataRoot(_demoData.string());
+        engine::SettingsStore::Reload();
+      }
     }
   }
 
@@ -277,6 +294,11 @@ bool Session::Finished() const {
 }
 
 void Session::End() {
+  if (!_demoData.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(_demoData, ec);
+    engine::Files::SetDataRoot({});
+  }
   if (!_options.dump.empty()) {
     engine::Data d = engine::Data::Object();
     d.Set("node", engine::Data::String(_options.dump));

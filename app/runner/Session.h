@@ -3,6 +3,7 @@
 // world with its systems, the content, the starting scene, scripted input, the trace and the
 // closing summary.
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ class Session {
   double _timeLimit = -1;  // a window run's --seconds, in game time
   bool _scriptQuits = false;
   std::string _startScene;
+  // The data folder of a demo autoplay (removed at the end), or empty.
+  std::filesystem::path _demoData;
   RunCheck* _check = nullptr;
 };
 

@@ -12,6 +12,7 @@
 
 #include "app/runner/ContentCheck.h"
 #include "app/runner/Session.h"
+#include "engine/core/Files.h"
 #include "tests/app/HeadlessRun.h"
 
 namespace fs = std::filesystem;
@@ -157,6 +158,35 @@ TEST(Runner, AWindowRunsSecondsAreGameTimeWhateverItsFramesTake) {
     ++frames;
   }
   EXPECT_EQ(frames, 10);
+}
+
+// Without a display and without a demo input (the boot scene), the autoplay plays the first level
+// in a data folder of its own: its new game leaves the player's saved progress alone.
+TEST(Runner, WithoutADisplayTheBootSceneIsPlayedByTheAutoplayAndTheSaveIsKept) {
+  const fs::path home = Folder("player-data");
+  const fs::path saveFile = home / "Tollmere" / "Brannok" / "save.grt";
+  fs::create_directories(saveFile.parent_path());
+  std::ofstream(saveFile, std::ios::binary) << "the player's progress";
+  const char* oldDir = std::getenv("BRANNOK_DATA_DIR");
+  const std::string keepDir = oldDir ? oldDir : "";
+  unsetenv("BRANNOK_DATA_DIR");
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  engine::Files::SetDataRoot({});
+  std::string error;
+  auto o = app::ParseRunOptions({"--scene", "Menu_00"}, error);
+  ASSERT_TRUE(o) << error;
+  o->headless = true;
+  o->narrate = true;  // what main sets when it finds no display
+  std::ostringstream out, err;
+  const int code = app::RunHeadless(*o, out, err);
+  unsetenv("XDG_DATA_HOME");
+  if (!keepDir.empty()) setenv("BRANNOK_DATA_DIR", keepDir.c_str(), 1);
+  EXPECT_EQ(code, 0) << err.str();
+  EXPECT_NE(out.str().find("# autoplay: level=01_Forest"), std::string::npos) << out.str();
+  std::ifstream in(saveFile, std::ios::binary);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), "the player's progress");
 }
 
 TEST(Runner, QualityFlagPicksTheLevelForTheRun) {

@@ -51,7 +51,8 @@ void SaveManager::LoadImmediate(std::string_view s) {
 
 void SaveManager::OnFrame() {
   const float now = engine::Time::RealtimeSinceStartup();
-  const float dt = now - _lastTime;
+  // A clock that went back (a new run of the world) counts as no time passed.
+  const float dt = std::max(now - _lastTime, 0.0f);
   _lastTime = now;
   if (_delay > 0) {
     _delay = std::max(_delay - dt, 0.0f);

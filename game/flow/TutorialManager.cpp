@@ -1,5 +1,6 @@
 #include "game/flow/TutorialManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Mathf.h"
@@ -70,7 +71,8 @@ float TutorialManager::TutorialAlpha(float time, float startTime) {
 
 void TutorialManager::OnFrame() {
   const float now = engine::Time::RealtimeSinceStartup();
-  const float dt = now - _lastTime;
+  // A clock that went back (a new run of the world) counts as no time passed.
+  const float dt = std::max(now - _lastTime, 0.0f);
   _lastTime = now;
   if (MenuBase::Paused() && !PAUSE_ECXEPTION) return;
 

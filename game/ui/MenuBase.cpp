@@ -153,7 +153,8 @@ bool MenuBase::MenuFrame() {
     _lastTime = now;
     return false;
   }
-  const float dt = now - _lastTime;
+  // A clock that went back (a new run of the world) counts as no time passed.
+  const float dt = std::max(now - _lastTime, 0.0f);
   _lastTime = now;
   _alpha = engine::Mathf::MoveTowards(_alpha, _visible ? 1.0f : 0.0f, dt);
   if (_alpha > ALPHA_LIMIT && _visible && _enabled) HandlePointer();

@@ -60,7 +60,8 @@ class SaveFaults : public FlowTest {
   // Runs the level end to `level` in `w` and some frames after it.
   void LevelEnd(gameplay_test::GameplayWorld& w, Level& l, const std::string& level) {
     l.save->FadeToLevel(level);
-    w.Step(80);
+    // The fade lasts 1.5 s of real time; a few frames more, as real time is a float clock.
+    w.Step(85);
     ASSERT_TRUE(SaveManager::LoadingLevel()) << "the load started";
     SaveManager::SetLoadingLevel(false);
   }

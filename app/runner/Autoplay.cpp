@@ -32,22 +32,26 @@ namespace {
 
 constexpr const char* BOOT_SCENE = "Menu_00";
 
+// The first component of type T in `scene` that `accept` takes.
+template <class T, class Accept>
+T* FindInScene(engine::World& world, const engine::Scene* scene, Accept accept) {
+  for (engine::Component* c : world.Components())
+    if (auto* t = dynamic_cast<T*>(c))
+      if (t->GetNode().GetScene() == scene && accept(*t)) return t;
+  return nullptr;
+}
+
 // The end trigger of the scene the mother is in: the first one found.
 game::LevelTrigger* FindLevelTrigger(engine::World& world, const engine::Scene* scene) {
-  for (engine::Component* c : world.Components())
-    if (auto* t = dynamic_cast<game::LevelTrigger*>(c))
-      if (t->GetNode().GetScene() == scene) return t;
-  return nullptr;
+  return FindInScene<game::LevelTrigger>(world, scene,
+                                         [](const game::LevelTrigger&) { return true; });
 }
 
 // The trigger that turns the bird on the mother in the scene the mother is in: the first one found.
 game::BirdTrigger* FindHuntTrigger(engine::World& world, const engine::Scene* scene) {
-  for (engine::Component* c : world.Components())
-    if (auto* t = dynamic_cast<game::BirdTrigger*>(c))
-      if (t->_type == game::BirdTrigger::TriggerType::HUNT_PLAYER &&
-          t->GetNode().GetScene() == scene)
-        return t;
-  return nullptr;
+  return FindInScene<game::BirdTrigger>(world, scene, [](const game::BirdTrigger& t) {
+    return t._type == game::BirdTrigger::TriggerType::HUNT_PLAYER;
+  });
 }
 
 // True once the bird has begun (or is about to begin) its attack on the mother.

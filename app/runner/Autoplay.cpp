@@ -16,6 +16,7 @@
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/hazards/Bird.h"
+#include "game/hazards/BirdTrigger.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuEntry.h"
 #include "game/world/NavManager.h"
@@ -31,12 +32,32 @@ namespace {
 
 constexpr const char* BOOT_SCENE = "Menu_00";
 
+// The first component of type T in `scene` that `accept` takes.
+template <class T, class Accept>
+T* FindInScene(engine::World& world, const engine::Scene* scene, Accept accept) {
+  for (engine::Component* c : world.Components())
+    if (auto* t = dynamic_cast<T*>(c))
+      if (t->GetNode().GetScene() == scene && accept(*t)) return t;
+  return nullptr;
+}
+
 // The end trigger of the scene the mother is in: the first one found.
 game::LevelTrigger* FindLevelTrigger(engine::World& world, const engine::Scene* scene) {
-  for (engine::Component* c : world.Components())
-    if (auto* t = dynamic_cast<game::LevelTrigger*>(c))
-      if (t->GetNode().GetScene() == scene) return t;
-  return nullptr;
+  return FindInScene<game::LevelTrigger>(world, scene,
+                                         [](const game::LevelTrigger&) { return true; });
+}
+
+// The trigger that turns the bird on the mother in the scene the mother is in: the first one found.
+game::BirdTrigger* FindHuntTrigger(engine::World& world, const engine::Scene* scene) {
+  return FindInScene<game::BirdTrigger>(world, scene, [](const game::BirdTrigger& t) {
+    return t._type == game::BirdTrigger::TriggerType::HUNT_PLAYER;
+  });
+}
+
+// True once the bird has begun (or is about to begin) its attack on the mother.
+bool EndingBegun() {
+  const game::Bird* bird = game::Bird::Get();
+  return bird && (bird->HuntingPlayer() || bird->StartHunt());
 }
 
 std::string Fixed(double v, int digits) {
@@ -85,6 +106,11 @@ void Autoplay::Touch(std::vector<InputEvent>& out, int finger, TouchPhase phase,
 void Autoplay::Quit(std::vector<InputEvent>& out) {
   if (_quit) return;
   _quit = true;
+  if (_exitCode == 0) {
+    _out << "# autoplay: finished " << _levelsFinished << " levels, game time "
+         << Fixed(_world.GetTime().frameClock, 2) << " s, cubs alive " << _lastCubsAlive << '\n';
+    _out.flush();
+  }
   InputEvent e;
   e.type = InputEvent::Type::QUIT;
   Emit(out, e);
@@ -110,7 +136,8 @@ void Autoplay::Poll(double frameStartTime, std::vector<InputEvent>& out) {
     _buttonDown = false;
   }
   game::PlayerPhysics* mother = game::PlayerPhysics::Get().Get();
-  if (mother != _mother.Get()) {
+  // A level's mother goes with her scene (the reference then reads null, like no mother at all).
+  if (mother != _mother.Get() || (!mother && _level.active)) {
     if (_level.active) FinishLevel();
     if (_steering) Touch(out, STEER_FINGER, TouchPhase::ENDED, _steerStart);
     _steering = false;
@@ -152,9 +179,10 @@ void Autoplay::FindCover() {
     }
 }
 
-game::LevelTrigger* Autoplay::Look(AutoplayView& v) {
+Autoplay::Goal Autoplay::Look(AutoplayView& v) {
+  Goal goal;
   game::PlayerPhysics* mother = game::PlayerPhysics::Get().Get();
-  if (!mother) return nullptr;
+  if (!mother) return goal;
   v.time = _world.GetTime().frameClock;
   v.mother = mother->GetNode().Position();
   v.motherHidden = mother->Hiding();
@@ -164,8 +192,14 @@ game::LevelTrigger* Autoplay::Look(AutoplayView& v) {
     ++v.cubsAlive;
     v.farthestCub = std::max(v.farthestCub, Vector3::Distance(v.mother, cub->GetNode().Position()));
   }
-  game::LevelTrigger* trigger = FindLevelTrigger(_world, mother->GetNode().GetScene());
-  v.goal = trigger ? trigger->GetNode().Position() : v.mother;
+  goal.level = FindLevelTrigger(_world, mother->GetNode().GetScene());
+  if (!goal.level) goal.hunt = FindHuntTrigger(_world, mother->GetNode().GetScene());
+  if (goal.level)
+    v.goal = goal.level->GetNode().Position();
+  else if (goal.hunt)
+    v.goal = goal.hunt->GetNode().Position();
+  else
+    v.goal = v.mother;
   v.waypoint = v.goal;
   if (game::NavManager* nav = game::NavManager::Get().Get()) {
     if (game::NavNode* goalNode = nav->GetClosestNode(v.goal, false)) {
@@ -188,16 +222,22 @@ game::LevelTrigger* Autoplay::Look(AutoplayView& v) {
     }
   }
   v.hasCover = best >= 0;
-  return trigger;
+  return goal;
 }
 
 void Autoplay::PlayLevel(std::vector<InputEvent>& out) {
   AutoplayView v;
-  game::LevelTrigger* trigger = Look(v);
-  const bool hasGoal = trigger != nullptr;
+  const Goal goal = Look(v);
+  game::LevelTrigger* trigger = goal.level;
+  const bool hasGoal = goal.Found();
   _level.cubsAlive = v.cubsAlive;
+  _lastCubsAlive = v.cubsAlive;
+  if (_level.active && !trigger && (_level.ending || EndingBegun())) {
+    PlayEnding(v, out);
+    return;
+  }
   _level.cubsAtStart = std::max(_level.cubsAtStart, v.cubsAlive);
-  if (hasGoal) _level.sawTrigger = true;
+  if (trigger) _level.sawTrigger = true;
   if (trigger) _level.next = trigger->_loadLevel;
   if (_level.active && ((trigger && trigger->Triggered()) || (!trigger && _level.sawTrigger))) {
     // The level is over (a fired trigger removes its node); the loader fades to the next one.
@@ -245,6 +285,27 @@ void Autoplay::PlayLevel(std::vector<InputEvent>& out) {
   if (d.tap && !_tapDown) {
     Touch(out, TAP_FINGER, TouchPhase::BEGAN, Vector2(w * 0.75f, h * 0.5f));
     _tapDown = true;
+  }
+}
+
+void Autoplay::PlayEnding(const AutoplayView& v, std::vector<InputEvent>& out) {
+  if (!_level.ending) {
+    _level.ending = true;
+    _level.endingStart = v.time;
+    _out << "# autoplay: the bird turns on the mother in " << _level.name << " at "
+         << Fixed(v.time - _level.startTime, 2) << " s\n";
+    _out.flush();
+  }
+  // The dives and the closing scenes play by themselves: no finger on the screen.
+  if (_steering) {
+    Touch(out, STEER_FINGER, TouchPhase::ENDED, _steerStart);
+    _steering = false;
+  }
+  if (v.time - _level.endingStart >= ENDING_TIME) {
+    _err << "autoplay: stuck in " << _level.name << ": the ending did not return to " << BOOT_SCENE
+         << " within " << Fixed(ENDING_TIME, 0) << " s\n";
+    _exitCode = EXIT_STUCK;
+    Quit(out);
   }
 }
 

@@ -5,8 +5,14 @@
 // clicks that carry the decision out: a steering finger on the left half of the screen, taps on
 // the right half, clicks on menu entries. It never calls a gameplay operation.
 //
-// It prints one line per level finished, and says where and why it is stuck when the game makes
-// no progress for AutoplayBrain::STUCK_TIME game seconds (the run then ends with exit code 3).
+// A level without an end trigger is the last one: its end is the bird's attack on the mother,
+// which a hunt trigger starts. The autoplay leads the family there, then lets go of the screen
+// while the dives, the closing scenes and the credits play, and the run ends when the game is back
+// at the boot scene.
+//
+// It prints one line per level finished and a closing line for the run, and says where and why it
+// is stuck when the game makes no progress for AutoplayBrain::STUCK_TIME game seconds (the run then
+// ends with exit code 3).
 // Its input can be written as a journal that `brannok --input` replays to the same run.
 
 #include <cstdio>
@@ -23,8 +29,9 @@ namespace engine {
 class World;
 }
 namespace game {
+class BirdTrigger;
 class LevelTrigger;
-}
+}  // namespace game
 
 namespace app {
 
@@ -38,6 +45,9 @@ class Autoplay : public engine::InputSource {
   static constexpr int STEER_SETTLE_FRAMES = 4;
   // Real seconds between two menu clicks (menus fade in before they take input).
   static constexpr double CLICK_INTERVAL = 1.0;
+  // Game seconds the ending (the dives, the closing scenes and the credits) may take before the
+  // run counts as stuck in it.
+  static constexpr double ENDING_TIME = 600.0;
 
   // `levels`: how many levels to finish before stopping (0: all, until the game is back at the
   // boot scene or stuck).
@@ -66,6 +76,14 @@ class Autoplay : public engine::InputSource {
     int cubsAlive = 0;
     bool active = false;
     bool sawTrigger = false;
+    bool ending = false;  // the bird's attack on the mother has begun
+    double endingStart = 0;
+  };
+  // Where a level ends: its end trigger, or in the last level the hunt trigger.
+  struct Goal {
+    game::LevelTrigger* level = nullptr;
+    game::BirdTrigger* hunt = nullptr;
+    bool Found() const { return level || hunt; }
   };
   void Emit(std::vector<engine::InputEvent>& out, engine::InputEvent e);
   void Touch(std::vector<engine::InputEvent>& out, int finger, engine::TouchPhase phase,
@@ -74,8 +92,10 @@ class Autoplay : public engine::InputSource {
   void PlayMenu(double now, std::vector<engine::InputEvent>& out);
   void PlayLevel(std::vector<engine::InputEvent>& out);
   void FinishLevel();
-  // Fills the view; the level's end trigger, or none.
-  game::LevelTrigger* Look(AutoplayView& v);
+  // Fills the view; the level's goal (none found: both null).
+  Goal Look(AutoplayView& v);
+  // Lets go of the screen and waits for the ending to take the game back to the boot scene.
+  void PlayEnding(const AutoplayView& v, std::vector<engine::InputEvent>& out);
   void FindCover();
 
   engine::World& _world;
@@ -85,6 +105,7 @@ class Autoplay : public engine::InputSource {
   int _levelsFinished = 0;
   int _exitCode = 0;
   bool _quit = false;
+  int _lastCubsAlive = 0;  // the litter at the end of the last level played
   double _frameStart = 0;
   std::FILE* _journal = nullptr;
   AutoplayBrain _brain;

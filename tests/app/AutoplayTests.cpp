@@ -198,3 +198,25 @@ TEST(Autoplay, SaysWhereItIsStuckAndFails) {
             std::string::npos)
       << r.err;
 }
+
+TEST(Autoplay, LeadsTheLastLevelToTheHuntAndEndsBackAtTheBootSceneAfterTheCredits) {
+  // The last forest has no end trigger: the bird's attack on the mother, the closing scenes and
+  // the credits end it, and the game goes back to Menu_00.
+  const RunResult r = RunWith({"--autoplay", "--scene", "05_Forest", "--seed", "1", "--data-dir",
+                               Folder("ending").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const size_t hunt = r.out.find("# autoplay: the bird turns on the mother in 05_Forest at ");
+  const size_t level = r.out.find("# autoplay: level=05_Forest ");
+  const size_t end = r.out.find("# autoplay: finished 1 levels, game time ");
+  ASSERT_NE(hunt, std::string::npos) << r.out << r.err;
+  ASSERT_NE(level, std::string::npos) << r.out << r.err;
+  ASSERT_NE(end, std::string::npos) << r.out << r.err;
+  EXPECT_LT(hunt, level);
+  EXPECT_LT(level, end);
+  EXPECT_NE(r.out.find(" scene=Menu_00 "), std::string::npos) << "the run ends at the boot scene";
+  // The dives, the white and the closing scenes with the credits take well over a minute.
+  const size_t at = r.out.find(" at ", hunt) + 4;
+  const size_t time = r.out.find(" time=", level) + 6;
+  EXPECT_GT(std::stod(r.out.substr(time)) - std::stod(r.out.substr(at)), 60.0)
+      << r.out.substr(hunt, 200);
+}

@@ -139,8 +139,8 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   engine::GuiSystem* gui = engine::InstallGui(world);
   engine::SystemInfo::SetGraphicsShaderLevel(30);
 
-  // Live input (unless a script or journal is replayed in the window), journaled.
-  bool live = options.inputFile.empty();
+  // A script, a journal or the autoplay drives the game; otherwise the player does (journaled).
+  bool live = options.inputFile.empty() && !options.autoplay;
   SdlInput input(winW, winH);
   Journal journal;
   if (live) {

@@ -174,8 +174,8 @@ void main() {
     if (_Water > 0.0) {
       // The sun's glint on the ripples.
       vec3 v = normalize(uCameraPosition - vWorld);
-      float spec = pow(max(dot(reflect(uLightDirection, n), v), 0.0), 60.0);
-      c += uLightColor * spec * 0.8;
+      float shine = pow(max(dot(reflect(uLightDirection, n), v), 0.0), 60.0);
+      c += uLightColor * shine * 0.8;
     }
   }
   for (int i = 0; i < 4; ++i) {

@@ -19,7 +19,7 @@
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/hazards/Bird.h"
 #include "game/hazards/BirdAnimationCallbackRelay.h"
-#include "tests/game/gameplay/GameplayWorld.h"
+#include "tests/game/hazards/HazardsScene.h"
 
 namespace gameplay_test {
 namespace {
@@ -33,14 +33,11 @@ using State = Bird::State;
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-class BirdEnding : public ::testing::Test {
+class BirdEnding : public HazardsScene {
  protected:
   void SetUp() override {
-    w.InstallAll();
-    ASSERT_NE(w.t.LoadScene("Hazards"), nullptr);
-    bird = Bird::Get();
+    ASSERT_NO_FATAL_FAILURE(LoadHazards());
     mother = PlayerPhysics::Get();
-    ASSERT_NE(bird, nullptr);
     ASSERT_NE(mother, nullptr);
     w.t.Frame(FRAME);
     game::CameraHooks::fadeToWhite = [this](float s) { fades.push_back(s); };
@@ -50,13 +47,6 @@ class BirdEnding : public ::testing::Test {
     game::CameraHooks::fadeToWhite = nullptr;
     game::CameraHooks::fadeFromWhite = nullptr;
   }
-  game::BirdAnimationCallbackRelay* Relay() const {
-    return bird->GetNode().Find("_graphics")->GetComponent<game::BirdAnimationCallbackRelay>();
-  }
-
-  engine::LogCapture quiet;
-  GameplayWorld w;
-  Bird* bird = nullptr;
   PlayerPhysics* mother = nullptr;
   std::vector<float> fades, fadeBacks;
 };

@@ -17,7 +17,7 @@
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/hazards/Bird.h"
 #include "game/hazards/BirdAnimationCallbackRelay.h"
-#include "tests/game/gameplay/GameplayWorld.h"
+#include "tests/game/hazards/HazardsScene.h"
 
 namespace gameplay_test {
 namespace {
@@ -30,13 +30,10 @@ using State = Bird::State;
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-class HazardsMeadow : public ::testing::Test {
+class HazardsMeadow : public HazardsScene {
  protected:
   void SetUp() override {
-    w.InstallAll();
-    ASSERT_NE(w.t.LoadScene("Hazards"), nullptr);
-    bird = Bird::Get();
-    ASSERT_NE(bird, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadHazards());
     for (int i = 1; i <= 5; ++i) {
       engine::Node* n = w.world.FindByPath("Cub" + std::to_string(i));
       ASSERT_NE(n, nullptr);
@@ -56,9 +53,6 @@ class HazardsMeadow : public ::testing::Test {
     EXPECT_EQ(bird->CurrentState(), s) << "after " << t << " s";
     return t;
   }
-  game::BirdAnimationCallbackRelay* Relay() const {
-    return bird->GetNode().Find("_graphics")->GetComponent<game::BirdAnimationCallbackRelay>();
-  }
   int SoundsNamed(const std::string& part) const {
     int n = 0;
     for (game::AudioObject* ao : w.world.FindAll<game::AudioObject>())
@@ -66,9 +60,6 @@ class HazardsMeadow : public ::testing::Test {
     return n;
   }
 
-  engine::LogCapture quiet;
-  GameplayWorld w;
-  Bird* bird = nullptr;
   std::vector<engine::Ref<PlayerChild>> cubs;
 };
 

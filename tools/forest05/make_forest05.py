@@ -8,19 +8,20 @@ follow. Run from the repository root, then bake the navigation:
 The output is committed."""
 import json
 import math
-import re
 import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools" / "pictures"))
+sys.path.insert(0, str(ROOT / "tools"))
 from make_placeholders import png  # noqa: E402  (the shared PNG writer)
+import levelkit as lk  # noqa: E402
+from levelkit import prim, box_trigger, pose  # noqa: E402
 
 CONTENT = ROOT / "content"
 
 # The ground: a height field 50 m wide (x from -25) and 250 m long (z from -15), 2 m cells.
 X0, Z0, WIDTH, LENGTH, CELL = -25.0, -15.0, 50.0, 250.0, 2.0
-SX, SZ = int(WIDTH / CELL) + 1, int(LENGTH / CELL) + 1
 
 
 def height(x, z):
@@ -32,31 +33,8 @@ def height(x, z):
     return round(h, 3)
 
 
-def load_scene(path):
-    """Reads one of our scene files (JSON with // comments and trailing commas)."""
-    s = path.read_text()
-    out, i, in_string = [], 0, False
-    while i < len(s):
-        c = s[i]
-        if in_string:
-            out.append(c)
-            if c == "\\":
-                out.append(s[i + 1])
-                i += 2
-                continue
-            if c == '"':
-                in_string = False
-            i += 1
-            continue
-        if c == '"':
-            in_string = True
-        elif s.startswith("//", i):
-            j = s.find("\n", i)
-            i = j if j >= 0 else len(s)
-            continue
-        out.append(c)
-        i += 1
-    return json.loads(re.sub(r",(\s*[\]}])", r"\1", "".join(out)))
+HF = lk.HeightField(X0, Z0, WIDTH, LENGTH, CELL, height)
+at = HF.at
 
 
 def panel(top, bottom, leaf):
@@ -85,68 +63,8 @@ def write_panels():
         lambda x, y: panel((60, 70, 110), (210, 160, 110), (28, 40, 28))(x // 2, y))
 
 
-def write_ground_mesh():
-    verts, uvs, normals, tris = [], [], [], []
-    for i in range(SX):
-        for j in range(SZ):
-            x, z = i * CELL, j * CELL
-            verts.append([x, height(X0 + x, Z0 + z), z])
-            uvs.append([x / 4.0, z / 4.0])
-            dx = height(X0 + x + 0.5, Z0 + z) - height(X0 + x - 0.5, Z0 + z)
-            dz = height(X0 + x, Z0 + z + 0.5) - height(X0 + x, Z0 + z - 0.5)
-            n = (-dx, 1.0, -dz)
-            m = math.sqrt(sum(v * v for v in n))
-            normals.append([round(v / m, 4) for v in n])
-    for i in range(SX - 1):
-        for j in range(SZ - 1):
-            a = i * SZ + j
-            c0, c = a + 1, (i + 1) * SZ + j
-            tris += [a, c0, c, c, c0, c + 1]
-    text = "// The ground of 05_Forest (tools/forest05/make_forest05.py).\n"
-    text += json.dumps({"vertices": verts, "uv": uvs, "normals": normals, "triangles": tris},
-                       separators=(",", ":"))
-    (CONTENT / "meshes").mkdir(exist_ok=True)
-    (CONTENT / "meshes" / "Forest05_Ground.mesh").write_text(text + "\n")
-
-
-def at(x, z, up=0.0):
-    return [x, round(height(x, z) + up, 3), z]
-
-
-def prim(name, pos, scale, primitive, material, layer=None, collider=None, rotation=None):
-    n = {"name": name, "position": pos, "scale": scale, "components": []}
-    if layer:
-        n["layer"] = layer
-    if rotation:
-        n["rotation"] = rotation
-    if collider:
-        n["components"].append({"type": collider, "_isTrigger": False})
-    n["components"] += [{"type": "MeshFilter", "_primitive": primitive},
-                        {"type": "MeshRenderer", "_materials": [material]}]
-    return n
-
-
-def box_trigger(name, pos, scale, component):
-    return {"name": name, "layer": "Ignore Raycast", "position": pos, "scale": scale,
-            "components": [{"type": "BoxCollider", "_isTrigger": True}, component]}
-
-
 def terrain():
-    heights = [height(X0 + i * CELL, Z0 + j * CELL) for j in range(SZ) for i in range(SX)]
-    ground = {"name": "Ground", "layer": "Terrain", "position": [X0, 0, Z0], "components": [
-        {"type": "TerrainCollider", "_samplesX": SX, "_samplesZ": SZ, "_width": WIDTH,
-         "_length": LENGTH, "_heights": heights},
-        {"type": "MeshFilter", "_mesh": "Forest05_Ground"},
-        {"type": "MeshRenderer", "_materials": ["Grass"]},
-        {"type": "GroundTheme", "_effectPrefab": "GroundDust"}]}
-    kids = [ground]
-    zc, zl = Z0 + LENGTH / 2, LENGTH + 2
-    # Cliffs along both sides and at both ends: the family cannot leave the route.
-    for name, x in (("Cliff_W", X0 - 0.5), ("Cliff_E", X0 + WIDTH + 0.5)):
-        kids.append(prim(name, [x, 4, zc], [1, 16, zl], "box", "Rock", "Terrain", "BoxCollider"))
-    for name, z in (("Cliff_S", Z0 - 0.5), ("Cliff_N", Z0 + LENGTH + 0.5)):
-        kids.append(prim(name, [0, 4, z], [WIDTH + 2, 16, 1], "box", "Rock", "Terrain",
-                         "BoxCollider"))
+    kids = [HF.ground("Forest05_Ground", "Grass")] + HF.cliffs()
     # Boulders and outcrops along the edges, a few in the route to walk round.
     rocks = [(-17, 8, 3), (18, 20, 4), (-19, 41, 5), (16, 55, 3.5), (9, 70, 2.2), (-18, 84, 4),
              (19, 101, 5), (-10, 118, 2.4), (17, 133, 4), (-18, 150, 4.5), (12, 166, 2.6),
@@ -157,69 +75,35 @@ def terrain():
     return {"name": "01_Terrain", "children": kids}
 
 
-def tree(name, x, z, crown=3.0):
-    return {"name": name, "position": at(x, z), "children": [
-        prim("Trunk", [0, 2.2, 0], [0.7, 2.2, 0.7], "cylinder", "Bark", "Terrain", "BoxCollider"),
-        prim("Crown", [0, 5.2, 0], [crown, crown * 0.8, crown], "sphere", "Leaves", "Foliage"),
-        prim("Crown_01", [0.9, 4.6, 0.4], [crown * 0.6] * 3, "sphere", "Leaves", "Foliage")]}
-
-
-def thicket(name, x, z):
-    """Cover: a low trigger on the "Hide" layer under a canopy of leafy clumps."""
-    kids = [{"name": "Cover", "layer": "Hide", "position": [0, 0.9, 0], "scale": [4, 1.2, 4],
-             "components": [{"type": "BoxCollider", "_isTrigger": True}]}]
-    for k, (dx, dz) in enumerate(((-1.3, -1.2), (1.2, -1.1), (-1.1, 1.3), (1.3, 1.2), (0, 0))):
-        kids.append(prim("Clump_%02d" % (k + 1), [dx, 1.4, dz], [2.0, 0.9, 2.0], "sphere",
-                         "Bush"))
-    return {"name": name, "position": at(x, z), "children": kids}
-
-
 def obstacles():
     trees = [(-9, 12), (10, 30), (-12, 48), (7, 62), (-7, 77), (11, 92), (-11, 108), (6, 124),
              (-8, 140), (12, 158), (-10, 172), (8, 188), (-12, 204), (10, 218)]
-    kids = [tree("Tree_%02d" % (k + 1), x, z) for k, (x, z) in enumerate(trees)]
+    kids = [lk.tree(HF, "Tree_%02d" % (k + 1), x, z) for k, (x, z) in enumerate(trees)]
     return {"name": "02_Obstacles", "children": kids}
 
 
 def cover():
     spots = [(6, 25), (-6, 66), (5, 112), (-5, 160), (0, 222)]
     return {"name": "03_Cover",
-            "children": [thicket("Thicket_%02d" % (k + 1), x, z) for k, (x, z) in enumerate(spots)]}
-
-
-def shifted(node, dx, dz, name):
-    n = json.loads(json.dumps(node))
-    n["name"] = name
-    p = n.get("position", [0, 0, 0])
-    x, z = p[0] + dx, p[2] + dz
-    n["position"] = [x, round(height(x, z) + p[1], 3), z]
-    return n
+            "children": [lk.thicket(HF, "Thicket_%02d" % (k + 1), x, z) for k, (x, z) in enumerate(spots)]}
 
 
 def food():
-    sandbox = load_scene(CONTENT / "scenes" / "Sandbox.scene")
+    sandbox = lk.load_scene(CONTENT / "scenes" / "Sandbox.scene")
     group = next(n for n in sandbox["nodes"] if n.get("name") == "05_Food")
     by = {c["name"]: c for c in group["children"]}
     kids = []
     # Fruit trees and roots along the route (the sandbox's, moved onto this ground).
     for k, (x, z) in enumerate(((-9.5, 35), (9.5, 98), (-9.5, 150))):
         t = by["FruitTree"]
-        kids.append(shifted(t, x - t["position"][0], z - t["position"][2], "FruitTree_%02d" % (k + 1)))
+        kids.append(HF.shifted(t, x - t["position"][0], z - t["position"][2], "FruitTree_%02d" % (k + 1)))
     for k, (x, z) in enumerate(((3, 18), (-4, 88), (4, 136), (-3, 192))):
         for part in ("Root_01", "Root_01_Mound"):
             r = by[part]
             suffix = "_Mound" if part.endswith("Mound") else ""
-            kids.append(shifted(r, x - by["Root_01"]["position"][0], z - by["Root_01"]["position"][2],
+            kids.append(HF.shifted(r, x - by["Root_01"]["position"][0], z - by["Root_01"]["position"][2],
                                 "Root_%02d%s" % (k + 1, suffix)))
     return {"name": "05_Food", "children": kids}
-
-
-def pose(name, pos, look):
-    """A camera pose at `pos` looking at `look` (Euler angles about x then y)."""
-    dx, dy, dz = (look[i] - pos[i] for i in range(3))
-    yaw = math.degrees(math.atan2(dx, dz))
-    pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
-    return {"name": name, "position": pos, "rotation": [round(pitch, 2), round(yaw, 2), 0]}
 
 
 END_Z = 222.0  # the clearing where the attack ends
@@ -322,66 +206,18 @@ def shots():
     return {"name": "06_Scenes", "children": kids}
 
 
-def level_nodes():
-    start = [{"name": "Player", "position": at(0, 0, 0.35)}]
-    cubs = [(-2.0, -1.5), (-1.0, -2.5), (0.0, -3.0), (1.0, -2.5), (2.0, -1.5)]
-    start += [{"name": "Child%d" % k, "position": at(x, z, 0.2)} for k, (x, z) in enumerate(cubs)]
-    nav = []
-    k = 0
-    for z in range(-8, int(Z0 + LENGTH) - 4, 8):
-        for x in (-9, 0, 9):
-            nav.append({"name": "Node_%03d" % k, "tag": "Node", "position": at(x, z, 1.0),
-                        "components": [{"type": "NavNode"}]})
-            k += 1
-    return [
-        {"name": "NavManager", "components": [{"type": "NavManager"}], "children": nav},
-        {"name": "SaveManager", "components": [{
-            "type": "SaveManager", "_white": "White", "_font": "Default",
-            "_playerPosition": "00_Level/Start/Player",
-            "_childPositions": ["00_Level/Start/Child%d" % k for k in range(5)]}]},
-        {"name": "Start", "children": start},
-        {"name": "AudioManager", "components": [{"type": "AudioManager", "_playSound": True}]},
-        {"name": "TutorialManager", "components": [{"type": "TutorialManager",
-                                                     "_fadeTexture": "White"}]},
-        {"name": "Sun", "rotation": [40, 300, 0],
-         "components": [{"type": "Light", "_type": "DIRECTIONAL", "_intensity": 1.0}]},
-        {"name": "Environment", "components": [{"type": "RenderEnvironment"}]},
-    ]
-
-
-def camera():
-    colours = {"_titleColors": [[0.93, 0.78, 0.35, 1], [0.85, 0.55, 0.25, 1], [0.72, 0.83, 0.45, 1]]}
-    return {"name": "04_Camera", "children": [{
-        "name": "FollowCamera", "tag": "MainCamera", "position": at(0, -6, 2), "rotation": [10, 0, 0],
-        "components": [
-            {"type": "Camera"}, {"type": "AudioListener"},
-            {"type": "MouseCamera", "_collideWithGround": True, "_mouseSensitivity": [0.035, 0.1]},
-            dict({"type": "PauseMenu", "_pauseGame": True,
-                  "_entryColors": [[0.95, 0.93, 0.85, 1], [0.8, 0.85, 0.72, 1], [0.95, 0.93, 0.85, 1]]},
-                 **colours),
-            dict({"type": "SettingsMenu", "_pauseGame": True, "_ingame": True,
-                  "_entryColors": [[0.95, 0.93, 0.85, 1], [0.8, 0.85, 0.72, 1]]}, **colours)]}]}
-
-
-def family():
-    nodes = [{"template": "Mother", "name": "Mother", "position": at(0, 0, 0.35)}]
-    for k, (x, z) in enumerate([(-2.0, -1.5), (-1.0, -2.5), (0.0, -3.0), (1.0, -2.5), (2.0, -1.5)]):
-        nodes.append({"template": "Cub", "name": "Cub%d" % (k + 1), "position": at(x, z, 0.2),
-                      "overrides": [{"path": "", "type": "PlayerChild", "_player": "Mother"}]})
-    return nodes
-
-
 def main():
     write_panels()
-    write_ground_mesh()
-    scene = {"nodes": [{"name": "00_Level", "children": level_nodes()}, terrain(), obstacles(),
-                       cover(), camera(), food(), hazards(), shots()] + family()}
-    header = ("// 05_Forest: the last level, a forest route of about 230 m north over hills and\n"
-              "// hollows between cliffs, with food and cover on the way. Near its end the bird\n"
-              "// turns on the mother; the closing camera scenes and the credits follow and the game\n"
-              "// returns to Menu_00. Written by tools/forest05/make_forest05.py; the navigation\n"
-              "// links are baked (brannok nav bake).\n")
-    (CONTENT / "scenes" / "05_Forest.scene").write_text(header + json.dumps(scene, indent=1) + "\n")
+    HF.write_mesh("Forest05_Ground", "05_Forest", "tools/forest05/make_forest05.py")
+    nav = [(x, z) for z in range(-8, int(Z0 + LENGTH) - 4, 8) for x in (-9, 0, 9)]
+    nodes = [lk.level_nodes(HF, nav), terrain(), obstacles(), cover(), lk.camera(HF), food(),
+             hazards(), shots()] + lk.family(HF)
+    lk.write_scene("05_Forest", """
+05_Forest: the last level, a forest route of about 230 m north over hills and
+hollows between cliffs, with food and cover on the way. Near its end the bird
+turns on the mother; the closing camera scenes and the credits follow and the game
+returns to Menu_00. Written by tools/forest05/make_forest05.py; the navigation
+links are baked (brannok nav bake).""", nodes)
 
 
 if __name__ == "__main__":

@@ -513,6 +513,9 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
     GpuMesh* g = Mesh(*mi.mesh);
     if (!g->indexCount) continue;
     SetMatrix(locModel, mi.world);
+    // The wind values, so that swaying foliage casts a swaying shadow.
+    int unit = 0;
+    SetNamedUniforms(p, mi.material.get(), unit);
     glFrontFace(Det3(mi.world) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);

@@ -4,6 +4,33 @@ namespace app {
 
 namespace {
 
+// Foliage swaying in the wind, shared by the lit pass and the shadow map so that shadows sway
+// with the leaves that cast them.
+const char* WIND_VS = R"(
+// The wind (global): direction x strength and the wind clock; persistence and position variation.
+uniform vec4 _WindDirection;
+uniform vec4 _WindParams;
+// Foliage (material): how far a vertex moves per unit of wind and height above _WindBase.
+uniform float _WindBend;
+uniform float _WindBase;
+// Four octaves of gusts, each twice as fast and weaker by the persistence.
+float Gust(vec3 p) {
+  float q = _WindParams.x;
+  float t = _WindDirection.w;
+  float k = (length(p) + length(p + vec3(500.0, 100.0, 0.0))) * _WindParams.y;
+  vec4 g = sin(vec4(k) + vec4(1.0, 2.0, 4.0, 8.0) * t) * 0.5 + 0.5;
+  return g.x + g.y * q + g.z * q * q + g.w * q * q * q;
+}
+// The world position `w` of a vertex at local height `y`, bent by the wind.
+vec3 Sway(vec3 w, float y) {
+  if (_WindBend <= 0.0) return w;
+  float h = max(y - _WindBase, 0.0);
+  // Leaves flutter a little on top of the gusts, out of step from place to place.
+  float flutter = sin(_WindDirection.w * 9.0 + dot(w, vec3(1.7, 0.9, 1.3))) * 0.15;
+  return w + _WindDirection.xyz * (Gust(w) * 0.5 + flutter) * _WindBend * h * h;
+}
+)";
+
 const char* LIT_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,12 +39,6 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-// The wind (global): direction x strength and the wind clock; persistence and position variation.
-uniform vec4 _WindDirection;
-uniform vec4 _WindParams;
-// Foliage (material): how far a vertex moves per unit of wind and height above _WindBase.
-uniform float _WindBend;
-uniform float _WindBase;
 // Water (material): a surface above 0 is displaced by the red channel of its noise map.
 uniform float _Water;
 uniform float _Scale;
@@ -27,22 +48,9 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-// Four octaves of gusts, each twice as fast and weaker by the persistence.
-float Gust(vec3 p) {
-  float q = _WindParams.x;
-  float t = _WindDirection.w;
-  float k = (length(p) + length(p + vec3(500.0, 100.0, 0.0))) * _WindParams.y;
-  vec4 g = sin(vec4(k) + vec4(1.0, 2.0, 4.0, 8.0) * t) * 0.5 + 0.5;
-  return g.x + g.y * q + g.z * q * q + g.w * q * q * q;
-}
 void main() {
   vec4 w = uModel * vec4(aPosition, 1.0);
-  if (_WindBend > 0.0) {
-    float h = max(aPosition.y - _WindBase, 0.0);
-    // Leaves flutter a little on top of the gusts, out of step from place to place.
-    float flutter = sin(_WindDirection.w * 9.0 + dot(w.xyz, vec3(1.7, 0.9, 1.3))) * 0.15;
-    w.xyz += _WindDirection.xyz * (Gust(w.xyz) * 0.5 + flutter) * _WindBend * h * h;
-  }
+  w.xyz = Sway(w.xyz, aPosition.y);
   if (_Water > 0.0) w.y += (textureLod(_WaterMap, w.xz * _Scale, 0.0).r - 0.5) * _Strength;
   vWorld = w.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -285,7 +293,10 @@ const char* SHADOW_VS = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-void main() { gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0)); }
+void main() {
+  vec4 w = uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * vec4(Sway(w.xyz, aPosition.y), 1.0);
+}
 )";
 
 const char* SHADOW_FS = R"(
@@ -424,7 +435,8 @@ bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error
   }
   std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                           : "#version 330 core\n";
-  GLuint v = Compile(GL_VERTEX_SHADER, head + vs, error);
+  bool swaying = kind == ShaderKind::LIT || kind == ShaderKind::SHADOW;
+  GLuint v = Compile(GL_VERTEX_SHADER, head + (swaying ? WIND_VS : "") + vs, error);
   if (!v) return false;
   GLuint f = Compile(GL_FRAGMENT_SHADER, head + fs, error);
   if (!f) {

@@ -1,5 +1,11 @@
 #include "engine/scene/Layers.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "engine/core/Log.h"
+
 namespace engine {
 
 ProjectSettings::ProjectSettings() {
@@ -49,7 +55,16 @@ uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
   uint32_t m = 0;
   for (auto n : names) {
     int l = NameToLayer(n);
-    if (l >= 0) m |= 1u << l;
+    if (l >= 0) {
+      m |= 1u << l;
+      continue;
+    }
+    // A misspelt layer name would quietly leave a ray or a sensor blind: say so, once a name.
+    static std::mutex lock;
+    static std::set<std::string, std::less<>> warned;
+    std::lock_guard<std::mutex> hold(lock);
+    if (warned.insert(std::string(n)).second)
+      Log::Warning("Layer \"", n, "\" is not one of the project's layers: left out of the mask");
   }
   return m;
 }

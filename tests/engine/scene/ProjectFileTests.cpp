@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Layers.h"
 #include "tests/support/TempFolder.h"
 
@@ -57,4 +58,12 @@ TEST(ProjectFile, AMissingContentFolderIsNamedAsSuch) {
   std::string error;
   EXPECT_FALSE(lib.LoadProject(error));
   EXPECT_EQ(error, "no content folder at " + (folder / "nowhere").string());
+}
+
+TEST(Layers, AMaskLeavesOutAnUnknownNameAndSaysSoOnce) {
+  LogCapture log;
+  uint32_t mask = Layers::GetMask({"Default", "No Such Layer", "Water"});
+  EXPECT_EQ(mask, (1u << 0) | (1u << 4));
+  EXPECT_EQ(Layers::GetMask({"No Such Layer"}), 0u);
+  EXPECT_EQ(log.Count("\"No Such Layer\" is not one of the project's layers"), 1);
 }

@@ -36,6 +36,20 @@ bool InChain(const std::vector<Step>& steps, int at, int node) {
   return false;
 }
 
+// Keeps, in order, the first live path ending at each node.
+void KeepFirstPerNode(const std::vector<Step>& steps, std::vector<int>& live,
+                      std::vector<char>& seen, int nodes) {
+  seen.assign(static_cast<size_t>(nodes), 0);
+  size_t kept = 0;
+  for (int at : live) {
+    char& s = seen[static_cast<size_t>(steps[at].node)];
+    if (s) continue;
+    s = 1;
+    live[kept++] = at;
+  }
+  live.resize(kept);
+}
+
 std::vector<int> Unwind(const std::vector<Step>& steps, int at) {
   std::vector<int> path;
   for (; at >= 0; at = steps[at].parent) path.push_back(steps[at].node);
@@ -190,6 +204,7 @@ std::vector<int> FewestLinks(const NavGraph& graph, int start, int goal) {
     }
   }
   std::vector<int> inPlace, appended;
+  std::vector<char> seen;
   for (int index = 1; !live.empty(); ++index) {
     inPlace.clear();
     appended.clear();
@@ -214,6 +229,7 @@ std::vector<int> FewestLinks(const NavGraph& graph, int start, int goal) {
     }
     live.swap(inPlace);
     live.insert(live.end(), appended.begin(), appended.end());
+    if (live.size() > MAX_LIVE_PATHS) KeepFirstPerNode(steps, live, seen, graph.Size());
   }
   return {};
 }

@@ -59,6 +59,14 @@ NavLiteralResult LiteralFewestLinks(const NavAdjacency& links, int start, int go
                                     size_t maxPaths);
 
 // The same path as the literal expansion, without its growth. Out-of-range indices give no path.
+//
+// On a wide, densely linked route the shortest paths themselves can be countless (a lattice of
+// three nodes a row, each linked to its neighbours, has about 3^rows of them). Once more than
+// `MAX_LIVE_PATHS` shortest-path candidates are alive at one depth, only the earliest candidate
+// ending at each node is kept: the answer is then still a shortest path, found in time linear in
+// the graph, though on such graphs it may break a tie differently from the literal expansion
+// (which could never finish there).
+constexpr size_t MAX_LIVE_PATHS = 4096;
 std::vector<int> FewestLinks(const NavGraph& graph, int start, int goal);
 // The same on bare links (builds the reverse-link table for this one query).
 std::vector<int> FewestLinks(const NavAdjacency& links, int start, int goal);

@@ -129,6 +129,34 @@ TEST(NavPathSearch, FastSearchEqualsLiteralOnRandomGraphs) {
   EXPECT_GT(longPaths, 1000);
 }
 
+// A route three nodes wide and 120 rows long, every node linked to each node of its own and the
+// next rows (as the bake links nodes within reach): its shortest paths are countless, yet the
+// search answers with one of them.
+TEST(NavPathSearch, AWideDenseRouteStillGivesAShortestPath) {
+  const int rows = 120, n = rows * 3;
+  NavAdjacency g(n);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < 3; ++c)
+      for (int r2 = std::max(0, r - 1); r2 <= std::min(rows - 1, r + 1); ++r2)
+        for (int c2 = 0; c2 < 3; ++c2)
+          if (r2 != r || c2 != c) g[r * 3 + c].push_back(r2 * 3 + c2);
+  const int start = 1, goal = n - 2;
+  std::vector<int> path = FewestLinks(g, start, goal);
+  ASSERT_EQ(path.size(), static_cast<size_t>(rows));  // one row a link
+  EXPECT_EQ(path.front(), start);
+  EXPECT_EQ(path.back(), goal);
+  for (size_t i = 1; i < path.size(); ++i) {
+    const auto& from = g[path[i - 1]];
+    EXPECT_NE(std::find(from.begin(), from.end(), path[i]), from.end()) << "link " << i;
+  }
+  // A short stretch of the same route, where the literal expansion can finish: the same answer.
+  NavAdjacency shortRoute(18);
+  for (int a = 0; a < 18; ++a)
+    for (int b : g[a])
+      if (b < 18) shortRoute[a].push_back(b);
+  Both(shortRoute, 1, 16);
+}
+
 TEST(NavPathSearch, HopDistancesFollowLinkDirection) {
   NavAdjacency g{{1}, {2}, {}, {0}};
   EXPECT_EQ(HopsToGoal(g, 2), (std::vector<int>{2, 1, 0, 3}));

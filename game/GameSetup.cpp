@@ -66,10 +66,12 @@ void RegisterAssets(const std::filesystem::path& contentFolder) {
   AudioManager::UpdateVolumes();
 }
 
-void InstallEngineSystems(engine::World& world) {
+void InstallEngineSystems(engine::World& world, bool silent) {
   engine::InstallPhysics(world);
   engine::InstallAnimation(world);
-  engine::InstallAudio(world);
+  engine::AudioSettings audio;
+  audio.nullBackend = silent;
+  engine::InstallAudio(world, audio);
   engine::InstallGui(world);
   engine::InstallRender(world);
 }

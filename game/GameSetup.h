@@ -15,6 +15,8 @@ namespace game {
 // (once per process; later calls do nothing).
 void RegisterAllTypes();
 void RegisterAssets(const std::filesystem::path& contentFolder);
-void InstallEngineSystems(engine::World& world);
+// Every engine system; `silent` runs the sound on the null backend (positions and clip ends
+// advance, nothing is mixed), as a headless run that nobody hears does.
+void InstallEngineSystems(engine::World& world, bool silent = false);
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "app/frontend/Journal.h"
 #include "app/frontend/Png.h"
 #include "app/frontend/SdlInput.h"
+#include "app/runner/FrameTimes.h"
 #include "app/runner/Session.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Files.h"
@@ -169,6 +170,9 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   float dt = static_cast<float>(s.FixedDelta());
   double lastFrameStart = 0;
+  // --frame-times: the work of each frame (game, drawing, swap) and the time from one frame's
+  // start to the next (what the player sees, with the wait for the frame rate cap).
+  FrameTimes work, shown;
   while (!s.Finished()) {
     // A replayed script supplies the game's input; the window's own events are still taken so
     // that its close button and SIGTERM end the run.
@@ -201,6 +205,7 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
     // without vsync the engine's target frame rate limits it.
     Uint64 now = SDL_GetPerformanceCounter();
     double real = static_cast<double>(now - last) / freq;
+    if (options.frameTimes) work.Add(real);
     int target = world.GetTime().targetFrameRate;
     if (target > 0 && real < 1.0 / target) {
       SDL_Delay(static_cast<Uint32>((1.0 / target - real) * 1000.0));
@@ -208,6 +213,7 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
       real = static_cast<double>(now - last) / freq;
     }
     last = now;
+    if (options.frameTimes) shown.Add(real);
     dt = static_cast<float>(
         std::clamp(real, double{engine::MIN_FRAME_DELTA}, double{engine::MAX_FRAME_DELTA}));
   }
@@ -215,6 +221,7 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   journal.Finish(lastFrameStart);
   journal.Close();
   s.End();
+  if (options.frameTimes) out << work.Report("work") << '\n' << shown.Report("shown") << '\n';
   return 0;
 }
 

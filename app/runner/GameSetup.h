@@ -18,8 +18,8 @@ inline void RegisterAllTypes() {
 inline void RegisterAssets(const std::filesystem::path& contentFolder) {
   game::RegisterAssets(contentFolder);
 }
-inline void InstallEngineSystems(engine::World& world) {
-  game::InstallEngineSystems(world);
+inline void InstallEngineSystems(engine::World& world, bool silent = false) {
+  game::InstallEngineSystems(world, silent);
 }
 
 }  // namespace app

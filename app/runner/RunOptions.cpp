@@ -46,7 +46,7 @@ std::string RunUsage() {
          "               [--trace PATH[,PATH...]] [--dump PATH] [--screenshot FILE.png [--at S]]\n"
          "               [--quality N]\n"
          "               [--autoplay [--levels N] [--journal FILE]]\n"
-         "               [--check]\n"
+         "               [--check] [--frame-times]\n"
          "       brannok save show [FILE] | brannok save reset [--yes]\n"
          "       brannok json check FILE      (the save codec's dialect)\n"
          "       brannok content check [DIR]  (every scene and template of a content folder)\n"
@@ -169,6 +169,8 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args,
     } else if (a == "--check") {
       // A checked run: see RunCheck.
       o.check = true;
+    } else if (a == "--frame-times") {
+      o.frameTimes = true;
     } else if (a == "--help" || a == "-h") {
       error = "help";
       return std::nullopt;

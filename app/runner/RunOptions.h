@@ -67,6 +67,9 @@ struct RunOptions {
   // A checked run: the run fails (exit code 3, the frame and the node named) at the first
   // non-finite creature, creature below the ground, overlong task wait or error-level log line.
   bool check = false;
+
+  // --frame-times: at the end, the percentiles of the frames' wall-clock times (FrameTimes).
+  bool frameTimes = false;
 };
 
 // Parses the arguments after the program name; on an error returns nothing and sets `error`.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "app/runner/Autoplay.h"
 #include "app/runner/ContentCheck.h"
+#include "app/runner/FrameTimes.h"
 #include "app/runner/GameSetup.h"
 #include "app/runner/RunCheck.h"
 #include "engine/content/ContentLibrary.h"
@@ -189,7 +191,8 @@ bool Session::Begin(const RunOptions& options) {
       _world->GetInput().SetSystemLanguage(engine::LanguageFromLocale(v));
       break;
     }
-  InstallEngineSystems(*_world);
+  // Nobody hears a headless run: its sounds advance without being mixed.
+  InstallEngineSystems(*_world, _options.headless);
   if (_script) _world->SetInputSource(_script.get());
   if (_options.autoplay) {
     if (_script) {
@@ -321,8 +324,15 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   // Nothing draws a headless run's frames: visibility and the render hooks run, the draw list is
   // not gathered.
   if (auto* render = s.World().GetSystem<engine::RenderSystem>()) render->SetGatherFrames(false);
-  while (!s.Finished()) s.Frame(s.NextDelta());
+  FrameTimes times;
+  while (!s.Finished()) {
+    const auto start = std::chrono::steady_clock::now();
+    s.Frame(s.NextDelta());
+    if (options.frameTimes)
+      times.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
   s.End();
+  if (options.frameTimes) out << times.Report("work") << '\n';
   if (const std::string failure = s.CheckFailure(); !failure.empty()) {
     err << "brannok: " << failure << '\n';
     return 3;

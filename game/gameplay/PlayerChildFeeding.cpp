@@ -92,19 +92,29 @@ Food* PlayerChild::CloseFood(Vector3& point) {
   point = Vector3();
   if (_currentFood) return nullptr;
   const Vector3 own = GetNode().Position();
-  Food* best = nullptr;
-  float bestDistance = 0;
+  // The nearest item in sight (the first found of equally near ones): nearest first, so that
+  // lines are cast only up to the first clear one.
+  struct Spotted {
+    float distance;
+    Food* food;
+    engine::Collider* collider;
+  };
+  std::vector<Spotted> spotted;
   for (engine::Collider* c : engine::Physics::OverlapSphere(own, SPOT_RADIUS, FOOD_MASKS)) {
     Food* f = FoodOf(c);
     if (!f || f->BeingEaten()) continue;
-    const Vector3 at = c->GetNode().Position();
-    const float d = Vector3::Distance(own, at);
-    if (best && d >= bestDistance) continue;
+    const float d = Vector3::Distance(own, c->GetNode().Position());
     if (f->Type() != FT::HANGING && d >= SPOT_NEAR) continue;
-    if (!ClearLine(own, *c)) continue;
-    best = f;
-    bestDistance = d;
+    spotted.push_back({d, f, c});
   }
+  std::stable_sort(spotted.begin(), spotted.end(),
+                   [](const Spotted& a, const Spotted& b) { return a.distance < b.distance; });
+  Food* best = nullptr;
+  for (const Spotted& s : spotted)
+    if (ClearLine(own, *s.collider)) {
+      best = s.food;
+      break;
+    }
   if (!best) return nullptr;
   const bool hanging = best->Type() == FT::HANGING;
   const Vector3 at = best->GetNode().Position();
@@ -203,13 +213,16 @@ void PlayerChild::CheckForFood() {
     Food* f = FoodOf(c);
     if (!f) continue;
     const Vector3 at = c->GetNode().Position();
-    if (Vector3::Distance(at, motherPos) > CLAIM_RANGE || !ClearLine(own, *c)) continue;
-    if (f == _currentFood.Get()) return;
-    if ((!_currentFood && f->Type() == FT::ALIVE_LARGE) ||
-        (f->IsFree() && mother->AllowFood(this, f))) {
-      candidate = f;
-      break;
-    }
+    if (Vector3::Distance(at, motherPos) > CLAIM_RANGE) continue;
+    // An item in sight ends the search when it is the claimed one or one to claim; the line is
+    // cast only for such items.
+    const bool claimed = f == _currentFood.Get();
+    const bool wanted = (!_currentFood && f->Type() == FT::ALIVE_LARGE) ||
+                        (f->IsFree() && mother->AllowFood(this, f));
+    if ((!claimed && !wanted) || !ClearLine(own, *c)) continue;
+    if (claimed) return;
+    candidate = f;
+    break;
   }
   if (candidate) {
     Claim(candidate);

@@ -1,5 +1,6 @@
 #include "game/world/NavManager.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -25,6 +26,8 @@ struct NavManager::SearchGraph {
   NavGraph graph;
   uint64_t version = 0;
   bool built = false;
+  static constexpr size_t MAX_KEPT = 4096;
+  mutable std::unordered_map<uint64_t, std::vector<int>> searched;
 
   explicit SearchGraph(const std::vector<NavNode*>& seeds) {
     NavAdjacency links;
@@ -51,10 +54,18 @@ struct NavManager::SearchGraph {
     auto it = index.find(n);
     return it == index.end() ? -1 : it->second;
   }
-  // The path on the numbers, or none when one of its nodes has died since the build.
+  // The path on the numbers, or none when one of its nodes has died since the build. The links
+  // do not change while this graph lives, so each pair's search result is kept.
   bool Path(int start, int goal, NavPath& out) const {
     out.clear();
-    for (int i : FewestLinks(graph, start, goal)) {
+    const uint64_t key =
+        (static_cast<uint64_t>(static_cast<uint32_t>(start)) << 32) | static_cast<uint32_t>(goal);
+    auto found = searched.find(key);
+    if (found == searched.end()) {
+      if (searched.size() >= MAX_KEPT) searched.clear();
+      found = searched.emplace(key, FewestLinks(graph, start, goal)).first;
+    }
+    for (int i : found->second) {
       if (!nodes[static_cast<size_t>(i)]) return false;
       out.push_back(nodes[static_cast<size_t>(i)]);
     }
@@ -144,18 +155,30 @@ NavNode* NavManager::GetClosestNode(Vector3 p, bool ray) const {
 }
 
 NavPath NavManager::GetNextPath(Vector3 start, NavNode* goal) const {
-  NavNode* entry = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (const Ref<NavNode>& ref : _allNodes) {
-    NavNode* node = ref.Get();
+  // The nearest node in sight, the later one on a tie: candidates nearest first (later first
+  // among equals), so that only the lines up to the first clear one are cast.
+  struct Candidate {
+    float distance;
+    size_t order;
+    NavNode* node;
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(_allNodes.size());
+  for (size_t i = 0; i < _allNodes.size(); ++i) {
+    NavNode* node = _allNodes[i].Get();
     if (!node) continue;
-    const Vector3 at = node->GetNode().Position();
-    const float d = Vector3::Distance(start, at);
-    if (d <= bestDistance && !RayPositions(start, at)) {
-      entry = node;
-      bestDistance = d;
-    }
+    const float d = Vector3::Distance(start, node->GetNode().Position());
+    if (d <= std::numeric_limits<float>::infinity()) candidates.push_back({d, i, node});
   }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order > b.order;
+  });
+  NavNode* entry = nullptr;
+  for (const Candidate& c : candidates)
+    if (!RayPositions(start, c.node->GetNode().Position())) {
+      entry = c.node;
+      break;
+    }
   if (!entry || !goal) return {};
   if (entry == goal) return {Ref<NavNode>(entry)};
   return GetPath(entry, goal);

@@ -5,10 +5,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/scene/World.h"
 
 namespace game {
 
@@ -40,7 +42,14 @@ void WaterGeneration::OnStart() {
 }
 
 void WaterGeneration::OnFrame() {
-  if (_update) Generate();
+  if (!_update) return;
+  // On the shader path only a drawn frame reads the texture: a run whose frames are not drawn
+  // (headless) leaves it as it is.
+  if (_vertexShader) {
+    const auto* render = GetWorld().GetSystem<engine::RenderSystem>();
+    if (render && !render->GatherFrames()) return;
+  }
+  Generate();
 }
 
 void WaterGeneration::Generate() {

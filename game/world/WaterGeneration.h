@@ -1,8 +1,9 @@
 #pragma once
 // WaterGeneration: ripples a water surface with a small noise texture regenerated every frame
 // while the water is on screen. Where vertex textures are available (shader level 30 or more) the
-// water shader displaces the surface from "_WaterMap"; otherwise this component swaps in the
-// simpler `_altMaterial` and moves the mesh's vertices itself.
+// water shader displaces the surface from "_WaterMap" (the texture is then left alone while the
+// render system does not gather frames, as nothing draws them); otherwise this component swaps in
+// the simpler `_altMaterial` and moves the mesh's vertices itself.
 
 #include <memory>
 #include <vector>

@@ -948,17 +948,63 @@ const btCollisionObject* OwnObjectOf(const Collider* c) {
   return nullptr;
 }
 
+// True when a broadphase box lies deep inside a sphere (every corner well within the radius).
+bool BoxDeepInSphere(const btVector3& lo, const btVector3& hi, const btVector3& c, double radius) {
+  double far2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double a = std::fabs(static_cast<double>(lo[i]) - c[i]);
+    const double b = std::fabs(static_cast<double>(hi[i]) - c[i]);
+    far2 += std::max(a, b) * std::max(a, b);
+  }
+  const double within = radius * 0.999 - 0.01;
+  return within > 0 && far2 < within * within;
+}
+
+bool SphereOrBox(const btCollisionShape* s) {
+  return s &&
+         (s->getShapeType() == SPHERE_SHAPE_PROXYTYPE || s->getShapeType() == BOX_SHAPE_PROXYTYPE);
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   WorldImpl& w;
   const btCollisionObject* probe;
   uint32_t mask;
-  std::map<uint64_t, ColliderSlot*> found;
+  mutable std::map<uint64_t, ColliderSlot*> found;
+  // A sphere probe of this centre and radius: an object of spheres and boxes whose box lies deep
+  // inside it touches it with every part, so its parts are taken without Bullet's contact run.
+  bool sphereProbe = false;
+  btVector3 centre{0, 0, 0};
+  double radius = 0;
   OverlapCallback(WorldImpl& world, const btCollisionObject* p, uint32_t m)
       : w(world), probe(p), mask(m) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
-    return e && EntryMayMatch(*e, mask);
+    if (!e || !EntryMayMatch(*e, mask)) return false;
+    return !sphereProbe || !TakeWhole(*o, *e);
+  }
+  // Takes every part of an object deep inside the probe (its box as it stands now, where Bullet's
+  // contact run would see it); false (nothing taken) for any other.
+  bool TakeWhole(const btCollisionObject& o, const Entry& e) const {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (!shape) return false;
+    btVector3 lo, hi;
+    shape->getAabb(o.getWorldTransform(), lo, hi);
+    if (!BoxDeepInSphere(lo, hi, centre, radius)) return false;
+    if (SphereOrBox(shape)) {
+      Take(w.Resolve(&e, -1));
+      return true;
+    }
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    const int n = compound->getNumChildShapes();
+    for (int i = 0; i < n; ++i)
+      if (!SphereOrBox(compound->getChildShape(i))) return false;
+    for (int i = 0; i < n; ++i) Take(w.Resolve(&e, e.kind == EntryKind::BODY ? i : -1));
+    return true;
+  }
+  void Take(ColliderSlot* s) const {
+    if (s && LayerInMask(*s, mask)) found[s->owner->Uid()] = s;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -1040,6 +1086,9 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   OverlapCallback cb(*this, &probe, mask);
+  cb.sphereProbe = true;
+  cb.centre = ToBt(centre);
+  cb.radius = sphere.getRadius();
   _world->contactTest(&probe, cb);
   for (auto& [uid, s] : cb.found) out.push_back(s->owner);
   return out;

@@ -143,6 +143,16 @@ TEST_F(QueryTest, OverlapKeepsRealOverlapsOnlyOnceEachInCreationOrder) {
   auto masked = Physics::OverlapSphere({0.3f, 5, 3}, 0.6f, 1u << 4);
   ASSERT_EQ(masked.size(), 1u);
   EXPECT_EQ(masked[0], box);
+  // A wide probe holding the whole body gives the same answer, per part and layer.
+  auto wideMasked = Physics::OverlapSphere({0.3f, 5, 3}, 4.0f, 1u << 4);
+  ASSERT_EQ(wideMasked.size(), 1u);
+  EXPECT_EQ(wideMasked[0], box);
+  part->SetLayer(rb->GetNode().Layer());
+  EXPECT_EQ(Physics::OverlapSphere({0.3f, 5, 3}, 4.0f),
+            (std::vector<Collider*>{rb->GetComponent<SphereCollider>(), box}));
+  // A probe that holds the ball but stops 0.15 m short of the box lists the ball alone.
+  EXPECT_EQ(Physics::OverlapSphere({-2, 5, 3}, 2.2f),
+            (std::vector<Collider*>{rb->GetComponent<SphereCollider>()}));
 }
 
 TEST_F(QueryTest, SphereCastSkipsCollidersOverlappingAtTheStart) {

@@ -166,6 +166,8 @@ TEST_F(NavSquare, NextPathEntersAtTheLaterOfEqualNodesInSight) {
   Wall({-5, 0, 5}, {2, 10, 2});
   EXPECT_EQ(Nodes(m->GetNextPath({0, 0, 0}, b)), (std::vector<NavNode*>{c, b}));
   EXPECT_EQ(Nodes(m->GetNextPath({0, 0, 0}, c)), (std::vector<NavNode*>{c}));
+  // Nearest to D (10.6 m) but the wall hides it: A (13.9 m) is nearer than C and B.
+  EXPECT_EQ(Nodes(m->GetNextPath({-3, 0, 2}, b)), (std::vector<NavNode*>{a, b}));
   EXPECT_TRUE(m->GetNextPath({0, 0, 0}, nullptr).empty());
   EXPECT_TRUE(m->GetNextPath({0, 0, 0}, e).empty());
 }

@@ -8,6 +8,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextureAsset.h"
@@ -122,6 +124,21 @@ TEST(WaterGeneration, TheNoiseTextureChangesWithTime) {
   f.t.RunSeconds(1.0);
   EXPECT_NE(before, f.water->Water()->Data());
   EXPECT_EQ(f.water->Water()->Width(), WaterGeneration::RESOLUTION);
+}
+
+TEST(WaterGeneration, FramesThatAreNotDrawnLeaveTheTextureAlone) {
+  WaterFixture f(30);
+  engine::RenderSystem* render = engine::InstallRender(f.t.world);
+  render->SetGatherFrames(false);
+  const uint64_t version = f.water->Water()->Version();
+  std::vector<uint8_t> before = f.water->Water()->Data();
+  f.t.RunSeconds(1.0);
+  EXPECT_EQ(f.water->Water()->Version(), version);
+  EXPECT_EQ(before, f.water->Water()->Data());
+  render->SetGatherFrames(true);
+  f.t.Frames(1);
+  EXPECT_GT(f.water->Water()->Version(), version);
+  EXPECT_NE(before, f.water->Water()->Data());
 }
 
 }  // namespace

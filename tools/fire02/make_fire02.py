@@ -222,7 +222,9 @@ def bank_fire(name, z, side, z_len, inner=8, outer=22):
     """A bank beside the route, from `inner` to `outer` metres off its middle on `side` (-1 west,
     +1 east): where two of them face each other the way between is narrow."""
     x = round(route(z) + side * (inner + outer) / 2, 2)
-    return side_fire(name, x, z, rect(outer - inner, z_len), 0.03, 8)
+    node = side_fire(name, x, z, rect(outer - inner, z_len), 0.05, 8)
+    node["components"][1].update({"_minScale": 3, "_maxScale": 5})
+    return node
 
 
 def falling_tree_fire(block, z):
@@ -329,7 +331,7 @@ def main():
     # keeps the fewest-links search to a handful of equally short paths.
     nav = [(route(z), z) for z in range(-8, int(END_Z) + 4, 8)]
     level = lk.level_nodes(HF, nav, sun=SUN, environment=ENVIRONMENT)
-    level["children"].append(lk.blended_terrain(HF, "Fire_Heights", [0.3, 0.22, 0.14, 1]))
+    level["children"].append(lk.blended_terrain(HF, "Fire_Heights", [0.46, 0.34, 0.22, 1]))
     nodes = [level, terrain(), obstacles(), general(), cover(), lk.camera(HF, background=BACKGROUND),
              food(), prey(), fire(), sounds()] + lk.family(HF)
     lk.write_scene("02_Fire_01", """

@@ -261,3 +261,40 @@ def looping_sound(name, pos, clip, near=5, far=30):
     """A sound at one spot, looping, heard from `near` to `far` metres."""
     return {"name": name, "position": pos, "components": [
         {"type": "PlayLoopingSound", "_clip": clip, "_minDistance": near, "_maxDistance": far}]}
+
+
+# Blended ground: a height map of the field and the BlendedTerrain that publishes it.
+
+def height_range(hf):
+    """The lowest and the highest sample of the field."""
+    hs = [hf.height(hf.x0 + i * hf.cell, hf.z0 + j * hf.cell)
+          for i in range(hf.sx) for j in range(hf.sz)]
+    return min(hs), max(hs)
+
+
+def write_height_map(hf, texture, size=(64, 256)):
+    """Writes content/textures/TEXTURE.png: the field's heights in grey, from its lowest (black)
+    to its highest sample (white); row 0 is the field's south edge (z0)."""
+    from pictures.make_placeholders import png
+    w, h = size
+    low, high = height_range(hf)
+    span = max(high - low, 0.001)
+
+    def pixel(px, py):
+        x = hf.x0 + (px + 0.5) / w * hf.width
+        z = hf.z0 + (py + 0.5) / h * hf.length
+        v = max(0, min(255, int(round(255 * (hf.height(x, z) - low) / span))))
+        return (v, v, v, 255)
+    png(CONTENT / "textures" / (texture + ".png"), w, h, pixel)
+
+
+def blended_terrain(hf, texture, ground_color, blend_strength=0.6, name="GroundBlend"):
+    """The node that publishes the field (height map `texture`, framed over the whole field) to
+    the materials that blend with the ground: "_Terrain" surfaces and "_GroundBlend" feet."""
+    low, high = height_range(hf)
+    return {"name": name,
+            "position": [hf.x0 + hf.width / 2, round(low, 3), hf.z0 + hf.length / 2],
+            "scale": [hf.width, round(max(high - low, 0.001), 3), hf.length],
+            "components": [{"type": "BlendedTerrain", "_heightmap": texture,
+                            "_groundTexture": "White", "_groundColor": list(ground_color),
+                            "_blendStrength": blend_strength}]}

@@ -64,7 +64,7 @@ def write_panels():
 
 
 def terrain():
-    kids = [HF.ground("Forest05_Ground", "Grass")] + HF.cliffs()
+    kids = [HF.ground("Forest05_Ground", "Forest05_Ground")] + HF.cliffs()
     # Boulders and outcrops along the edges, a few in the route to walk round.
     rocks = [(-17, 8, 3), (18, 20, 4), (-19, 41, 5), (16, 55, 3.5), (9, 70, 2.2), (-18, 84, 4),
              (19, 101, 5), (-10, 118, 2.4), (17, 133, 4), (-18, 150, 4.5), (12, 166, 2.6),
@@ -206,12 +206,34 @@ def shots():
     return {"name": "06_Scenes", "children": kids}
 
 
+def sounds():
+    """Wind over the forest, the forest's ambient sound over the route, birdsong spots and a
+    brook by the walls, and the music: calm from the start, a threat layer before the hunt."""
+    x1, z1 = X0 + WIDTH, Z0 + LENGTH
+    kids = [lk.wind(rotation=(0, 60, 0), strength=1.3, speed=0.35),
+            lk.ambient_area("Ambient_Forest", [0, 0, 0], [(X0, Z0), (x1, Z0), (x1, z1), (X0, z1)],
+                            "forest05_ambient_loop", volume=0.5, height=40),
+            lk.looping_sound("Brook", at(-19, 60, 0.5), "brook_loop", near=4, far=22)]
+    for k, (x, z) in enumerate(((12, 14), (-14, 58), (13, 104), (-12, 146), (12, 186))):
+        kids.append(lk.looping_sound("Birdsong_%02d" % (k + 1), at(x, z, 5), "forest05_birds_loop",
+                                     near=5, far=28))
+    kids.append(lk.music_trigger("MusicStart", at(0, 3, 1.5), [WIDTH - 4, 3, 2],
+                                 [("music_layer_01", 2, 2, True), ("music_layer_02", 4, 2, True)]))
+    kids.append(lk.music_trigger("MusicThreat", at(0, END_Z - 40, 1.5), [WIDTH - 4, 3, 2],
+                                 [("music_layer_01", 2, 2, True), ("music_layer_02", 2, 3, False),
+                                  ("forest05_threat_01", 3, 3, True)]))
+    return {"name": "08_Sound", "children": kids}
+
+
 def main():
     write_panels()
     HF.write_mesh("Forest05_Ground", "05_Forest", "tools/forest05/make_forest05.py")
     nav = [(x, z) for z in range(-8, int(Z0 + LENGTH) - 4, 8) for x in (-9, 0, 9)]
-    nodes = [lk.level_nodes(HF, nav), terrain(), obstacles(), cover(), lk.camera(HF), food(),
-             hazards(), shots()] + lk.family(HF)
+    lk.write_height_map(HF, "Forest05_Heights")
+    level = lk.level_nodes(HF, nav)
+    level["children"].append(lk.blended_terrain(HF, "Forest05_Heights", [0.24, 0.36, 0.16, 1]))
+    nodes = [level, terrain(), obstacles(), cover(), lk.camera(HF), food(),
+             hazards(), shots(), sounds()] + lk.family(HF)
     lk.write_scene("05_Forest", """
 05_Forest: the last level, a forest route of about 230 m north over hills and
 hollows between cliffs, with food and cover on the way. Near its end the bird

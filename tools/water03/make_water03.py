@@ -117,10 +117,10 @@ def pond_y():
 
 def write_water():
     """All open water in one mesh, so that one WaterGeneration ripples it: level grids with
-    2 m cells at world positions."""
+    cells of about 4 m at world positions."""
     verts, uvs, normals, tris = [], [], [], []
     for x0, z0, w, l, y in water_patches():
-        nx, nz = int(w / 2.0) + 1, int(l / 2.0) + 1
+        nx, nz = int(w / 4.0) + 1, int(l / 4.0) + 1
         base = len(verts)
         for i in range(nx):
             for j in range(nz):
@@ -175,8 +175,8 @@ def reeds(name, x, z, w=4.0, d=2.5):
     """A reed bed: tall thin stalks in a patch of slowing cover, bending in the wind."""
     kids = [{"name": "Cover", "layer": "HideSlow", "position": [0, 0.8, 0], "scale": [w, 1.6, d],
              "components": [{"type": "BoxCollider", "_isTrigger": True}]}]
-    for k in range(4):
-        dx = (k - 1.5) * w / 4.0
+    for k in range(3):
+        dx = (k - 1) * w / 3.0
         dz = 0.5 * d * math.sin(k * 2.3)
         tall = 1.4 + 0.5 * math.sin(k * 1.7)
         kids.append(prim("Stalks_%02d" % (k + 1), [round(dx, 2), round(tall / 2, 2), round(dz, 2)],
@@ -293,17 +293,17 @@ def shelter():
     """A long thatched shelter on posts over the second river's ford: a safe spot 26 m wide, as
     the first river's waves throw the family aside."""
     x, y, z = SHELTER_X, surface_y("B"), centre_z("B", SHELTER_X)
-    kids = [{"name": "Shelter", "layer": "Safe", "position": [x, y + 3.2, z],
+    kids = [{"name": "Shelter", "layer": "Safe", "position": [x, y + 6.5, z],
              "scale": [SHELTER_W, 0.3, 28], "components": [
                  {"type": "BoxCollider", "_isTrigger": True},
                  {"type": "MeshFilter", "_primitive": "box"},
                  {"type": "MeshRenderer", "_materials": ["River_Thatch"]}]}]
     k = 0
-    for dx in (-SHELTER_W / 2 + 0.2, 0.0, SHELTER_W / 2 - 0.2):
+    for dx in (-SHELTER_W / 2 + 0.2, SHELTER_W / 2 - 0.2):
         for dz in (-13.5, -4.5, 4.5, 13.5):
             k += 1
             foot = ground_y(x + dx, z + dz)
-            top = y + 3.2
+            top = y + 6.5
             kids.append(prim("Shelter_Post_%d" % k, [x + dx, round((foot + top) / 2, 3), z + dz],
                              [0.35, round((top - foot) / 2, 3), 0.35], "cylinder", "Wood"))
     return kids

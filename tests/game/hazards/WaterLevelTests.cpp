@@ -6,59 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
 #include "game/hazards/RiverWave.h"
-#include "tests/game/gameplay/GameplayWorld.h"
+#include "tests/game/hazards/DemoWalk.h"
 
 namespace hazards_test {
 namespace {
 
-using game::PlayerChild;
 using game::RiverWave;
-
-constexpr float FRAME = 1.0f / 60.0f;
-
-std::string DemoInput() {
-  std::ifstream in(testing_support::ContentFolder() + "/demos/03_Water.input");
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<RiverWave*> Group(engine::World& world, const std::string& path) {
   engine::Node* group = world.FindByPath(path);
   return group ? group->GetComponentsInChildren<RiverWave>(true) : std::vector<RiverWave*>{};
 }
 
-TEST(WaterLevel, AWaveTakesTheSmallestCubInTheOpenRiverAndSparesTheShelteredOnes) {
-  engine::LogCapture log;
-  gameplay_test::GameplayWorld w;
-  w.InstallAll();
-  ASSERT_NE(w.t.LoadScene("03_Water"), nullptr);
-  const std::string input = DemoInput();
-  ASSERT_FALSE(input.empty());
-  w.t.Input(input);
-  game::PlayerPhysics* mother = game::PlayerPhysics::Get();
-  ASSERT_NE(mother, nullptr);
-  std::vector<engine::Ref<PlayerChild>> cubs;
-  for (int i = 1; i <= 5; ++i) {
-    engine::Node* n = w.world.FindByPath("Cub" + std::to_string(i));
-    ASSERT_NE(n, nullptr);
-    cubs.emplace_back(n->GetComponent<PlayerChild>());
-  }
-  auto alive = [&] {
-    int n = 0;
-    for (const auto& c : cubs) n += c ? 1 : 0;
-    return n;
-  };
+class WaterLevel : public DemoWalk {};
+
+TEST_F(WaterLevel, AWaveTakesTheSmallestCubInTheOpenRiverAndSparesTheShelteredOnes) {
+  ASSERT_NO_FATAL_FAILURE(Start("03_Water"));
   const std::vector<RiverWave*> wavesA = Group(w.world, "06_River/Waves/Waves_A");
   const std::vector<RiverWave*> wavesB = Group(w.world, "06_River/Waves/Waves_B");
   ASSERT_EQ(wavesA.size(), 2u);
@@ -89,9 +59,11 @@ TEST(WaterLevel, AWaveTakesTheSmallestCubInTheOpenRiverAndSparesTheShelteredOnes
   walkTo(120.0f, 90, wavesA);
   EXPECT_GT(mother->GetNode().Position().z, 120.0f);
   EXPECT_GT(sweptFrames, 0);
-  EXPECT_EQ(alive(), 4);
+  EXPECT_EQ(Alive(), 4);
   for (size_t k = 0; k < cubs.size(); ++k) {
-    if (!cubs[k]) EXPECT_TRUE(smallestInTheOpen[k]) << "Cub" << k + 1 << " was not the smallest";
+    if (!cubs[k]) {
+      EXPECT_TRUE(smallestInTheOpen[k]) << "Cub" << k + 1 << " was not the smallest";
+    }
   }
   EXPECT_EQ(mother->LevelDeaths(), 1);
   for (const RiverWave* wave : wavesA) EXPECT_FALSE(wave->Active());
@@ -101,11 +73,10 @@ TEST(WaterLevel, AWaveTakesTheSmallestCubInTheOpenRiverAndSparesTheShelteredOnes
   walkTo(226.0f, 90, wavesB);
   EXPECT_GT(mother->GetNode().Position().z, 226.0f);
   EXPECT_GT(sweptFrames, 0);
-  EXPECT_EQ(alive(), 4);
+  EXPECT_EQ(Alive(), 4);
   EXPECT_EQ(mother->LevelDeaths(), 1);
   for (const RiverWave* wave : wavesB) EXPECT_TRUE(wave->Active());
-  for (const engine::LogEntry& e : log.Entries())
-    EXPECT_NE(e.level, engine::LogLevel::ERROR) << e.text;
+  ExpectNoErrors();
 }
 
 }  // namespace

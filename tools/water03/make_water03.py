@@ -107,12 +107,12 @@ def water_patches():
     and the pond in its hollow (the ground hides the corners)."""
     px, pz, pr = POND
     out = [(X0, RIVERS[r]["z"] - 12, WIDTH, 24, surface_y(r)) for r in RIVERS]
-    out.append((px - pr * 0.8, pz - pr * 0.8, pr * 1.6, pr * 1.6, pond_y()))
+    out.append((px - pr * 0.9, pz - pr * 0.9, pr * 1.8, pr * 1.8, pond_y()))
     return out
 
 
 def pond_y():
-    return round(height(POND[0], POND[1]) + 1.05, 3)
+    return round(height(POND[0], POND[1]) + 0.7, 3)
 
 
 def write_water():

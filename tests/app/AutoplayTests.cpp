@@ -91,6 +91,15 @@ TEST(AutoplayBrain, LeadsWaitsForTheLitterAndCallsIt) {
   d = b.Decide(v, SCREEN_H);
   EXPECT_EQ(d.mode, AutoplayMode::ARRIVED);
   EXPECT_TRUE(d.tap);
+  // No call while a cub eats at her mouth: the tap would bite its food away.
+  app::AutoplayCub eating;
+  eating.position = v.mother + Vector3(1, 0, 0);
+  eating.eating = true;
+  v.cubs = {eating};
+  v.time = 20;
+  EXPECT_FALSE(b.Decide(v, SCREEN_H).tap);
+  v.cubs[0].position = v.mother + Vector3(AutoplayBrain::QUIET_NEAR + 1, 0, 0);
+  EXPECT_TRUE(b.Decide(v, SCREEN_H).tap);
 }
 
 TEST(AutoplayBrain, HidesWhenTheBirdDives) {

@@ -7,16 +7,23 @@
 #include "engine/core/Rect.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Light.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "game/LayerMasks.h"
 #include "game/camera/CameraLens.h"
 #include "game/flow/LevelTrigger.h"
+#include "game/gameplay/Animal.h"
+#include "game/gameplay/Food.h"
+#include "game/gameplay/Frog.h"
 #include "game/gameplay/PlayerChild.h"
+#include "game/gameplay/PlayerLight.h"
 #include "game/gameplay/PlayerPhysics.h"
+#include "game/gameplay/TreeHangingFruit.h"
 #include "game/hazards/Bird.h"
 #include "game/hazards/BirdTrigger.h"
+#include "game/hazards/Fire.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuEntry.h"
 #include "game/world/NavManager.h"
@@ -68,8 +75,28 @@ std::string Fixed(double v, int digits) {
 
 }  // namespace
 
-Autoplay::Autoplay(engine::World& world, std::ostream& out, std::ostream& err, int levels)
-    : _world(world), _out(out), _err(err), _levelsToPlay(levels) {}
+Autoplay::Autoplay(engine::World& world, std::ostream& out, std::ostream& err, int levels,
+                   unsigned long long seed)
+    : _world(world), _out(out), _err(err), _levelsToPlay(levels), _brain(seed) {}
+
+const char* Autoplay::DeathName(Death d) {
+  switch (d) {
+    case Death::BIRD:
+      return "bird";
+    case Death::FIRE:
+      return "fire";
+    case Death::WAVE:
+      return "wave";
+    case Death::DARKNESS:
+      return "darkness";
+    case Death::STARVING:
+      return "starving";
+    case Death::OTHER:
+    case Death::COUNT:
+      break;
+  }
+  return "other";
+}
 
 Autoplay::~Autoplay() {
   if (_journal) std::fclose(_journal);
@@ -108,7 +135,8 @@ void Autoplay::Quit(std::vector<InputEvent>& out) {
   _quit = true;
   if (_exitCode == 0) {
     _out << "# autoplay: finished " << _levelsFinished << " levels, game time "
-         << Fixed(_world.GetTime().frameClock, 2) << " s, cubs alive " << _lastCubsAlive << '\n';
+         << Fixed(_world.GetTime().frameClock, 2) << " s, cubs alive " << _lastCubsAlive
+         << ", meals " << _meals << ", deaths " << _deaths << '\n';
     _out.flush();
   }
   InputEvent e;
@@ -153,6 +181,9 @@ void Autoplay::Poll(double frameStartTime, std::vector<InputEvent>& out) {
       _level.cubsAlive = _level.cubsAtStart;
       _brain.Reset(_level.startTime);
       FindCover();
+      _lastScan = -1e9;
+      _tracked.clear();
+      _seenDeaths = mother->LevelDeaths();
     }
   }
   if (_levelsToPlay > 0 && _levelsFinished >= _levelsToPlay) {
@@ -179,34 +210,128 @@ void Autoplay::FindCover() {
     }
 }
 
+void Autoplay::Scan(const engine::Scene* scene) {
+  _food.clear();
+  _trees.clear();
+  _animals.clear();
+  _frogs.clear();
+  _lights.clear();
+  _fires.clear();
+  for (engine::Component* c : _world.Components()) {
+    if (c->GetNode().GetScene() != scene) continue;
+    if (auto* f = dynamic_cast<game::Food*>(c))
+      _food.emplace_back(f);
+    else if (auto* t = dynamic_cast<game::TreeHangingFruit*>(c))
+      _trees.emplace_back(t);
+    else if (auto* a = dynamic_cast<game::Animal*>(c))
+      _animals.emplace_back(a);
+    else if (auto* fr = dynamic_cast<game::Frog*>(c))
+      _frogs.emplace_back(fr);
+    else if (auto* l = dynamic_cast<game::PlayerLight*>(c))
+      _lights.emplace_back(l);
+    else if (auto* fire = dynamic_cast<game::Fire*>(c))
+      _fires.emplace_back(fire);
+  }
+}
+
+void Autoplay::SeeFood(AutoplayView& v, const game::PlayerPhysics& mother) const {
+  using FT = game::Food::FoodType;
+  auto add = [&](AutoplayFoodKind kind, const engine::Node& node, const void* id) {
+    AutoplayFood f;
+    f.kind = kind;
+    f.position = node.Position();
+    f.id = reinterpret_cast<std::uintptr_t>(id);
+    v.food.push_back(f);
+  };
+  for (const auto& ref : _food) {
+    const game::Food* f = ref.Get();
+    if (!f || f == mother.CurrentFood()) continue;
+    const engine::Node& node = f->GetNode();
+    // Food that burns loses its tag: nobody eats it any more.
+    if (!node.ActiveInHierarchy() || !node.CompareTag("Food")) continue;
+    if (f->Active()) {
+      if (f->IsFree()) add(AutoplayFoodKind::LYING, node, f);
+    } else if (f->Type() == FT::BURRIED && !f->BeingEaten()) {
+      add(AutoplayFoodKind::ROOT, node, f);
+    }
+    // Fruit still in its tree comes with the tree; a living prey's meat with the prey.
+  }
+  for (const auto& ref : _trees) {
+    const game::TreeHangingFruit* t = ref.Get();
+    if (!t || t->Activated() || !t->GetNode().ActiveInHierarchy()) continue;
+    bool fruit = false;
+    for (const auto& f : t->HangingFood()) fruit = fruit || f;
+    if (fruit) add(AutoplayFoodKind::TREE, t->GetNode(), t);
+  }
+  for (const auto& ref : _animals)
+    if (const game::Animal* a = ref.Get(); a && !a->Dead() && a->GetNode().ActiveInHierarchy())
+      add(AutoplayFoodKind::PREY, a->GetNode(), a);
+  for (const auto& ref : _frogs)
+    if (const game::Frog* f = ref.Get(); f && !f->Dead() && f->GetNode().ActiveInHierarchy())
+      add(AutoplayFoodKind::PREY, f->GetNode(), f);
+}
+
+Vector3 Autoplay::RoutePoint(Vector3 from, Vector3 to) {
+  if (game::NavManager* nav = game::NavManager::Get().Get())
+    if (game::NavNode* node = nav->GetClosestNode(to, false)) {
+      const game::NavPath path = nav->GetNextPath(from, node);
+      if (!path.empty()) return game::NavManager::GetPointOnPath(path, from, to);
+    }
+  return to;
+}
+
 Autoplay::Goal Autoplay::Look(AutoplayView& v) {
   Goal goal;
   game::PlayerPhysics* mother = game::PlayerPhysics::Get().Get();
   if (!mother) return goal;
+  const engine::Scene* scene = mother->GetNode().GetScene();
   v.time = _world.GetTime().frameClock;
+  if (v.time - _lastScan >= SCAN_INTERVAL) {
+    Scan(scene);
+    _lastScan = v.time;
+  }
   v.mother = mother->GetNode().Position();
+  v.motherForward = mother->GetNode().Forward();
   v.motherHidden = mother->Hiding();
+  v.motherBusy = mother->State() != game::PlayerPhysics::PlayerState::NORMAL;
+  v.motherCarries = mother->CurrentFood() && !v.motherBusy;
+  v.canSprint = mother->CanSprint() && !mother->Limping() &&
+                (!mother->_nightLevel || mother->NightRunAllowed());
+  using CS = game::PlayerChild::ChildState;
   for (const auto& ref : mother->Children()) {
     const game::PlayerChild* cub = ref.Get();
     if (!cub || cub->Killed()) continue;
     ++v.cubsAlive;
-    v.farthestCub = std::max(v.farthestCub, Vector3::Distance(v.mother, cub->GetNode().Position()));
+    AutoplayCub c;
+    c.position = cub->GetNode().Position();
+    const float hungerTime = game::PlayerChild::HungerTime(cub->Size());
+    c.hunger = hungerTime > 0 ? cub->TimeSinceFed() / hungerTime : 0.0f;
+    c.starving = cub->IsStarving();
+    c.inLight = cub->InLight() || cub->ImmuneDarkness();
+    c.darkness = cub->DarknessTimer();
+    const CS s = cub->CurrentState();
+    c.eating = s == CS::FOOD || s == CS::BITING || s == CS::EATING;
+    c.scared = cub->IsScared();
+    v.cubs.push_back(c);
+    v.farthestCub = std::max(v.farthestCub, Vector3::Distance(v.mother, c.position));
   }
-  goal.level = FindLevelTrigger(_world, mother->GetNode().GetScene());
-  if (!goal.level) goal.hunt = FindHuntTrigger(_world, mother->GetNode().GetScene());
+  for (const auto& ref : _lights) {
+    const game::PlayerLight* l = ref.Get();
+    if (!l || !l->Enabled() || !l->GetNode().ActiveInHierarchy()) continue;
+    const engine::Light* light = l->GetNode().GetComponent<engine::Light>();
+    if (!light) continue;
+    v.lights.push_back(AutoplayLight{l->GetNode().Position(), light->Range()});
+  }
+  SeeFood(v, *mother);
+  goal.level = FindLevelTrigger(_world, scene);
+  if (!goal.level) goal.hunt = FindHuntTrigger(_world, scene);
   if (goal.level)
     v.goal = goal.level->GetNode().Position();
   else if (goal.hunt)
     v.goal = goal.hunt->GetNode().Position();
   else
     v.goal = v.mother;
-  v.waypoint = v.goal;
-  if (game::NavManager* nav = game::NavManager::Get().Get()) {
-    if (game::NavNode* goalNode = nav->GetClosestNode(v.goal, false)) {
-      const game::NavPath path = nav->GetNextPath(v.mother, goalNode);
-      if (!path.empty()) v.waypoint = game::NavManager::GetPointOnPath(path, v.mother, v.goal);
-    }
-  }
+  v.waypoint = RoutePoint(v.mother, v.goal);
   if (engine::Node* cam = game::MainCameraNode()) {
     v.cameraForward = cam->Forward();
     v.cameraRight = cam->Right();
@@ -225,9 +350,75 @@ Autoplay::Goal Autoplay::Look(AutoplayView& v) {
   return goal;
 }
 
+void Autoplay::TrackCubs(const game::PlayerPhysics& mother) {
+  // Meals: a cub's hunger goes back to nothing when it has eaten.
+  for (TrackedCub& t : _tracked) {
+    const game::PlayerChild* cub = t.cub.Get();
+    if (!cub || cub->Killed()) continue;
+    using CS = game::PlayerChild::ChildState;
+    const CS was = static_cast<CS>(t.state);
+    if ((was == CS::BITING || was == CS::EATING) && cub->TimeSinceFed() < t.timeSinceFed &&
+        cub->TimeSinceFed() < 0.5f) {
+      ++_level.meals;
+      ++_meals;
+    }
+  }
+  // Deaths: the cubs gone since the last frame, as many as the mother counts lost.
+  int lost = mother.LevelDeaths() - _seenDeaths;
+  _seenDeaths = mother.LevelDeaths();
+  for (auto it = _tracked.begin(); it != _tracked.end();) {
+    const game::PlayerChild* cub = it->cub.Get();
+    if (cub && !cub->Killed()) {
+      ++it;
+      continue;
+    }
+    if (lost > 0) {
+      --lost;
+      ++_level.deaths[static_cast<int>(CauseOf(*it))];
+      ++_deaths;
+    }
+    it = _tracked.erase(it);
+  }
+  // Record what each cub looks like now (new cubs join the record).
+  using CS = game::PlayerChild::ChildState;
+  for (const auto& ref : mother.Children()) {
+    game::PlayerChild* cub = ref.Get();
+    if (!cub || cub->Killed()) continue;
+    auto it = std::find_if(_tracked.begin(), _tracked.end(),
+                           [&](const TrackedCub& t) { return t.cub.Get() == cub; });
+    if (it == _tracked.end()) {
+      _tracked.push_back(TrackedCub{cub, AutoplayCub(), 0, 0});
+      it = _tracked.end() - 1;
+    }
+    it->seen.position = cub->GetNode().Position();
+    it->seen.inLight = cub->InLight() || cub->ImmuneDarkness();
+    it->seen.darkness = cub->DarknessTimer();
+    it->seen.starving = cub->CurrentState() == CS::STARVING;
+    it->state = static_cast<int>(cub->CurrentState());
+    it->timeSinceFed = cub->TimeSinceFed();
+  }
+}
+
+Autoplay::Death Autoplay::CauseOf(const TrackedCub& t) const {
+  using CS = game::PlayerChild::ChildState;
+  const CS s = static_cast<CS>(t.state);
+  if (s == CS::PINNED) return Death::BIRD;
+  if (s == CS::HIT) return Death::WAVE;
+  if (!t.seen.inLight && t.seen.darkness >= game::PlayerChild::DARKNESS_DEATH - 1.0f)
+    return Death::DARKNESS;
+  if (t.seen.starving) return Death::STARVING;
+  for (const auto& ref : _fires)
+    if (const game::Fire* f = ref.Get();
+        f && f->GetNode().ActiveInHierarchy() &&
+        Vector3::Distance(f->GetNode().Position(), t.seen.position) <= FIRE_NEAR)
+      return Death::FIRE;
+  return Death::OTHER;
+}
+
 void Autoplay::PlayLevel(std::vector<InputEvent>& out) {
   AutoplayView v;
   const Goal goal = Look(v);
+  if (game::PlayerPhysics* mother = game::PlayerPhysics::Get().Get()) TrackCubs(*mother);
   game::LevelTrigger* trigger = goal.level;
   const bool hasGoal = goal.Found();
   _level.cubsAlive = v.cubsAlive;
@@ -271,6 +462,11 @@ void Autoplay::PlayLevel(std::vector<InputEvent>& out) {
   }
   const float w = static_cast<float>(_world.GetInput().ScreenWidth());
   const float h = static_cast<float>(_world.GetInput().ScreenHeight());
+  Vector3 target;
+  if (_brain.Plan(v, target)) {
+    v.targetWaypoint = RoutePoint(v.mother, target);
+    v.targetRouted = true;
+  }
   const AutoplayDecision d = _brain.Decide(v, h);
   if (!_steering) {
     _steerStart = Vector2(w * 0.25f, h * 0.3f);
@@ -317,7 +513,10 @@ void Autoplay::FinishLevel() {
   const double taken = _level.endTime - _level.startTime;
   _out << "# autoplay: level=" << _level.name << " time=" << Fixed(taken, 2)
        << " cubs=" << _level.cubsAlive << " deaths=" << (_level.cubsAtStart - _level.cubsAlive)
-       << '\n';
+       << " meals=" << _level.meals;
+  for (int i = 0; i < static_cast<int>(Death::COUNT); ++i)
+    _out << ' ' << DeathName(static_cast<Death>(i)) << '=' << _level.deaths[i];
+  _out << '\n';
   _out.flush();
 }
 

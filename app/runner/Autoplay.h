@@ -10,10 +10,10 @@
 // while the dives, the closing scenes and the credits play, and the run ends when the game is back
 // at the boot scene.
 //
-// It prints one line per level finished and a closing line for the run, and says where and why it
-// is stuck when the game makes no progress for AutoplayBrain::STUCK_TIME game seconds (the run then
-// ends with exit code 3).
-// Its input can be written as a journal that `brannok --input` replays to the same run.
+// It prints one line per level finished (with the meals the cubs ate and the deaths by cause) and a
+// closing line for the run, and says where and why it is stuck when the game makes no progress for
+// AutoplayBrain::STUCK_TIME game seconds (the run then ends with exit code 3). Its input can be
+// written as a journal that `brannok --input` replays to the same run.
 
 #include <cstdio>
 #include <iosfwd>
@@ -26,11 +26,20 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class Scene;
 class World;
-}
+}  // namespace engine
 namespace game {
+class Animal;
 class BirdTrigger;
+class Fire;
+class Food;
+class Frog;
 class LevelTrigger;
+class PlayerChild;
+class PlayerPhysics;
+class PlayerLight;
+class TreeHangingFruit;
 }  // namespace game
 
 namespace app {
@@ -49,9 +58,19 @@ class Autoplay : public engine::InputSource {
   // run counts as stuck in it.
   static constexpr double ENDING_TIME = 600.0;
 
+  // Game seconds between two searches of the level for food, prey, lights and fires.
+  static constexpr double SCAN_INTERVAL = 1.0;
+  // A cub that dies this near a flame counts as killed by the fire.
+  static constexpr float FIRE_NEAR = 3.0f;
+
+  // The causes of a cub's death, as the level line names them.
+  enum class Death { BIRD, FIRE, WAVE, DARKNESS, STARVING, OTHER, COUNT };
+  static const char* DeathName(Death d);
+
   // `levels`: how many levels to finish before stopping (0: all, until the game is back at the
-  // boot scene or stuck).
-  Autoplay(engine::World& world, std::ostream& out, std::ostream& err, int levels);
+  // boot scene or stuck). `seed` gives the autoplay's own habits (AutoplayStyle).
+  Autoplay(engine::World& world, std::ostream& out, std::ostream& err, int levels,
+           unsigned long long seed = 1);
   ~Autoplay() override;
   Autoplay(const Autoplay&) = delete;
   Autoplay& operator=(const Autoplay&) = delete;
@@ -78,6 +97,15 @@ class Autoplay : public engine::InputSource {
     bool sawTrigger = false;
     bool ending = false;  // the bird's attack on the mother has begun
     double endingStart = 0;
+    int meals = 0;
+    int deaths[static_cast<int>(Death::COUNT)] = {};
+  };
+  // A cub of the litter as last seen, to count its meals and tell how it died.
+  struct TrackedCub {
+    engine::Ref<game::PlayerChild> cub;
+    AutoplayCub seen;
+    int state = 0;  // its ChildState
+    float timeSinceFed = 0;
   };
   // Where a level ends: its end trigger, or in the last level the hunt trigger.
   struct Goal {
@@ -97,6 +125,14 @@ class Autoplay : public engine::InputSource {
   // Lets go of the screen and waits for the ending to take the game back to the boot scene.
   void PlayEnding(const AutoplayView& v, std::vector<engine::InputEvent>& out);
   void FindCover();
+  // Gathers the level's food, prey, fruit trees, lights and flames.
+  void Scan(const engine::Scene* scene);
+  void SeeFood(AutoplayView& v, const game::PlayerPhysics& mother) const;
+  // Counts meals and deaths since the last frame.
+  void TrackCubs(const game::PlayerPhysics& mother);
+  Death CauseOf(const TrackedCub& t) const;
+  // The next point on the route from `from` to `to` (without a route: `to`).
+  static engine::Vector3 RoutePoint(engine::Vector3 from, engine::Vector3 to);
 
   engine::World& _world;
   std::ostream& _out;
@@ -120,6 +156,17 @@ class Autoplay : public engine::InputSource {
   double _lastClick = -1e9;
   double _lastLevelTime = 0;  // real time of the last frame with a level
   std::vector<engine::Vector3> _cover;
+  double _lastScan = -1e9;
+  std::vector<engine::Ref<game::Food>> _food;
+  std::vector<engine::Ref<game::TreeHangingFruit>> _trees;
+  std::vector<engine::Ref<game::Animal>> _animals;
+  std::vector<engine::Ref<game::Frog>> _frogs;
+  std::vector<engine::Ref<game::PlayerLight>> _lights;
+  std::vector<engine::Ref<game::Fire>> _fires;
+  std::vector<TrackedCub> _tracked;
+  int _seenDeaths = 0;  // the mother's count of cubs lost, as last seen
+  int _meals = 0;       // over the whole run
+  int _deaths = 0;
 };
 
 }  // namespace app

@@ -199,7 +199,8 @@ bool Session::Begin(const RunOptions& options) {
       _err << "brannok: --autoplay makes its own input; it cannot replay --input as well\n";
       return false;
     }
-    _autoplay = std::make_unique<Autoplay>(*_world, _out, _err, _options.autoplayLevels);
+    _autoplay =
+        std::make_unique<Autoplay>(*_world, _out, _err, _options.autoplayLevels, _options.seed);
     if (!_options.journal.empty() &&
         !_autoplay->OpenJournal(_options.journal, _options.seed,
                                 static_cast<float>(1.0 / _options.fps), error)) {

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -88,6 +91,15 @@ TEST(AutoplayBrain, LeadsWaitsForTheLitterAndCallsIt) {
   d = b.Decide(v, SCREEN_H);
   EXPECT_EQ(d.mode, AutoplayMode::ARRIVED);
   EXPECT_TRUE(d.tap);
+  // No call while a cub eats at her mouth: the tap would bite its food away.
+  app::AutoplayCub eating;
+  eating.position = v.mother + Vector3(1, 0, 0);
+  eating.eating = true;
+  v.cubs = {eating};
+  v.time = 20;
+  EXPECT_FALSE(b.Decide(v, SCREEN_H).tap);
+  v.cubs[0].position = v.mother + Vector3(AutoplayBrain::QUIET_NEAR + 1, 0, 0);
+  EXPECT_TRUE(b.Decide(v, SCREEN_H).tap);
 }
 
 TEST(AutoplayBrain, HidesWhenTheBirdDives) {
@@ -104,6 +116,216 @@ TEST(AutoplayBrain, HidesWhenTheBirdDives) {
   d = b.Decide(v, SCREEN_H);
   EXPECT_EQ(d.mode, AutoplayMode::HIDE);
   EXPECT_EQ(d.drag.Magnitude(), 0) << "under cover she keeps still";
+}
+
+namespace {
+
+// One frame of the autoplay: the plan, routed straight (no navigation graph), then the decision.
+app::AutoplayDecision Step(AutoplayBrain& b, AutoplayView& v) {
+  Vector3 at;
+  v.targetRouted = b.Plan(v, at);
+  v.targetWaypoint = at;
+  return b.Decide(v, SCREEN_H);
+}
+
+app::AutoplayCub Cub(Vector3 at, float hunger = 0.05f) {
+  app::AutoplayCub c;
+  c.position = at;
+  c.hunger = hunger;
+  return c;
+}
+
+app::AutoplayFood Food(app::AutoplayFoodKind kind, Vector3 at, std::uintptr_t id) {
+  app::AutoplayFood f;
+  f.kind = kind;
+  f.position = at;
+  f.id = id;
+  return f;
+}
+
+float DragShare(const app::AutoplayDecision& d) {
+  return d.drag.Magnitude() / SCREEN_H;
+}
+
+}  // namespace
+
+TEST(AutoplayBrain, GoesToFoodForAHungryCubAndGetsItTheWayItsKindAsks) {
+  using K = app::AutoplayFoodKind;
+  using Speed = float (*)(float);
+  const Speed walk = [](float s) { return s > 0.05f && s < 0.1f ? 1.0f : 0.0f; };
+  const Speed sneak = [](float s) { return s > 0 && s < 0.05f ? 1.0f : 0.0f; };
+  const Speed sprint = [](float s) { return s > 0.1f ? 1.0f : 0.0f; };
+  const Speed still = [](float s) { return s == 0 ? 1.0f : 0.0f; };
+  struct Case {
+    const char* what;
+    K kind;
+    Vector3 food;  // the mother stands at the origin facing +z
+    Speed speed;
+    bool tap;
+  };
+  const Case cases[] = {
+      {"a far root: walk to it", K::ROOT, Vector3(8, 0, 8), walk, false},
+      {"a root at her mouth: dig", K::ROOT, Vector3(0, 0, 1), sneak, true},
+      {"a tree far off: walk", K::TREE, Vector3(0, 0, 20), walk, false},
+      {"a tree within the run-up: sprint at it", K::TREE, Vector3(0, 0, 5), sprint, false},
+      {"prey far off: walk", K::PREY, Vector3(0, 0, 25), walk, false},
+      {"prey near: stalk it", K::PREY, Vector3(0, 0, 7), sneak, false},
+      {"prey in reach ahead: leap", K::PREY, Vector3(0, 0, 3), sneak, true},
+      {"prey in reach behind her: turn, no leap", K::PREY, Vector3(0, 0, -3), sneak, false},
+      {"lying food nearby: let the cubs eat", K::LYING, Vector3(2, 0, 2), still, false},
+      {"lying food farther: walk near it", K::LYING, Vector3(0, 0, 12), walk, false},
+  };
+  for (const Case& c : cases) {
+    AutoplayBrain b;
+    b.Reset(0);
+    AutoplayView v = OnTheRoute();
+    v.cubs = {Cub(Vector3(1, 0, -2)), Cub(Vector3(-1, 0, -2), 0.6f)};
+    v.cubsAlive = 2;
+    v.food = {Food(c.kind, c.food, 7)};
+    const auto d = Step(b, v);
+    EXPECT_EQ(d.mode, AutoplayMode::FEED) << c.what;
+    EXPECT_EQ(c.speed(DragShare(d)), 1.0f) << c.what << ": drag share " << DragShare(d);
+    EXPECT_EQ(d.tap, c.tap) << c.what;
+    if (d.drag.Magnitude() > 0) {
+      const Vector2 want =
+          AutoplayBrain::DragTowards(c.food, Vector3(0, 0, 1), Vector3(1, 0, 0), 1);
+      EXPECT_GT(Vector2::Dot(d.drag.Normalized(), want), 0.99f) << c.what << ": towards the food";
+    }
+  }
+}
+
+TEST(AutoplayBrain, FeedsOnlyHungryCubsAndCarriesFoodToTheHungriest) {
+  AutoplayBrain b;
+  b.Reset(0);
+  AutoplayView v = OnTheRoute();
+  v.cubs = {Cub(Vector3(1, 0, -2)), Cub(Vector3(-1, 0, -2))};
+  v.cubsAlive = 2;
+  v.food = {Food(app::AutoplayFoodKind::ROOT, Vector3(6, 0, 0), 1)};
+  EXPECT_EQ(Step(b, v).mode, AutoplayMode::LEAD) << "nobody hungry: the route goes on";
+  v.cubs[1].starving = true;
+  v.time = 1;
+  auto d = Step(b, v);
+  EXPECT_EQ(d.mode, AutoplayMode::FEED);
+  EXPECT_GT(d.drag.x, 0) << "towards the root";
+  // Dug out: the root is in her mouth; she takes it to the starving cub and puts it down there.
+  v.food.clear();
+  v.motherCarries = true;
+  v.cubs[1].position = Vector3(-6, 0, 0);
+  v.time = 2;
+  d = Step(b, v);
+  EXPECT_EQ(d.mode, AutoplayMode::FEED);
+  EXPECT_LT(d.drag.x, 0) << "towards the starving cub";
+  EXPECT_FALSE(d.tap);
+  v.mother = Vector3(-5, 0, 0);
+  v.time = 3;
+  d = Step(b, v);
+  EXPECT_EQ(d.drag.Magnitude(), 0);
+  EXPECT_TRUE(d.tap) << "put down at the cub";
+  // The cub eats: she stands by.
+  v.motherCarries = false;
+  v.cubs[1].eating = true;
+  v.time = 4;
+  d = Step(b, v);
+  EXPECT_EQ(d.mode, AutoplayMode::FEED);
+  EXPECT_EQ(d.drag.Magnitude(), 0);
+}
+
+TEST(AutoplayBrain, GivesUpFoodItCannotGetAndFeedingIsNotStuckButIsBounded) {
+  AutoplayBrain b;
+  b.Reset(0);
+  AutoplayView v = OnTheRoute();
+  v.cubs = {Cub(Vector3(0, 0, -2))};
+  v.cubsAlive = 1;
+  v.food = {Food(app::AutoplayFoodKind::PREY, Vector3(20, 0, 0), 3),
+            Food(app::AutoplayFoodKind::TREE, Vector3(0, 0, AutoplayBrain::FOOD_RANGE + 5), 4)};
+  EXPECT_EQ(Step(b, v).mode, AutoplayMode::LEAD);
+  // The cub grows hungry; she goes for the prey, which keeps away.
+  v.cubs[0].hunger = 0.9f;
+  v.time = AutoplayBrain::STUCK_TIME - 20;
+  std::string why;
+  for (; v.time < AutoplayBrain::STUCK_TIME + 5; v.time += 1) {
+    EXPECT_EQ(Step(b, v).mode, AutoplayMode::FEED) << v.time;
+    EXPECT_FALSE(b.Stuck(v, why)) << "a hunt is not being stuck: " << why;
+  }
+  v.time = AutoplayBrain::STUCK_TIME - 20 + AutoplayBrain::FEED_TIMEOUT + 1;
+  EXPECT_EQ(Step(b, v).mode, AutoplayMode::LEAD) << "the prey is given up, the tree out of range";
+  v.time += AutoplayBrain::STUCK_TIME;
+  EXPECT_EQ(Step(b, v).mode, AutoplayMode::LEAD) << "and not taken up again";
+  EXPECT_TRUE(b.Stuck(v, why));
+}
+
+TEST(AutoplayBrain, BringsTheLightToACubInTheDarkAndWaitsForStragglersInTheLight) {
+  AutoplayBrain b;
+  b.Reset(0);
+  AutoplayView v = OnTheRoute();
+  v.lights = {app::AutoplayLight{Vector3(0, 1, 0), 6}};
+  v.cubs = {Cub(Vector3(0, 0, -2)), Cub(Vector3(1, 0, -2))};
+  v.cubsAlive = 2;
+  v.farthestCub = 2.3f;
+  EXPECT_EQ(Step(b, v).mode, AutoplayMode::LEAD);
+  // A cub near the edge of the light: she waits, although it is nearer than a daylight wait.
+  v.cubs[1].position = Vector3(0, 0, -5);
+  v.farthestCub = 5;
+  v.time = 1;
+  EXPECT_EQ(Step(b, v).mode, AutoplayMode::WAIT);
+  // Out of the light (frightened, it stands still): she goes to it, even with food to get.
+  v.cubs[1] = Cub(Vector3(-8, 0, -8), 0.9f);
+  v.cubs[1].inLight = false;
+  v.cubs[1].darkness = 3;
+  v.food = {Food(app::AutoplayFoodKind::LYING, Vector3(5, 0, 5), 1)};
+  v.farthestCub = 11.3f;
+  v.time = 2;
+  auto d = Step(b, v);
+  EXPECT_EQ(d.mode, AutoplayMode::LIGHT);
+  EXPECT_LT(d.drag.x, 0);
+  EXPECT_LT(d.drag.y, 0);
+  // The darkest of two dark cubs first.
+  v.cubs[0].inLight = false;
+  v.cubs[0].darkness = 6;
+  v.cubs[0].position = Vector3(8, 0, 0);
+  d = Step(b, v);
+  EXPECT_GT(d.drag.x, 0);
+  // Beside it her light reaches it: she stands.
+  v.mother = Vector3(7.5f, 0, 0);
+  EXPECT_EQ(Step(b, v).drag.Magnitude(), 0);
+  // Under a diving bird, hiding still comes first.
+  v.birdDiving = true;
+  EXPECT_EQ(Step(b, v).mode, AutoplayMode::HIDE);
+}
+
+TEST(AutoplayBrain, SeedsGiveDifferentHabitsAndOneSeedTheSameRun) {
+  // The habits over twenty seeds differ, each within its harmless range.
+  int left = 0, right = 0, second = 0;
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    const app::AutoplayStyle s = app::AutoplayStyle::FromSeed(seed);
+    (s.side < 0 ? left : right) += 1;
+    second += s.secondChoice ? 1 : 0;
+    EXPECT_LE(std::abs(s.side), 0.6f);
+    EXPECT_GE(s.waitScale, 0.85f);
+    EXPECT_LE(s.waitScale, 1.1f);
+    EXPECT_GE(s.hungry, 0.2f);
+    EXPECT_LE(s.hungry, 0.3f);
+  }
+  EXPECT_GT(left, 2);
+  EXPECT_GT(right, 2);
+  EXPECT_GT(second, 2);
+  EXPECT_LT(second, 18);
+  // The same seed walks the same way; the seeds walk the route on different sides of it.
+  auto walk = [](std::uint64_t seed) {
+    AutoplayBrain b(seed);
+    b.Reset(0);
+    AutoplayView v = OnTheRoute();
+    v.waypoint = Vector3(0, 0, 20);
+    return Step(b, v).drag;
+  };
+  EXPECT_EQ(walk(5).x, walk(5).x);
+  float lo = 1e9f, hi = -1e9f;
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    lo = std::min(lo, walk(seed).x);
+    hi = std::max(hi, walk(seed).x);
+  }
+  EXPECT_LT(lo, 0);
+  EXPECT_GT(hi, 0);
 }
 
 TEST(AutoplayBrain, SaysWhereAndWhyItIsStuck) {
@@ -163,6 +385,16 @@ TEST(Autoplay, FinishesTheFirstLevelWithItsCubsOnThreeSeeds) {
     const size_t cubs = r.out.find(" cubs=", at);
     ASSERT_NE(cubs, std::string::npos);
     EXPECT_GE(std::stoi(r.out.substr(cubs + 6)), 1) << r.out.substr(at, 80);
+    // Meals and the deaths by cause follow the older fields on the same line.
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    size_t field = line.find(" deaths=");
+    for (const char* f :
+         {" meals=", " bird=", " fire=", " wave=", " darkness=", " starving=", " other="}) {
+      const size_t next = line.find(f);
+      ASSERT_NE(next, std::string::npos) << f << " in " << line;
+      EXPECT_GT(next, field) << line;
+      field = next;
+    }
   }
 }
 

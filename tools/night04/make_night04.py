@@ -6,7 +6,7 @@ hollows, under a low moon and in close blue-black fog. The mother carries the on
 keeps the cubs alive (`PlayerLight`: a cub farther from it than its range for 10 s dies); on the
 way the family passes glow-worm clearings and moonlit gaps, the landmarks of the route, and in
 the darkest stretch between them a flock bursts up and scare points send the litter running to
-the bushes beside the path. A few roots lie hidden under bushes and behind rocks. Run from the
+the bushes beside the path. A few roots lie hidden under bushes and behind a rock. Run from the
 repository root, then bake the navigation:
     build/default/app/brannok nav bake content/scenes/04_Night.scene
 The output is committed."""
@@ -25,7 +25,7 @@ CONTENT = ROOT / "content"
 # The ground: 64 m wide (x from -32) and 340 m long (z from -15), 2 m cells.
 X0, Z0, WIDTH, LENGTH, CELL = -32.0, -15.0, 64.0, 340.0, 2.0
 END_Z = 306.0  # the end trigger's middle
-LIGHT_RANGE = 11.0  # the mother's light: the lit radius round her
+LIGHT_RANGE = 12.0  # the mother's light: the lit radius round her
 LIGHT_HEIGHT = 2.0
 
 
@@ -98,12 +98,12 @@ MATERIALS = {
                    {"shader": "Standard", "color": [0.25, 0.42, 0.2, 0.7], "renderType": "Transparent",
                     "floats": {"_WindBend": 0.7, "_WindBase": -0.5}}),
     "Night_GlowPool": ("The soft green light on the ground of a glow-worm clearing (unlit).",
-                       {"shader": "Unlit", "color": [0.55, 0.95, 0.45, 0.3],
+                       {"shader": "Unlit", "color": [0.62, 0.9, 0.4, 0.11],
                         "renderType": "Transparent"}),
     "Night_GlowWorm": ("A glow-worm: a bright green-yellow speck (unlit).",
                        {"shader": "Unlit", "color": [0.8, 1.0, 0.45, 1]}),
     "Night_MoonPool": ("Moonlight on the ground of a gap in the trees (unlit).",
-                       {"shader": "Unlit", "color": [0.62, 0.72, 1.0, 0.28],
+                       {"shader": "Unlit", "color": [0.62, 0.72, 1.0, 0.12],
                         "renderType": "Transparent"}),
     "Night_MoonShaft": ("The faint shaft of moonlight falling through a gap (unlit).",
                         {"shader": "Unlit", "color": [0.6, 0.7, 1.0, 0.07],
@@ -146,9 +146,9 @@ def pine(name, x, z, s=1.0):
     return {"name": name, "position": at(x, z), "children": [
         prim("Trunk", [0, 2.0 * s, 0], [0.6 * s, 2.0 * s, 0.6 * s], "cylinder", "Bark",
              "Terrain", "BoxCollider"),
-        prim("Needles_01", [0, 3.6 * s, 0], [3.6 * s, 3.0 * s, 3.6 * s], "sphere", "Night_Pine",
+        prim("Needles_01", [0, 4.0 * s, 0], [2.8 * s, 4.4 * s, 2.8 * s], "sphere", "Night_Pine",
              "Foliage"),
-        prim("Needles_02", [0, 6.2 * s, 0], [1.9 * s, 3.2 * s, 1.9 * s], "sphere", "Night_Pine",
+        prim("Needles_02", [0, 7.4 * s, 0], [1.4 * s, 3.6 * s, 1.4 * s], "sphere", "Night_Pine",
              "Foliage")]}
 
 
@@ -221,8 +221,11 @@ def lights():
         px, pz = pool_centre(p)
         ground = height(px, pz)
         name = ("GlowClearing_%02d" if kind == "glow" else "MoonGap_%02d") % (k + 1)
-        parts = [prim("Pool", [0, 0.04, 0], [2 * r, 0.02, 2 * r], "cylinder",
-                      "Night_GlowPool" if kind == "glow" else "Night_MoonPool")]
+        # Three faint discs, one inside the other: the light is brightest in the middle and
+        # fades towards the rim.
+        material = "Night_GlowPool" if kind == "glow" else "Night_MoonPool"
+        parts = [prim("Pool_%d" % (i + 1), [0, 0.04 + 0.015 * i, 0], [2 * r * f, 0.01, 2 * r * f],
+                      "cylinder", material) for i, f in enumerate((1.0, 0.68, 0.38))]
         if kind == "glow":
             for w in range(9):
                 a = w * 2.4 + k
@@ -248,21 +251,18 @@ def mother_light():
     """The light that travels with the mother: a warm point light whose range is the lit
     radius; cubs farther from it are in the dark."""
     return {"name": "MotherLight", "position": at(0, 0, LIGHT_HEIGHT), "components": [
-        {"type": "Light", "_type": "POINT", "_range": LIGHT_RANGE, "_intensity": 1.3,
+        {"type": "Light", "_type": "POINT", "_range": LIGHT_RANGE, "_intensity": 2.2,
          "_color": [1.0, 0.86, 0.62, 1]},
         {"type": "PlayerLight", "_player": "Mother", "_offset": [0, LIGHT_HEIGHT, 0]}]}
 
 
 def food():
-    """Few roots, all hidden: under bushes and behind rocks; one fruit tree in a clearing."""
+    """The night's food: a few roots, all hidden, under bushes and behind a rock. Nothing hangs
+    on the trees at night."""
     sandbox = lk.load_scene(CONTENT / "scenes" / "Sandbox.scene")
     group = next(n for n in sandbox["nodes"] if n.get("name") == "05_Food")
     by = {c["name"]: c for c in group["children"]}
     kids = []
-    t = by["FruitTree"]
-    fx, fz = pool_centre(POOLS[3])
-    fx -= 6.5
-    kids.append(HF.shifted(t, fx - t["position"][0], fz - t["position"][2], "FruitTree_01"))
     base = by["Root_01"]["position"]
     # Under Thicket_02, behind Rock_11 (seen from the path), under Thicket_07.
     spots = [(centre(75) + 6.0, 75.4), (centre(232) - 8.0, 232.3), (centre(268) + 5.0, 268.3)]
@@ -381,7 +381,7 @@ def main():
     HF.write_mesh("Night04_Ground", "04_Night", "tools/night04/make_night04.py")
     level = lk.level_nodes(
         HF, navigation(),
-        sun={"rotation": [22, 168, 0], "_intensity": 0.22, "_color": [0.5, 0.6, 1.0, 1]},
+        sun={"rotation": [11, 168, 0], "_intensity": 0.22, "_color": [0.5, 0.6, 1.0, 1]},
         environment={"_fog": True, "_fogColor": [0.02, 0.03, 0.07, 1], "_fogStartDistance": 5,
                      "_fogEndDistance": 34, "_ambientLight": [0.06, 0.07, 0.13, 1],
                      "_groundAmbient": [0.02, 0.02, 0.03, 1],
@@ -403,7 +403,7 @@ def main():
 between cliffs, over hills and hollows, under a low moon and in close blue-black fog.
 The mother's light keeps the cubs alive; glow-worm clearings and moonlit gaps mark the
 way; in the darkest stretch a flock bursts up and scare points send the litter to the
-bushes. Roots lie hidden under bushes and behind rocks. The family is restored from the
+bushes. A few roots lie hidden under bushes and behind a rock. The family is restored from the
 save; the end trigger leads to 02_Fire_01. Written by tools/night04/make_night04.py;
 the navigation links are baked (brannok nav bake).""", nodes)
 

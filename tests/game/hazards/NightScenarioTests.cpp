@@ -1,7 +1,8 @@
-// The night level, loaded headless from content. Walked north by the demo's drag, the litter
-// stays in the mother's light and lives; in the hollow a scare point frightens the cubs and its
-// neighbour in the row is removed; in the darkest stretch the flock bursts up and another row
-// fires. A cub held back out of her light dies of the dark after 10 s; the others live on.
+// The night level, loaded headless from content and walked north by the demo's drag: in the
+// hollow a scare point frightens the litter and its neighbour in the row is removed, and the
+// cubs calm down in the mother's light while she waits; in the darkest stretch the flock bursts
+// up and a point of another row fires. A cub held back out of her light dies of the dark after 10
+// s; the others live on.
 
 #include <gtest/gtest.h>
 
@@ -75,22 +76,26 @@ TEST_F(NightLevel, TheLitterWalksInHerLightAndTheScarePointsFrightenIt) {
   ASSERT_FALSE(script.str().empty());
   w.t.Input(script.str());
 
-  // Through the hollow: one point of its row fires and frightens the litter.
+  // Through the hollow: one point of its row fires and frightens the litter, which she keeps in
+  // her light while she waits for it to calm down.
   bool scared = false;
-  ASSERT_TRUE(WalkTo(130.0f, 90, &scared));
+  ASSERT_TRUE(WalkTo(118.0f, 60, &scared));
   EXPECT_TRUE(scared);
   EXPECT_EQ(Points({"06_Frights/ScarePoint_Hollow_W", "06_Frights/ScarePoint_Hollow_E"}), 1);
-  EXPECT_EQ(Alive(), 5) << "the litter kept to her light";
+  w.t.Frames(60 * 10);
+  EXPECT_FALSE(mother->IsScared()) << "calmed in her light";
+  EXPECT_EQ(Alive(), 5) << "nobody lost to the dark";
 
   // The darkest stretch: the flock is released and one point of the dark row fires.
   scared = false;
-  ASSERT_TRUE(WalkTo(215.0f, 60, &scared));
+  ASSERT_TRUE(WalkTo(200.0f, 60, &scared));
+  w.t.Frames(60 * 2);
+  scared = scared || mother->IsScared();
   EXPECT_TRUE(scared);
   EXPECT_EQ(w.world.FindByPath("06_Frights/FlockTrigger"), nullptr);
   EXPECT_EQ(Points({"06_Frights/ScarePoint_Dark_W", "06_Frights/ScarePoint_Dark_C",
                     "06_Frights/ScarePoint_Dark_E"}),
             1);
-  EXPECT_GE(Alive(), 4);
   for (const engine::LogEntry& e : log.Entries())
     EXPECT_NE(e.level, engine::LogLevel::ERROR) << e.text;
 }

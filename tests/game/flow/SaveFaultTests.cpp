@@ -9,12 +9,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 #include "game/flow/SaveManager.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -29,6 +33,19 @@ using game::BrannokPlayerPrefs;
 using game::SaveManager;
 
 constexpr const char* SAVE_FAILED = "Could not save prefs.";
+
+// A scene source without any level. A level end here saves and then fails to load its level, so
+// the test's scene (its mother, cubs and save manager) stays the running one: from the content
+// folder, once an earlier test of the process has registered the content's assets, the real
+// level would load and replace it.
+class NoLevels : public engine::SceneSource {
+ public:
+  bool Exists(std::string_view) const override { return false; }
+  std::unique_ptr<engine::Scene> Build(std::string_view name, std::string& error) override {
+    error = "no scene \"" + std::string(name) + "\" here";
+    return nullptr;
+  }
+};
 
 class SaveFaults : public FlowTest {
  protected:
@@ -57,13 +74,16 @@ class SaveFaults : public FlowTest {
     for (int i = 0; i < 100000 && out; ++i) out.write(block.data(), block.size()), out.flush();
   }
 
-  // Runs the level end to `level` in `w` and some frames after it.
+  // Runs the level end to `level` in `w` up to the frame its load starts (after the fade of
+  // 1.5 s of real time, which saves the progress).
   void LevelEnd(gameplay_test::GameplayWorld& w, Level& l, const std::string& level) {
+    w.world.SetSceneSource(&_noLevels);
     l.save->FadeToLevel(level);
-    // The fade lasts 1.5 s of real time; a few frames more, as real time is a float clock.
-    w.Step(85);
+    for (int frames = 0; frames < 100 && !SaveManager::LoadingLevel(); ++frames) w.Step();
     ASSERT_TRUE(SaveManager::LoadingLevel()) << "the load started";
     SaveManager::SetLoadingLevel(false);
+    w.Step(5);
+    ASSERT_EQ(w.world.ActiveScene(), l.mother->GetNode().GetScene()) << "the level stays";
   }
 
   // A level end that cannot save: the game goes on, the save file keeps its bytes, one message
@@ -100,6 +120,7 @@ class SaveFaults : public FlowTest {
     ASSERT_TRUE(fs::exists(SaveFile()));
   }
 
+  NoLevels _noLevels;
   bool _mounted = false;
   std::string _mountError;
 };

@@ -9,16 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
 #include "game/flow/SaveManager.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -33,19 +30,6 @@ using game::BrannokPlayerPrefs;
 using game::SaveManager;
 
 constexpr const char* SAVE_FAILED = "Could not save prefs.";
-
-// A scene source without any level. A level end here saves and then fails to load its level, so
-// the test's scene (its mother, cubs and save manager) stays the running one: from the content
-// folder, once an earlier test of the process has registered the content's assets, the real
-// level would load and replace it.
-class NoLevels : public engine::SceneSource {
- public:
-  bool Exists(std::string_view) const override { return false; }
-  std::unique_ptr<engine::Scene> Build(std::string_view name, std::string& error) override {
-    error = "no scene \"" + std::string(name) + "\" here";
-    return nullptr;
-  }
-};
 
 class SaveFaults : public FlowTest {
  protected:

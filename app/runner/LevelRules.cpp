@@ -132,7 +132,7 @@ class LevelCheck {
     }
     if (!seen.count(to))
       Say("the level end \"" + end->Path() +
-          "\" cannot be reached over the navigation graph from " + "the mother's start (" +
+          "\" cannot be reached over the navigation graph from the mother's start (" +
           from->GetNode().Path() + " does not lead to " + to->GetNode().Path() + ")");
   }
 

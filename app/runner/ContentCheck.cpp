@@ -1,11 +1,14 @@
 #include "app/runner/ContentCheck.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
 #include "app/runner/GameSetup.h"
+#include "app/runner/LevelRules.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Files.h"
 #include "engine/scene/Asset.h"
 
 namespace app {
@@ -54,16 +57,33 @@ int RunContentCommand(const std::vector<std::string>& args, const std::string& d
       ++errors;
     }
   }
+  int levels = 0;
   for (const std::string& name : scenes) {
     error.clear();
     if (!content.Build(name, error)) {
       err << error << '\n';
       ++errors;
+      continue;
+    }
+    if (!IsLevelName(name)) continue;
+    ++levels;
+    const fs::path file = folder / "scenes" / (name + ".scene");
+    const std::optional<std::string> text = engine::Files::ReadText(file);
+    if (!text) {
+      err << file.string() << ": cannot be read\n";
+      ++errors;
+      continue;
+    }
+    for (const std::string& broken : CheckLevelRules(content, name, *text)) {
+      err << broken << '\n';
+      ++errors;
     }
   }
   engine::Assets::Clear();
   out << "content check " << folder.string() << ": " << scenes.size() << " scenes, "
-      << templates.size() << " templates, " << errors << (errors == 1 ? " error\n" : " errors\n");
+      << templates.size() << " templates, " << errors << (errors == 1 ? " error" : " errors")
+      << " (" << levels << (levels == 1 ? " level" : " levels")
+      << " checked against the level rules)\n";
   return errors == 0 ? 0 : 1;
 }
 

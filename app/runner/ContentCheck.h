@@ -1,10 +1,12 @@
 #pragma once
 // `brannok content check [DIR]`: loads the project settings and every scene and template of a
-// content folder with the game's own loader and prints each error; the names of a folder's
-// scenes (for the runner's "unknown scene" message).
+// content folder with the game's own loader, checks each level against the level rules
+// (LevelRules.h) and prints each error; the names of a folder's scenes (for the runner's
+// "unknown scene" message).
 //
 //   brannok content check [DIR]   DIR defaults to the content folder the build was made from;
-//                                 exit 0 when everything loads, 1 on any error, 2 on bad usage
+//                                 exit 0 when everything loads and every level keeps
+//                                 the rules, 1 on any error, 2 on bad usage
 
 #include <filesystem>
 #include <iosfwd>

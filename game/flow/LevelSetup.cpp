@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "game/audio/AudioManager.h"
 #include "game/camera/MouseCamera.h"
+#include "game/flow/LevelSetupNodes.h"
 #include "game/flow/LevelTrigger.h"
 #include "game/flow/SaveManager.h"
 #include "game/flow/TutorialManager.h"
@@ -39,8 +40,8 @@ engine::Node* Find(engine::World& w, const char* path) {
 
 // A third credits picture beside the first two, showing the touch-screen credits.
 void AddMobileCredits(engine::World& w) {
-  engine::Node* first = Find(w, "03_General/Credits10");
-  engine::Node* second = Find(w, "03_General/Credits11");
+  engine::Node* first = Find(w, SETUP_CREDITS_FIRST);
+  engine::Node* second = Find(w, SETUP_CREDITS_SECOND);
   if (!first || !second) return;
   engine::Node* copy = w.Instantiate(*first, first->Parent());
   if (!copy) return;
@@ -54,13 +55,13 @@ void AddMobileCredits(engine::World& w) {
 }
 
 void SetFirstLevelEnd(engine::World& w) {
-  engine::Node* end = Find(w, "03_General/Level End Trigger");
+  engine::Node* end = Find(w, SETUP_LEVEL_END);
   if (!end) return;
   if (LevelTrigger* t = end->GetComponent<LevelTrigger>()) t->_loadLevel = AFTER_FIRST_LEVEL;
 }
 
 void NoOcclusionCulling(engine::World& w) {
-  engine::Node* n = Find(w, "04_Camera/FollowCamera");
+  engine::Node* n = Find(w, SETUP_FOLLOW_CAMERA);
   if (!n) return;
   if (engine::Camera* c = n->GetComponent<engine::Camera>()) c->SetUseOcclusionCulling(false);
 }
@@ -76,6 +77,13 @@ void FreezeFamily(bool freeze) {
 }
 
 }  // namespace
+
+std::vector<std::string> LevelSetupNodes(std::string_view scene) {
+  if (scene == FIRST_LEVEL)
+    return {SETUP_CREDITS_FIRST, SETUP_CREDITS_SECOND, SETUP_LEVEL_END, SETUP_FOLLOW_CAMERA};
+  if (scene == LAST_LEVEL) return {SETUP_FOLLOW_CAMERA};
+  return {};
+}
 
 void SaveManager::LevelSetup() {
   engine::World& w = GetWorld();

@@ -3,12 +3,15 @@
 // on a fresh data folder, so the save file and the settings store start empty; a mother on a
 // floor and cubs made in code; the process-wide flow flags cleared before and after.
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Vector.h"
+#include "engine/scene/World.h"
 #include "tests/game/gameplay/GameplayWorld.h"
 #include "tests/game/persistence/SaveFolder.h"
 
@@ -22,6 +25,19 @@ class TutorialManager;
 namespace flow_test {
 
 using gameplay_test::STEP;
+
+// A scene source without any level. A level end in a world reading from it saves and then fails
+// to load its level, so the test's scene (its mother, cubs and save manager) stays the running
+// one: from the content folder, once any test of the process has registered the content's
+// assets, the real level loads and replaces it.
+class NoLevels : public engine::SceneSource {
+ public:
+  bool Exists(std::string_view) const override { return false; }
+  std::unique_ptr<engine::Scene> Build(std::string_view name, std::string& error) override {
+    error = "no scene \"" + std::string(name) + "\" here";
+    return nullptr;
+  }
+};
 
 class FlowTest : public game::SaveFolder {
  protected:

@@ -62,6 +62,8 @@ class LevelEndKill : public FlowTest {
   [[noreturn]] void PlayLevelEnds(int g, int pipe) {
     BrannokPlayerPrefs::SetInstance(nullptr);
     gameplay_test::GameplayWorld w;
+    NoLevels noLevels;
+    w.world.SetSceneSource(&noLevels);
     Level l = MakeLevel(w, CUBS);
     auto tell = [pipe](char c) {
       if (::write(pipe, &c, 1) != 1) std::_Exit(3);

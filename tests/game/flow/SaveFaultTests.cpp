@@ -15,6 +15,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/flow/SaveManager.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -57,13 +58,16 @@ class SaveFaults : public FlowTest {
     for (int i = 0; i < 100000 && out; ++i) out.write(block.data(), block.size()), out.flush();
   }
 
-  // Runs the level end to `level` in `w` and some frames after it.
+  // Runs the level end to `level` in `w` up to the frame its load starts (after the fade of
+  // 1.5 s of real time, which saves the progress).
   void LevelEnd(gameplay_test::GameplayWorld& w, Level& l, const std::string& level) {
+    w.world.SetSceneSource(&_noLevels);
     l.save->FadeToLevel(level);
-    // The fade lasts 1.5 s of real time; a few frames more, as real time is a float clock.
-    w.Step(85);
+    for (int frames = 0; frames < 100 && !SaveManager::LoadingLevel(); ++frames) w.Step();
     ASSERT_TRUE(SaveManager::LoadingLevel()) << "the load started";
     SaveManager::SetLoadingLevel(false);
+    w.Step(5);
+    ASSERT_EQ(w.world.ActiveScene(), l.mother->GetNode().GetScene()) << "the level stays";
   }
 
   // A level end that cannot save: the game goes on, the save file keeps its bytes, one message
@@ -100,6 +104,7 @@ class SaveFaults : public FlowTest {
     ASSERT_TRUE(fs::exists(SaveFile()));
   }
 
+  NoLevels _noLevels;
   bool _mounted = false;
   std::string _mountError;
 };

@@ -92,7 +92,7 @@ def glow(name, pos, rng=18, intensity=1.2):
 
 
 def terrain():
-    kids = [HF.ground("Fire02_Ground", "Fire_Ground")] + HF.cliffs()
+    kids = [HF.ground("Fire02_Ground", "Fire_Ground")] + HF.cliffs(height=48)  # over the high banks
     rocks = [(-20, 6, 3), (21, 18, 4), (-22, 44, 5), (19, 63, 3.5), (12, 96, 2.4),
              (-21, 110, 4), (22, 128, 5), (-13, 150, 2.4), (20, 172, 4), (-21, 190, 4.5),
              (16, 228, 2.6), (-20, 246, 3.5), (22, 262, 4), (-19, 280, 5), (20, 296, 4)]

@@ -24,6 +24,7 @@
 #include "game/hazards/Bird.h"
 #include "game/hazards/BirdTrigger.h"
 #include "game/hazards/Fire.h"
+#include "game/hazards/RiverWave.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuEntry.h"
 #include "game/world/NavManager.h"
@@ -217,6 +218,7 @@ void Autoplay::Scan(const engine::Scene* scene) {
   _frogs.clear();
   _lights.clear();
   _fires.clear();
+  _waves.clear();
   for (engine::Component* c : _world.Components()) {
     if (c->GetNode().GetScene() != scene) continue;
     if (auto* f = dynamic_cast<game::Food*>(c))
@@ -231,6 +233,8 @@ void Autoplay::Scan(const engine::Scene* scene) {
       _lights.emplace_back(l);
     else if (auto* fire = dynamic_cast<game::Fire*>(c))
       _fires.emplace_back(fire);
+    else if (auto* wave = dynamic_cast<game::RiverWave*>(c))
+      _waves.emplace_back(wave);
   }
 }
 
@@ -396,6 +400,16 @@ void Autoplay::TrackCubs(const game::PlayerPhysics& mother) {
     it->seen.starving = cub->CurrentState() == CS::STARVING;
     it->state = static_cast<int>(cub->CurrentState());
     it->timeSinceFed = cub->TimeSinceFed();
+    // Swept up by a wave (a cub on a safe spot is only shaken, and drowns if it has left the
+    // spot when the wave lets the litter go).
+    bool swept = cub->CurrentState() == CS::HIT;
+    for (const auto& ref : _waves)
+      if (const game::RiverWave* wave = ref.Get()) {
+        const auto& held = wave->HitChildren();
+        swept = swept || std::any_of(held.begin(), held.end(),
+                                     [&](const auto& r) { return r.Get() == cub; });
+      }
+    if (swept) it->hitAt = _world.GetTime().frameClock;
   }
 }
 
@@ -403,7 +417,8 @@ Autoplay::Death Autoplay::CauseOf(const TrackedCub& t) const {
   using CS = game::PlayerChild::ChildState;
   const CS s = static_cast<CS>(t.state);
   if (s == CS::PINNED) return Death::BIRD;
-  if (s == CS::HIT) return Death::WAVE;
+  // A wave takes its cub when the swept litter comes out of it.
+  if (s == CS::HIT || _world.GetTime().frameClock - t.hitAt <= WAVE_RECENT) return Death::WAVE;
   if (!t.seen.inLight && t.seen.darkness >= game::PlayerChild::DARKNESS_DEATH - 1.0f)
     return Death::DARKNESS;
   if (t.seen.starving) return Death::STARVING;

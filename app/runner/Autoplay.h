@@ -33,6 +33,7 @@ namespace game {
 class Animal;
 class BirdTrigger;
 class Fire;
+class RiverWave;
 class Food;
 class Frog;
 class LevelTrigger;
@@ -62,6 +63,7 @@ class Autoplay : public engine::InputSource {
   static constexpr double SCAN_INTERVAL = 1.0;
   // A cub that dies this near a flame counts as killed by the fire.
   static constexpr float FIRE_NEAR = 3.0f;
+  static constexpr float WAVE_RECENT = 10.0f;  // s after a wave let go of a cub
 
   // The causes of a cub's death, as the level line names them.
   enum class Death { BIRD, FIRE, WAVE, DARKNESS, STARVING, OTHER, COUNT };
@@ -106,6 +108,7 @@ class Autoplay : public engine::InputSource {
     AutoplayCub seen;
     int state = 0;  // its ChildState
     float timeSinceFed = 0;
+    float hitAt = -1e9f;  // when a wave last held it
   };
   // Where a level ends: its end trigger, or in the last level the hunt trigger.
   struct Goal {
@@ -163,6 +166,7 @@ class Autoplay : public engine::InputSource {
   std::vector<engine::Ref<game::Frog>> _frogs;
   std::vector<engine::Ref<game::PlayerLight>> _lights;
   std::vector<engine::Ref<game::Fire>> _fires;
+  std::vector<engine::Ref<game::RiverWave>> _waves;
   std::vector<TrackedCub> _tracked;
   int _seenDeaths = 0;  // the mother's count of cubs lost, as last seen
   int _meals = 0;       // over the whole run

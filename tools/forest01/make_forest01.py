@@ -170,7 +170,7 @@ def cover():
     # The meadow of tall grass the route takes through the hollow, under the bird's circuit: the
     # litter walks hidden in it once the bird has taken the fox, until it flies off.
     for k, z in enumerate(range(MEADOW[0] + 3, MEADOW[1], 5)):
-        kids.append(tall_grass("Meadow_%02d" % (k + 1), 0, z, 17, 5.1, 1.1))
+        kids.append(tall_grass("Meadow_%02d" % (k + 1), 0, z, 17, 5.0, 1.1))
     # Grass tufts along the route: they only sway.
     tufts = []
     for k in range(40):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the placeholder pictures of the boot scene and the first level into content/textures:
 plain shapes on a background (logos, the rating screen, tutorial and credits pictures) and a
-plain white texture. Run from the repository root; the output is committed."""
+plain white texture. The tutorial pictures of the first level show one gesture each on a dark
+panel: a finger dot, the drag it makes and, where the gesture acts on something, that thing. Run from the repository root; the output is committed."""
 import struct
 import sys
 import zlib
@@ -73,6 +74,47 @@ def arrows(colour, upwards=False):
     return pixel
 
 
+def gesture(colour, drag=0, rings=0, thing=None):
+    """A tutorial picture: a finger dot on the left, dragged up by `drag` pixels (a long drag
+    sprints, a short one sneaks) or tapped (`rings` circles round the dot), and on the right
+    `thing`, what the gesture acts on: "tree", "mound" or "mole"."""
+    def pixel(x, y, w=384, h=256):
+        if not (8 <= x < w - 8 and 8 <= y < h - 8):
+            return (0, 0, 0, 0)
+        fx, fy = 120, 200
+        dx, dy = x - fx, y - fy
+        d2 = dx * dx + dy * dy
+        if d2 <= 24 * 24:
+            return (255, 255, 255, 255)
+        for k in range(rings):
+            r = 38 + 16 * k
+            if (r - 4) ** 2 <= d2 <= r * r:
+                return colour + (255,)
+        if drag and fy - 24 - drag <= y < fy - 24 and abs(x - fx) <= 7:
+            return colour + (255,)
+        if drag and fy - 24 - drag - 30 <= y < fy - 24 - drag and \
+                abs(x - fx) <= (y - (fy - 24 - drag - 30)) * 0.7:
+            return colour + (255,)
+        tx, ty = x - 290, y - 150
+        if thing == "tree":
+            if abs(tx) <= 10 and 0 <= ty < 70:
+                return (120, 80, 40, 255)
+            if tx * tx + (ty + 40) ** 2 <= 50 * 50:
+                return (60, 140, 50, 255)
+        elif thing == "mound":
+            if tx * tx / 2.5 + (ty - 50) ** 2 <= 30 * 30 and ty <= 50:
+                return (130, 95, 60, 255)
+            if abs(tx + 4) <= 4 and -10 <= ty < 30:
+                return (220, 200, 150, 255)
+        elif thing == "mole":
+            if tx * tx / 3.0 + (ty - 40) ** 2 <= 22 * 22:
+                return (70, 60, 55, 255)
+            if (tx - 40) ** 2 + (ty - 40) ** 2 <= 7 * 7:
+                return (230, 150, 160, 255)
+        return (20, 24, 28, 200)
+    return pixel
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "content/textures")
     png(out / "White.png", 4, 4, lambda x, y: (255, 255, 255, 255))
@@ -81,6 +123,12 @@ def main():
     png(out / "Rating.png", 400, 500, rating)
     png(out / "Tutorial_Walk.png", 384, 256, arrows((120, 200, 120), upwards=True))
     png(out / "Tutorial_Camera.png", 384, 256, arrows((120, 160, 230)))
+    png(out / "Tutorial_Call.png", 384, 256, gesture((240, 200, 90), rings=2))
+    png(out / "Tutorial_Sprint.png", 384, 256, gesture((240, 120, 80), drag=120))
+    png(out / "Tutorial_Sneak.png", 384, 256, gesture((150, 150, 220), drag=12))
+    png(out / "Tutorial_Bash.png", 384, 256, gesture((240, 120, 80), drag=120, thing="tree"))
+    png(out / "Tutorial_Dig.png", 384, 256, gesture((240, 200, 90), rings=1, thing="mound"))
+    png(out / "Tutorial_Leap.png", 384, 256, gesture((240, 200, 90), rings=1, thing="mole"))
     png(out / "Credits_01.png", 512, 256, badge((10, 10, 10), (180, 180, 180), 3))
     png(out / "Credits_02.png", 512, 256, badge((10, 10, 10), (150, 120, 90), 4))
     png(out / "Credits mobile.png", 512, 256, badge((10, 10, 10), (90, 150, 200), 5))

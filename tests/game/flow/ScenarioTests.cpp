@@ -9,6 +9,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "game/flow/LoadMenuLevel.h"
@@ -82,9 +83,12 @@ TEST_F(Run, NewGameWalkToTheEndAndTheNightLoadsWithTheCubsRestored) {
   const double t = engine::Time::RealtimeSinceStartup();
   w.t.Input(std::to_string(t + 0.1) + " touch 0 began 320 200\n" + std::to_string(t + 0.2) +
             " touch 0 moved 320 260\n");
-  // She stops inside the end trigger; the level ends once every cub that is not starving has
-  // joined her there.
-  ASSERT_TRUE(RunUntil([&] { return mother->GetNode().Position().z > 50.0f; }, 30.0f));
+  // The route runs north to the end trigger by the den; she stops inside it, and the level ends
+  // once every cub that is not starving has joined her there.
+  engine::Node* end = w.world.FindByPath("03_General/Level End Trigger");
+  ASSERT_NE(end, nullptr);
+  const float inside = end->Position().z - 1.0f;
+  ASSERT_TRUE(RunUntil([&] { return mother->GetNode().Position().z > inside; }, 240.0f));
   const double stop = engine::Time::RealtimeSinceStartup();
   w.t.Input(std::to_string(stop + 0.05) + " touch 0 ended 320 260\n");
   ASSERT_TRUE(RunUntil([&] { return Active() == "04_Night"; }, 40.0f));

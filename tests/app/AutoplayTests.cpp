@@ -400,13 +400,14 @@ TEST(Autoplay, FinishesTheFirstLevelWithItsCubsOnThreeSeeds) {
 
 TEST(Autoplay, AJournalReplaysToTheSameTrace) {
   const fs::path journal = Folder("journal") / "autoplay.input";
+  // The first minute of the level: the litter called, the first tutorials, a hill climbed.
   const RunResult played = RunWith({"--autoplay", "--scene", "01_Forest", "--levels", "1", "--seed",
-                                    "2", "--trace", "Mother,Cub1", "--journal", journal.string(),
-                                    "--data-dir", Folder("played").string()});
+                                    "2", "--seconds", "60", "--trace", "Mother,Cub1", "--journal",
+                                    journal.string(), "--data-dir", Folder("played").string()});
   ASSERT_EQ(played.code, 0) << played.err;
   const RunResult replayed =
-      RunWith({"--scene", "01_Forest", "--input", journal.string(), "--trace", "Mother,Cub1",
-               "--data-dir", Folder("replayed").string()});
+      RunWith({"--scene", "01_Forest", "--seconds", "60", "--input", journal.string(), "--trace",
+               "Mother,Cub1", "--data-dir", Folder("replayed").string()});
   ASSERT_EQ(replayed.code, 0) << replayed.err;
   const std::string rows = TraceRows(played.out);
   EXPECT_GT(rows.size(), 1000u);

@@ -57,9 +57,6 @@ function(brannok_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   _brannok_test_flags(${name})
-  # The test files are many small programs' worth of fixtures with names of their own; each is
-  # compiled alone (with the shared precompiled header) rather than in unity batches.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_precompile_headers(${name} REUSE_FROM brannok_test_pch)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

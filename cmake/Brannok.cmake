@@ -1,4 +1,9 @@
 # Shared compile settings and small helpers for every Brannok target.
+#
+# The presets build in unity batches (CMAKE_UNITY_BUILD): the .cpp files of a target are compiled
+# several to a translation unit, so a name local to one file (in an anonymous namespace or
+# `static`) must not be used for something else in another file of the same target.
+# -DCMAKE_UNITY_BUILD=OFF builds each file alone.
 
 # Exact float behaviour: no fast-math, no FMA contraction, denormals kept.
 set(BRANNOK_WARNINGS -Wall -Wextra)

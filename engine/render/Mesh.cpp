@@ -226,19 +226,19 @@ struct Builder {
 };
 
 // A surface of revolution about y: rings of (radius, height, normal) profile points.
-struct ProfilePoint {
+struct RevolvePoint {
   float radius, y;
   Vector2 normal;  // (radial, vertical)
 };
 
-void Revolve(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
+void Revolve(Builder& b, const std::vector<RevolvePoint>& profile, int segments) {
   uint32_t base = static_cast<uint32_t>(b.v.size());
   int ring = segments + 1;
   for (size_t r = 0; r < profile.size(); ++r) {
     for (int s = 0; s <= segments; ++s) {
       float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(segments);
       float cx = std::sin(a), cz = std::cos(a);
-      const ProfilePoint& p = profile[r];
+      const RevolvePoint& p = profile[r];
       Vector3 pos{cx * p.radius, p.y, cz * p.radius};
       Vector3 nrm = Vector3{cx * p.normal.x, p.normal.y, cz * p.normal.x}.Normalized();
       b.Add(pos, nrm,
@@ -300,7 +300,7 @@ std::shared_ptr<Mesh> Primitives::Box() {
 std::shared_ptr<Mesh> Primitives::Sphere(int segments) {
   segments = ClampSegments(segments);
   int rings = std::max(2, segments / 2);
-  std::vector<ProfilePoint> profile;
+  std::vector<RevolvePoint> profile;
   for (int r = 0; r <= rings; ++r) {
     float a =
         Mathf::PI * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the bottom pole
@@ -315,7 +315,7 @@ std::shared_ptr<Mesh> Primitives::Sphere(int segments) {
 std::shared_ptr<Mesh> Primitives::Capsule(int segments) {
   segments = ClampSegments(segments);
   int half = std::max(2, segments / 4);
-  std::vector<ProfilePoint> profile;
+  std::vector<RevolvePoint> profile;
   for (int r = 0; r <= half; ++r) {  // bottom hemisphere, from the pole up to the equator
     float a = 0.5f * Mathf::PI * static_cast<float>(r) / static_cast<float>(half);
     float y = -std::cos(a), rad = std::sin(a);

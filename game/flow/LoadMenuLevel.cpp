@@ -20,7 +20,7 @@ namespace game {
 namespace {
 constexpr float MENU_FADE = 1.5f;
 constexpr const char* DEFAULT_MENU = "Menu_01";
-constexpr int GUI_DEPTH = -150;
+constexpr int MENU_FADE_DEPTH = -150;
 
 constexpr std::pair<const char*, const char*> MENU_SCENES[] = {
     {"01_Forest", "Menu_01"}, {"02_Fire_01", "Menu_02"}, {"03_Water", "Menu_03"},
@@ -99,7 +99,7 @@ void LoadMenuLevel::OnFrame() {
 }
 
 void LoadMenuLevel::OnGui() {
-  engine::Gui::SetDepth(GUI_DEPTH);
+  engine::Gui::SetDepth(MENU_FADE_DEPTH);
   const float sw = static_cast<float>(engine::Gui::ScreenWidth());
   const float sh = static_cast<float>(engine::Gui::ScreenHeight());
   const engine::Texture* white = PlainWhite(_white);

@@ -13,7 +13,7 @@ namespace game {
 
 namespace {
 // The loading screen draws over the fades.
-constexpr int GUI_DEPTH = -200;
+constexpr int LOADING_SCREEN_DEPTH = -200;
 
 }  // namespace
 
@@ -84,7 +84,7 @@ engine::Task SaveManager::LoadLevelProcess(std::string s) {
 
 void SaveManager::OnGui() {
   if (!_isLoading) return;
-  engine::Gui::SetDepth(GUI_DEPTH);
+  engine::Gui::SetDepth(LOADING_SCREEN_DEPTH);
   _loadingScreen.Draw(PlainWhite(_white), _loadingColor, _startedLoading);
 }
 

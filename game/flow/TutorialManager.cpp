@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 // The cover and the tutorial pictures draw over every menu and over the game.
-constexpr int GUI_DEPTH = -100;
+constexpr int TUTORIAL_DEPTH = -100;
 }  // namespace
 
 void TutorialManager::OnCreate() {
@@ -93,7 +93,7 @@ void TutorialManager::OnFrame() {
 }
 
 void TutorialManager::OnGui() {
-  engine::Gui::SetDepth(GUI_DEPTH);
+  engine::Gui::SetDepth(TUTORIAL_DEPTH);
   const float sw = static_cast<float>(engine::Gui::ScreenWidth());
   const float sh = static_cast<float>(engine::Gui::ScreenHeight());
   if (_whiteFade > 0) {

@@ -31,7 +31,6 @@ namespace {
 
 // Sound ranges.
 constexpr float FLEE_MIN = 12.5f, FLEE_MAX = 75.0f;
-constexpr float CAUGHT_MIN = 7.5f, CAUGHT_MAX = 45.0f;
 // Look-ahead along the path to the exit.
 constexpr float PATH_FORWARD = 10.0f;
 // The alarm sound fades by this much per second once the alarm is over.
@@ -326,7 +325,7 @@ void Animal::Leave() {
 
 void Animal::Kill() {
   _dead = true;
-  prey::PlayAt(_caughtSound, GetNode().Position(), CAUGHT_MIN, CAUGHT_MAX);
+  prey::PlayAt(_caughtSound, GetNode().Position(), prey::CAUGHT_MIN, prey::CAUGHT_MAX);
   prey::Stop(_loopAudio);
   if (Animal* companion = _warnAnimal.Get(); companion && companion != this) companion->Warned();
 }

@@ -134,4 +134,15 @@ class Food : public engine::Component {
   std::vector<engine::Ref<PlayerChild>> _taggedChildren;
 };
 
+// How a badger takes an item into its mouth: the item slides to the mouth at PULL_RATE of the
+// way per second while the badger turns to it BITE_TURN times faster, and the pick-up clip is
+// done at BITE_END of its length; the carry clip holds the item.
+namespace food_bite {
+inline constexpr float PULL_RATE = 2.5f;
+inline constexpr float BITE_TURN = 4.0f;
+inline constexpr float BITE_END = 0.99f;
+inline constexpr const char* PICK_UP_CLIP = "pick_up_apple";
+inline constexpr const char* CARRY_CLIP = "apple_picked";
+}  // namespace food_bite
+
 }  // namespace game

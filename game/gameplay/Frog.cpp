@@ -38,7 +38,6 @@ constexpr float MIN_HOP_LENGTH = 1e-4f;
 constexpr float TURN_RATE = 3.5f;
 constexpr float ARC_HEIGHT = 0.35f;
 constexpr float CROAK_MIN = 10.0f, CROAK_MAX = 75.0f;
-constexpr float CAUGHT_MIN = 7.5f, CAUGHT_MAX = 45.0f;
 
 Vector3 Horizontal(Vector3 v) {
   return Vector3(v.x, 0, v.z).Normalized();
@@ -187,7 +186,7 @@ void Frog::GetPath(Vector3 threat) {
 
 void Frog::ReachedExit() {
   _leaving = true;
-  prey::PlayAt(_escapeClip, GetNode().Position(), CAUGHT_MIN, CAUGHT_MAX);
+  prey::PlayAt(_escapeClip, GetNode().Position(), prey::CAUGHT_MIN, prey::CAUGHT_MAX);
   GetWorld().Destroy(&GetNode());
 }
 
@@ -301,7 +300,7 @@ void Frog::OnFrame() {
 
 void Frog::Kill() {
   engine::Node& node = GetNode();
-  prey::PlayAt(_killClip, node.Position(), CAUGHT_MIN, CAUGHT_MAX);
+  prey::PlayAt(_killClip, node.Position(), prey::CAUGHT_MIN, prey::CAUGHT_MAX);
   if (engine::Animation* anim = _animation.Get()) {
     anim->Stop();
     if (engine::AnimationState* jump = anim->GetState("jump")) jump->SetNormalizedTime(0);

@@ -37,12 +37,6 @@ constexpr float REACH_LARGE = 1.0f;
 constexpr float REACH_SMALL = 0.75f;
 constexpr float RING_RADIUS = 0.5f;
 constexpr float DROP_REACH = 1.0f;
-constexpr float PULL_RATE = 2.5f;
-constexpr float BITE_TURN = 4.0f;
-constexpr float BITE_END = 0.99f;
-
-const char* const PICK_UP_CLIP = "pick_up_apple";
-const char* const CARRY_CLIP = "apple_picked";
 
 Food* FoodOf(const engine::Collider* c) {
   if (!c || !c->GetNode().CompareTag("Food")) return nullptr;
@@ -261,13 +255,14 @@ void PlayerChild::BitingFrame(float dt) {
       const Vector3 m = _mouth ? _mouth->Position() : GetNode().Position();
       const float s = _mouth ? _mouth->LossyScale().x : 1.0f;
       const Vector3 target(m.x + food->_offset.x * s, p.y, m.z + food->_offset.z * s);
-      n.SetPosition(p + (target - p) * engine::Mathf::Clamp01(PULL_RATE * dt));
+      n.SetPosition(p + (target - p) * engine::Mathf::Clamp01(food_bite::PULL_RATE * dt));
     }
     const Vector3 d = n.Position() - GetNode().Position();
-    TurnTowards(Vector3(d.x, 0, d.z).Normalized(), BITE_TURN);
+    TurnTowards(Vector3(d.x, 0, d.z).Normalized(), food_bite::BITE_TURN);
   }
   const engine::Animation* anim = _animation.Get();
-  if (!anim || anim->NormalizedTime(PICK_UP_CLIP) >= BITE_END) SetState(ChildState::EATING);
+  if (!anim || anim->NormalizedTime(food_bite::PICK_UP_CLIP) >= food_bite::BITE_END)
+    SetState(ChildState::EATING);
 }
 
 void PlayerChild::EatingFrame(float dt) {
@@ -295,7 +290,7 @@ void PlayerChild::EatingFrame(float dt) {
 }
 
 void PlayerChild::FoodReset() {
-  if (engine::Animation* anim = _animation.Get()) anim->Stop(PICK_UP_CLIP);
+  if (engine::Animation* anim = _animation.Get()) anim->Stop(food_bite::PICK_UP_CLIP);
   SetState(IsStarving() ? ChildState::STARVING : ChildState::NORMAL);
 }
 
@@ -308,7 +303,7 @@ void PlayerChild::Feed(float a) {
 }
 
 void PlayerChild::BeginPickup() {
-  if (engine::Animation* anim = _animation.Get()) anim->CrossFade(PICK_UP_CLIP);
+  if (engine::Animation* anim = _animation.Get()) anim->CrossFade(food_bite::PICK_UP_CLIP);
   SetState(ChildState::BITING);
 }
 
@@ -334,7 +329,7 @@ void PlayerChild::DropFood() {
   food->Drop();
   food->RemoveChild(this);
   _currentFood = nullptr;
-  if (engine::Animation* anim = _animation.Get()) anim->Stop(CARRY_CLIP);
+  if (engine::Animation* anim = _animation.Get()) anim->Stop(food_bite::CARRY_CLIP);
   if (_currentState == ChildState::BITING || _currentState == ChildState::EATING)
     SetState(ChildState::NORMAL);
 }

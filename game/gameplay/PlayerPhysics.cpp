@@ -40,16 +40,15 @@ const char* const PlayerPhysics::RENDERER_PATH = "_animation/badger_Root/badger"
 
 namespace {
 
-// The normalized time of a clip; a missing clip (or no animation at all) counts as finished.
-float ClipTime(const engine::Animation* anim, const char* clip) {
-  return anim ? anim->NormalizedTime(clip) : 1.0f;
-}
-
 void LogMissing(const engine::Node& node, const char* what) {
   engine::Log::Error("Mother \"", node.Name(), "\" has no ", what, "; that part of her is off.");
 }
 
 }  // namespace
+
+float PlayerPhysics::ClipTime(const engine::Animation* anim, const char* clip) {
+  return anim ? anim->NormalizedTime(clip) : 1.0f;
+}
 
 void PlayerPhysics::OnCreate() {
   ZiraMovement::OnCreate();

@@ -210,6 +210,8 @@ class PlayerPhysics : public ZiraMovement, public CameraSubject {
   std::vector<engine::Ref<engine::Node>> _deactivateOnDeaths;
 
  private:
+  // The normalized time of a clip; a missing clip (or no animation at all) counts as finished.
+  static float ClipTime(const engine::Animation* anim, const char* clip);
   void ChangeMovement(MovementType mt);
   void SetupAnimation();
   void UpdateLocomotionAnimation();

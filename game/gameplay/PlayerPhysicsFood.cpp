@@ -31,17 +31,6 @@ constexpr float BITE_RANGE = 1.0f;
 constexpr float TREE_PROBE = 1.5f;
 // Dropped food would end inside something within this radius.
 constexpr float DROP_CLEARANCE = 0.15f;
-// Food slides to her mouth at this fraction per second; she turns to it this much faster.
-constexpr float PULL_RATE = 2.5f;
-constexpr float BITE_TURN = 4.0f;
-constexpr float BITE_END = 0.99f;
-
-const char* const PICK_UP_CLIP = "pick_up_apple";
-const char* const CARRY_CLIP = "apple_picked";
-
-float ClipTime(const engine::Animation* anim, const char* clip) {
-  return anim ? anim->NormalizedTime(clip) : 1.0f;
-}
 
 // Every layer but "Ignore Raycast" (where the creatures live).
 uint32_t AllButIgnoreRaycast() {
@@ -84,7 +73,8 @@ void PlayerPhysics::BeginPickUp() {
     return;
   }
   SetState(PlayerState::BITING);
-  if (engine::Animation* anim = _animation.Get()) anim->CrossFade(PICK_UP_CLIP, CROSS_FADE_STATE);
+  if (engine::Animation* anim = _animation.Get())
+    anim->CrossFade(food_bite::PICK_UP_CLIP, CROSS_FADE_STATE);
 }
 
 void PlayerPhysics::PickUpCurrentFood() {
@@ -110,21 +100,22 @@ bool PlayerPhysics::CarryStep() {
     engine::Node& n = food->GetNode();
     const Vector3 m = mouth->Position();
     const float s = mouth->LossyScale().x;
-    const float k = engine::Mathf::Clamp01(engine::Time::DeltaTime() * PULL_RATE);
+    const float k = engine::Mathf::Clamp01(engine::Time::DeltaTime() * food_bite::PULL_RATE);
     const Vector3 p = n.Position();
     const Vector3 target(m.x + food->_offset.x * s, p.y, m.z + food->_offset.z * s);
     n.SetPosition(p + (target - p) * k);
   }
   engine::Animation* anim = _animation.Get();
-  if (ClipTime(anim, PICK_UP_CLIP) >= BITE_END || ClipTime(anim, "kill_frog") >= BITE_END ||
-      ClipTime(anim, "kill_fox") >= BITE_END) {
-    if (!_largeAnimal && _currentFood && anim) anim->Play(CARRY_CLIP);
+  if (ClipTime(anim, food_bite::PICK_UP_CLIP) >= food_bite::BITE_END ||
+      ClipTime(anim, "kill_frog") >= food_bite::BITE_END ||
+      ClipTime(anim, "kill_fox") >= food_bite::BITE_END) {
+    if (!_largeAnimal && _currentFood && anim) anim->Play(food_bite::CARRY_CLIP);
     SetState(PlayerState::NORMAL);
     return true;
   }
   if (!_largeAnimal && food && !inMouth) {
     const Vector3 d = food->GetNode().Position() - GetNode().Position();
-    TurnTowards(Vector3(d.x, 0, d.z).Normalized(), BITE_TURN);
+    TurnTowards(Vector3(d.x, 0, d.z).Normalized(), food_bite::BITE_TURN);
   }
   return true;
 }
@@ -156,7 +147,7 @@ void PlayerPhysics::ReleaseFood() {
     food->Drop();
   }
   _currentFood = nullptr;
-  if (engine::Animation* anim = _animation.Get()) anim->Stop(CARRY_CLIP);
+  if (engine::Animation* anim = _animation.Get()) anim->Stop(food_bite::CARRY_CLIP);
 }
 
 void PlayerPhysics::CheckForTree() {

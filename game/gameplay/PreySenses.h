@@ -19,6 +19,9 @@ class AudioObject;
 
 namespace prey {
 
+// The sound range of an animal caught or escaping.
+inline constexpr float CAUGHT_MIN = 7.5f, CAUGHT_MAX = 45.0f;
+
 // Whether p lies within `radius` of the point `radius * offset` ahead of the sensing frame
 // along its forward axis.
 bool InSensingSphere(engine::Vector3 frameOrigin, engine::Vector3 frameForward, engine::Vector3 p,

@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-class Writer {
+class BinaryWriter {
  public:
   void U32(uint32_t v) {
     for (int i = 0; i < 4; ++i) _bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -40,9 +40,9 @@ class Writer {
 };
 
 // Reads the part of the file before the checksum; every read is checked against its end.
-class Reader {
+class BinaryReader {
  public:
-  explicit Reader(std::span<const uint8_t> bytes) : _bytes(bytes) {}
+  explicit BinaryReader(std::span<const uint8_t> bytes) : _bytes(bytes) {}
 
   size_t Remaining() const { return _bytes.size() - _pos; }
 
@@ -100,7 +100,7 @@ class Reader {
 };
 
 template <class Map, class ReadValue>
-void ReadSection(Reader& reader, const char* kind, Map& map, ReadValue readValue) {
+void ReadSection(BinaryReader& reader, const char* kind, Map& map, ReadValue readValue) {
   // A count below 1 means an empty section. Entries are read one at a time, so a forged
   // count simply runs into the end of the file.
   const int32_t count = reader.I32();
@@ -114,7 +114,7 @@ void ReadSection(Reader& reader, const char* kind, Map& map, ReadValue readValue
 }
 
 template <class Map, class WriteValue>
-void WriteSection(Writer& writer, const char* kind, const Map& map, WriteValue writeValue) {
+void WriteSection(BinaryWriter& writer, const char* kind, const Map& map, WriteValue writeValue) {
   std::set<std::string> written;
   std::vector<std::pair<std::string, const typename Map::mapped_type*>> entries;
   for (const auto& [key, value] : map) {
@@ -169,7 +169,7 @@ std::string SaveFileFormat::ToAscii(const std::string& text) {
 }
 
 std::vector<uint8_t> SaveFileFormat::Write(const PrefsData& data) {
-  Writer writer;
+  BinaryWriter writer;
   writer.I32(VERSION);
   WriteSection(writer, "integer", data.ints, [&](int32_t v) { writer.I32(v); });
   WriteSection(writer, "float", data.floats, [&](float v) { writer.F64(v); });
@@ -195,7 +195,7 @@ SaveFileFormat::ReadResult SaveFileFormat::Read(std::span<const uint8_t> bytes) 
     return result;
   }
   try {
-    Reader reader(body);
+    BinaryReader reader(body);
     const int32_t version = reader.I32();
     if (version >= 1) {
       ReadSection(reader, "integer", result.data.ints, [&] { return reader.I32(); });

@@ -17,6 +17,9 @@
 
 namespace testing_support {
 
+// The frame time most tests step their worlds by: 60 frames a second.
+inline constexpr float FRAME = 1.0f / 60.0f;
+
 class TestWorld {
  public:
   // `installSystems` (if given) adds engine systems to the world before anything runs.

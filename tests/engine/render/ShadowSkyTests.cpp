@@ -21,7 +21,7 @@
 namespace engine {
 namespace {
 
-constexpr float DT = 1.0f / 60.0f;
+constexpr float TICK = 1.0f / 60.0f;
 
 // A camera looking over a box on the ground, a sun, and a blob-shadow projector.
 class LookWorld : public testing::Test {
@@ -55,7 +55,7 @@ class LookWorld : public testing::Test {
   }
   void TearDown() override { QualitySettings::Reset(); }
   const RenderList& Frame() {
-    world.Frame(DT);
+    world.Frame(TICK);
     return system->LastFrame();
   }
 

@@ -23,7 +23,7 @@
 namespace game::test {
 
 constexpr int RATE = 48000;
-constexpr float FRAME = 1.0f / 60.0f;
+using testing_support::FRAME;
 
 inline std::shared_ptr<engine::AudioClip> MakeClip(const std::string& name, float seconds) {
   std::string error;

@@ -29,8 +29,6 @@ using engine::Vector3;
 using game::PlayerChild;
 using game::PlayerPhysics;
 
-constexpr float FRAME = 1.0f / 60.0f;
-
 // Right, back, right past the rock, forward, left across the meadow, forward up the slope.
 constexpr const char* WALK = R"(0.5 touch 0 began 300 200
 0.6 touch 0 moved 360 200

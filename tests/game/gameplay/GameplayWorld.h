@@ -26,6 +26,8 @@ class PlayerPhysics;
 
 namespace gameplay_test {
 
+using testing_support::FRAME;
+
 constexpr float STEP = 0.02f;
 
 // The project settings of content/project.json (layers, tags, collision matrix).

@@ -30,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Vector3;
 
-constexpr float FRAME = 1.0f / 60.0f;
 // Solid things at least this tall block the camera's view of the mother.
 constexpr float CAMERA_BLOCKER_HEIGHT = 0.5f;
 // ... unless they are thinner than this both ways (a tree trunk, a post: the camera sees past).

@@ -34,8 +34,6 @@ namespace {
 using game::PlayerPhysics;
 using MT = game::ZiraMovement::MovementType;
 
-constexpr float FRAME = 1.0f / 60.0f;
-
 // The height of the Sandbox ground under the mother's line of travel (x = 0).
 float GroundHeight(float z) {
   const float slope = std::tan(20.0f * engine::Mathf::DEG2RAD);

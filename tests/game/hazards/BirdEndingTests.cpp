@@ -31,8 +31,6 @@ using game::PlayerChild;
 using game::PlayerPhysics;
 using State = Bird::State;
 
-constexpr float FRAME = 1.0f / 60.0f;
-
 class BirdEnding : public HazardsScene {
  protected:
   void SetUp() override {

@@ -28,8 +28,6 @@ using game::PlayerChild;
 using game::PlayerPhysics;
 using State = Bird::State;
 
-constexpr float FRAME = 1.0f / 60.0f;
-
 class HazardsMeadow : public HazardsScene {
  protected:
   void SetUp() override {

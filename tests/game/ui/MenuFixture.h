@@ -29,7 +29,7 @@
 
 namespace game::test {
 
-constexpr float FRAME = 1.0f / 60.0f;
+using testing_support::FRAME;
 
 // Events for the next frame only; raw desktop events go through the desktop translation first.
 class FeedInput : public engine::InputSource {

@@ -24,7 +24,7 @@ namespace game::test {
 namespace {
 
 // Records the gate in its frame hook.
-class GateProbe : public engine::Component {
+class FrameGateProbe : public engine::Component {
  public:
   std::vector<bool> paused;
   void OnFrame() override { paused.push_back(MenuBase::Paused()); }
@@ -252,7 +252,7 @@ class PauseMenusTest : public MenuFixture {
     settings = cam->AddComponent<SettingsMenu>();
     settings->_pauseGame = true;
     settings->_ingame = true;
-    probe = t.world.CreateNode("Probe")->AddComponent<GateProbe>();
+    probe = t.world.CreateNode("Probe")->AddComponent<FrameGateProbe>();
     t.Frame(FRAME);
   }
   void PressEscapeDown() {
@@ -265,7 +265,7 @@ class PauseMenusTest : public MenuFixture {
   }
   PauseMenu* pause = nullptr;
   SettingsMenu* settings = nullptr;
-  GateProbe* probe = nullptr;
+  FrameGateProbe* probe = nullptr;
 };
 
 // Escape opens the pause menu and stops time; Escape again closes it, and gameplay that runs

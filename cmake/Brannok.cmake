@@ -12,6 +12,12 @@ set(BRANNOK_WARNINGS -Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND BRANNOK_WARNINGS -Wno-restrict)
 endif()
+# In a unity batch each .cpp is included into the batch's own source, so GCC takes a test
+# fixture in a file's anonymous namespace for one declared in a header and warns that the test
+# classes derived from it have internal linkage; built file by file there is nothing to warn of.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND BRANNOK_WARNINGS -Wno-subobject-linkage)
+endif()
 set(BRANNOK_FLOAT_FLAGS -ffp-contract=off -fno-fast-math)
 
 # lld links the large debug programs (the tests, the runner) in a fraction of the time of ld.bfd.

@@ -416,10 +416,18 @@ TEST(Autoplay, AJournalReplaysToTheSameTrace) {
 }
 
 TEST(Autoplay, StartsANewGameFromTheBootSceneThroughTheMainMenu) {
-  const RunResult r =
-      RunWith({"--autoplay", "--levels", "1", "--data-dir", Folder("boot").string()});
+  // Past the logos and the menu into the first level, and on into it (playing the level to its
+  // end is the three-seed test's part).
+  const RunResult r = RunWith({"--autoplay", "--levels", "1", "--seconds", "45", "--trace",
+                               "Mother", "--data-dir", Folder("boot").string()});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("# autoplay: level=01_Forest "), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.out.find(" scene=01_Forest "), std::string::npos) << r.out << r.err;
+  // The mother walked off from her start in the level.
+  const size_t last = r.out.rfind("Mother,");
+  ASSERT_NE(last, std::string::npos) << r.out;
+  const std::string row = r.out.substr(last, r.out.find('\n', last) - last);
+  const float z = std::stof(row.substr(row.rfind(',') + 1));
+  EXPECT_GT(z, 10.0f) << row;
 }
 
 TEST(Autoplay, SaysWhereItIsStuckAndFails) {

@@ -19,30 +19,19 @@
 #include "app/frontend/FrontEnd.h"
 #include "app/runner/RunOptions.h"
 #include "app/runner/Session.h"
+#include "bench/render/BenchView.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 
 namespace {
 
-constexpr int WIDTH = 1280, HEIGHT = 720;
 const char* const LEVELS[] = {"01_Forest", "04_Night", "02_Fire_01", "03_Water", "05_Forest"};
 
-std::unique_ptr<app::OffscreenView>& View() {
-  static std::unique_ptr<app::OffscreenView> view;
-  return view;
-}
+using bench::View;
 
 void BM_ContentLevel(benchmark::State& state) {
-  std::string error;
-  if (!View()) {
-    View() = std::make_unique<app::OffscreenView>();
-    if (!View()->Open(WIDTH, HEIGHT, error)) {
-      View().reset();
-      state.SkipWithError(("no offscreen OpenGL: " + error).c_str());
-      return;
-    }
-  }
+  if (!bench::OpenView(state)) return;
   const std::string level = LEVELS[state.range(0)];
   app::RunOptions o;
   o.headless = o.headlessGiven = true;

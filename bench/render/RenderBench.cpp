@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/frontend/FrontEnd.h"
+#include "bench/render/BenchView.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
@@ -37,7 +38,9 @@ namespace {
 
 using namespace engine;
 
-constexpr int WIDTH = 1280, HEIGHT = 720;
+constexpr int WIDTH = bench::VIEW_WIDTH, HEIGHT = bench::VIEW_HEIGHT;
+using bench::OpenView;
+using bench::View;
 
 std::shared_ptr<Material> Mat(float r, float g, float b, float a = 1) {
   auto m = std::make_shared<Material>("Standard");
@@ -189,24 +192,6 @@ struct Level {
     for (int i = 0; i < 120; ++i) world.Frame(1.0f / 60.0f);  // particles fill up
   }
 };
-
-std::unique_ptr<app::OffscreenView>& View() {
-  static std::unique_ptr<app::OffscreenView> v;
-  return v;
-}
-
-bool OpenView(benchmark::State& state) {
-  std::string error;
-  if (!View()) {
-    View() = std::make_unique<app::OffscreenView>();
-    if (!View()->Open(WIDTH, HEIGHT, error)) {
-      View().reset();
-      state.SkipWithError(("no offscreen OpenGL: " + error).c_str());
-      return false;
-    }
-  }
-  return true;
-}
 
 void LevelFrame(benchmark::State& state, bool dressed) {
   if (!OpenView(state)) return;

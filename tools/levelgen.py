@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the generated level scenes: a long walled route of ground with trees along its sides,
-navigation nodes every few metres down the route (linked afterwards by `brannok nav bake`), the
-family at the start and the end trigger to the next level, with parts taken from the test scenes
-(cover, food, prey, fire) placed along the way.
+"""Writes the menu scenes Menu_02, Menu_03 and Menu_05: the first stretch of a level's landscape
+(a walled strip of ground with trees along its sides) in that level's light and fog, behind the
+menus of Menu_01. The levels themselves have generators of their own (tools/<level>/).
 
-    tools/levelgen.py [CONTENT_DIR]      (then: brannok nav bake content/scenes/NAME.scene)
+    tools/levelgen.py [CONTENT_DIR]
 
 The output is committed; run it again after changing the table below."""
 
@@ -17,7 +16,6 @@ from pathlib import Path
 
 CONTENT = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content")
 SCENES = CONTENT / "scenes"
-NODE_STEP = 7.0
 
 
 def load(name):
@@ -84,19 +82,6 @@ def trees(width, length, rng, crown, keep_clear):
     return {"name": "02_Obstacles", "children": out}
 
 
-def nav_nodes(length, rng):
-    nodes = []
-    z = 0.0
-    i = 0
-    while z <= length - 4:
-        x = 0.0 if i == 0 else round(rng.uniform(-2.0, 2.0), 2)
-        nodes.append({"name": f"Node_{i:02d}", "tag": "Node", "position": [x, 1, round(z, 2)],
-                      "components": [{"type": "NavNode"}]})
-        z += NODE_STEP
-        i += 1
-    return nodes
-
-
 def sky(camera_root, plan):
     """The sky behind the level: the camera clears to its fog colour."""
     for cam in camera_root["children"]:
@@ -105,49 +90,6 @@ def sky(camera_root, plan):
                 comp["_clearFlags"] = "SOLID_COLOR"
                 comp["_backgroundColor"] = plan["environment"]["_fogColor"]
     return camera_root
-
-
-def placed(node, z):
-    node["position"] = [0, 0, z]
-    return node
-
-
-def level(plan):
-    rng = random.Random(plan["seed"])
-    night = load("04_Night")
-    sandbox = load("Sandbox")
-    hazards = load("Hazards")
-    length, width = plan["length"], plan["width"]
-
-    lvl = root(night, "00_Level")
-    child(lvl, "NavManager")["children"] = nav_nodes(length, rng)
-    child(lvl, "Sun")["components"][0].update(plan["light"])
-    child(lvl, "Sun")["rotation"] = plan.get("sun", [50, 330, 0])
-    child(lvl, "Environment")["components"][0].update(plan["environment"])
-
-    nodes = [lvl, terrain(width, length, plan["ground"]),
-             trees(width, length, rng, plan["crown"], [(z - 8, z + 8) for z in plan.get("clear", [])])]
-    general = {"name": "03_General", "children": [
-        {"name": "Level End Trigger", "layer": "Ignore Raycast", "position": [0, 1.5, length - 6],
-         "scale": [width, 3, 10],
-         "components": [{"type": "BoxCollider", "_isTrigger": True},
-                        {"type": "LevelTrigger", "_loadLevel": plan["next"], "_type": "NORMAL"}]}]}
-    nodes.append(general)
-    cover = root(sandbox, "03_Volumes")
-    cover["children"] = [c for c in cover["children"] if c["name"] in ("TallGrass", "Bush", "SafeSpot")]
-    nodes.append(placed(cover, plan["cover_at"]))
-    if plan.get("food_at") is not None:
-        nodes.append(placed(root(sandbox, "05_Food"), plan["food_at"]))
-    if plan.get("prey_at") is not None:
-        nodes.append(placed(root(sandbox, "05_Prey"), plan["prey_at"]))
-    if plan.get("fire_at") is not None:
-        nodes.append(placed(root(hazards, "06_Fire"), plan["fire_at"]))
-    for extra in plan.get("extra", []):
-        nodes.append(extra)
-    nodes.append(sky(root(sandbox, "04_Camera"), plan))
-    for name in ("Mother", "Cub1", "Cub2", "Cub3", "Cub4", "Cub5"):
-        nodes.append(root(night, name))
-    return {"nodes": nodes}
 
 
 def river(z, width):
@@ -159,6 +101,7 @@ def river(z, width):
     ]}
 
 
+# The light, fog and ground of each level, for its menu scene.
 LEVELS = {
     "04_Night": {
         "comment": "04_Night: the night route: a long dark glade closed by rock walls under a weak "
@@ -236,11 +179,6 @@ def main():
             plan["menu_extra"] = [river(20, plan["width"])]
         text = "// " + comment + "\n// Written by tools/levelgen.py.\n"
         text += json.dumps(menu(level_name, plan), indent=1) + "\n"
-        (SCENES / f"{name}.scene").write_text(text)
-        print("wrote", SCENES / f"{name}.scene")
-    for name, plan in LEVELS.items():
-        text = "// " + plan["comment"] + "\n// Written by tools/levelgen.py; links baked by brannok nav bake.\n"
-        text += json.dumps(level(plan), indent=1) + "\n"
         (SCENES / f"{name}.scene").write_text(text)
         print("wrote", SCENES / f"{name}.scene")
 

@@ -61,9 +61,12 @@ TEST(ProjectFile, AMissingContentFolderIsNamedAsSuch) {
 }
 
 TEST(Layers, AMaskLeavesOutAnUnknownNameAndSaysSoOnce) {
+  // A name of its own each time the test runs: the warning is given once a process.
+  static int run = 0;
+  const std::string name = "No Such Layer " + std::to_string(++run);
   LogCapture log;
-  uint32_t mask = Layers::GetMask({"Default", "No Such Layer", "Water"});
+  uint32_t mask = Layers::GetMask({"Default", name, "Water"});
   EXPECT_EQ(mask, (1u << 0) | (1u << 4));
-  EXPECT_EQ(Layers::GetMask({"No Such Layer"}), 0u);
-  EXPECT_EQ(log.Count("\"No Such Layer\" is not one of the project's layers"), 1);
+  EXPECT_EQ(Layers::GetMask({name}), 0u);
+  EXPECT_EQ(log.Count("\"" + name + "\" is not one of the project's layers"), 1);
 }

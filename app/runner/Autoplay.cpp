@@ -383,23 +383,26 @@ void Autoplay::TrackCubs(const game::PlayerPhysics& mother) {
     }
     it = _tracked.erase(it);
   }
-  // Record what each cub looks like now (new cubs join the record).
+  // New cubs join the record.
   using CS = game::PlayerChild::ChildState;
   for (const auto& ref : mother.Children()) {
     game::PlayerChild* cub = ref.Get();
     if (!cub || cub->Killed()) continue;
-    auto it = std::find_if(_tracked.begin(), _tracked.end(),
-                           [&](const TrackedCub& t) { return t.cub.Get() == cub; });
-    if (it == _tracked.end()) {
+    if (std::none_of(_tracked.begin(), _tracked.end(),
+                     [&](const TrackedCub& t) { return t.cub.Get() == cub; }))
       _tracked.push_back(TrackedCub{cub, AutoplayCub(), 0, 0});
-      it = _tracked.end() - 1;
-    }
-    it->seen.position = cub->GetNode().Position();
-    it->seen.inLight = cub->InLight() || cub->ImmuneDarkness();
-    it->seen.darkness = cub->DarknessTimer();
-    it->seen.starving = cub->CurrentState() == CS::STARVING;
-    it->state = static_cast<int>(cub->CurrentState());
-    it->timeSinceFed = cub->TimeSinceFed();
+  }
+  // Record what each cub looks like now, also one that has left her roster but lives on (a cub
+  // in the bird's claws is no longer hers, and dies when the bird is done with it).
+  for (TrackedCub& t : _tracked) {
+    game::PlayerChild* cub = t.cub.Get();
+    if (!cub || cub->Killed()) continue;
+    t.seen.position = cub->GetNode().Position();
+    t.seen.inLight = cub->InLight() || cub->ImmuneDarkness();
+    t.seen.darkness = cub->DarknessTimer();
+    t.seen.starving = cub->CurrentState() == CS::STARVING;
+    t.state = static_cast<int>(cub->CurrentState());
+    t.timeSinceFed = cub->TimeSinceFed();
     // Swept up by a wave (a cub on a safe spot is only shaken, and drowns if it has left the
     // spot when the wave lets the litter go).
     bool swept = cub->CurrentState() == CS::HIT;
@@ -409,7 +412,7 @@ void Autoplay::TrackCubs(const game::PlayerPhysics& mother) {
         swept = swept || std::any_of(held.begin(), held.end(),
                                      [&](const auto& r) { return r.Get() == cub; });
       }
-    if (swept) it->hitAt = _world.GetTime().frameClock;
+    if (swept) t.hitAt = _world.GetTime().frameClock;
   }
 }
 

@@ -16,7 +16,7 @@ float CreditsEntry::PanelWidth(const engine::Texture* bg, float w, float h) {
 CreditsEntry::CreditsEntry(const std::string& text, int number,
                            const std::vector<engine::Color>& colors, const engine::GuiStyle& style,
                            const engine::Texture* bg, bool list, float screenW, float screenH)
-    : _style(style), _bg(bg), _number(number), _list(list), _screenW(screenW), _screenH(screenH) {
+    : _style(style), _bg(bg), _number(number), _list(list), _screenW(screenW) {
   _width = PanelWidth(bg, screenW, screenH);
   _bgRect = engine::Rect(screenW + static_cast<float>(number) * _width, 0, _width, screenH);
   if (text.empty()) return;

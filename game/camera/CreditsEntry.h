@@ -74,7 +74,6 @@ class CreditsEntry {
   bool _renderBackground = true;
   float _width = 0;
   float _screenW = 0;
-  float _screenH = 0;
 };
 
 }  // namespace game

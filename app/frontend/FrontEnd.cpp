@@ -173,6 +173,7 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   // --frame-times: the work of each frame (game, drawing, swap) and the time from one frame's
   // start to the next (what the player sees, with the wait for the frame rate cap).
   FrameTimes work, shown;
+  world.Profile().Enable(options.frameTimes);
   while (!s.Finished()) {
     // A replayed script supplies the game's input; the window's own events are still taken so
     // that its close button and SIGTERM end the run.
@@ -194,12 +195,13 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
     window.DrawableSize(dw, dh);
     window.Size(sw, sh);
     renderer.SetGuiSpace(sw, sh);
-    renderer.DrawFrame(render->LastFrame(), &gui->LastDrawList(), dw, dh);
+    world.Profile().Time(
+        "draw", [&] { renderer.DrawFrame(render->LastFrame(), &gui->LastDrawList(), dw, dh); });
     if (!shot && CaptureDue(options, world, s.Finished())) {
       shot = WriteShot(options, renderer, dw, dh, out, err);
       if (!shot) break;
     }
-    window.Swap();
+    world.Profile().Time("draw", [&] { window.Swap(); });
 
     // The next frame's delta is the real time this one took (vsync paces it), within bounds;
     // without vsync the engine's target frame rate limits it.
@@ -221,7 +223,10 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   journal.Finish(lastFrameStart);
   journal.Close();
   s.End();
-  if (options.frameTimes) out << work.Report("work") << '\n' << shown.Report("shown") << '\n';
+  if (options.frameTimes)
+    out << work.Report("work") << '\n'
+        << shown.Report("shown") << '\n'
+        << "# frame shares: " << world.Profile().Shares() << '\n';
   return 0;
 }
 

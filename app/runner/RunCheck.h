@@ -26,6 +26,7 @@ class RunCheck : public engine::WorldSystem {
   // `frameSeconds`: the length of one frame, to turn a wait's frames into seconds.
   RunCheck(engine::World& world, double frameSeconds);
   ~RunCheck() override;
+  std::string_view ProfileName() const override { return "runner"; }
 
   void AfterLateFrame(float unscaledDt) override;
   // Checks the world as it is now (also called once at the end of the run).

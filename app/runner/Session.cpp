@@ -56,6 +56,7 @@ class TraceSystem : public engine::WorldSystem {
  public:
   TraceSystem(engine::World& w, std::vector<std::string> paths, std::ostream& out)
       : _world(w), _paths(std::move(paths)), _out(out) {}
+  std::string_view ProfileName() const override { return "runner"; }
   void AfterLateFrame(float) override {
     const engine::TimeState& t = _world.GetTime();
     for (const std::string& p : _paths) {
@@ -326,6 +327,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   // not gathered.
   if (auto* render = s.World().GetSystem<engine::RenderSystem>()) render->SetGatherFrames(false);
   FrameTimes times;
+  s.World().Profile().Enable(options.frameTimes);
   while (!s.Finished()) {
     const auto start = std::chrono::steady_clock::now();
     s.Frame(s.NextDelta());
@@ -333,7 +335,9 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
       times.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   s.End();
-  if (options.frameTimes) out << times.Report("work") << '\n';
+  if (options.frameTimes)
+    out << times.Report("work") << '\n'
+        << "# frame shares: " << s.World().Profile().Shares() << '\n';
   if (const std::string failure = s.CheckFailure(); !failure.empty()) {
     err << "brannok: " << failure << '\n';
     return 3;

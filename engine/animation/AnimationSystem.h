@@ -9,6 +9,7 @@ namespace engine {
 
 class AnimationSystem : public WorldSystem {
  public:
+  std::string_view ProfileName() const override { return "animation"; }
   explicit AnimationSystem(World& world) : _world(world) {}
   void Animate(float dt) override;
 

@@ -37,6 +37,7 @@ struct AudioSettings {
 
 class AudioSystem : public WorldSystem {
  public:
+  std::string_view ProfileName() const override { return "audio"; }
   static constexpr int CHANNELS = 2;  // RenderSamples writes interleaved stereo float
 
   explicit AudioSystem(AudioSettings settings = {});

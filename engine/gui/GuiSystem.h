@@ -9,6 +9,7 @@ namespace engine {
 
 class GuiSystem : public WorldSystem {
  public:
+  std::string_view ProfileName() const override { return "gui"; }
   explicit GuiSystem(World& world) : _world(world) {}
   void BeginGui() override;
   void BeforeComponentGui(Component& c) override;

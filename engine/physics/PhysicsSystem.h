@@ -25,6 +25,7 @@ class WorldImpl;
 
 class PhysicsSystem : public WorldSystem {
  public:
+  std::string_view ProfileName() const override { return "physics"; }
   PhysicsSystem();
   ~PhysicsSystem() override;
 

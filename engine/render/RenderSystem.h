@@ -28,6 +28,7 @@ class ParticleSystem;
 
 class RenderSystem : public WorldSystem {
  public:
+  std::string_view ProfileName() const override { return "render"; }
   explicit RenderSystem(World& world);
   ~RenderSystem() override;
 

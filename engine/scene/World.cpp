@@ -588,11 +588,13 @@ void World::PhysicsStep() {
   float h = _time.fixedDeltaTime;
   _time.inPhysicsStep = true;
   ++_time.physicsSteps;  // hooks of step k read the clock (k + 1) * h
-  RunPendingStarts();
-  for (auto& s : _systems) s->BeforePhysicsStep(h);
-  Dispatch(Component::PHYSICS_STEP_HOOK, [](Component* c) { c->OnPhysicsStep(); });
-  for (auto& s : _systems) s->StepPhysics(h);
-  for (auto& s : _systems) s->AfterPhysicsStep(h);
+  _profile.Time("scripts", [&] { RunPendingStarts(); });
+  EachSystem([h](WorldSystem& s) { s.BeforePhysicsStep(h); });
+  _profile.Time("scripts", [&] {
+    Dispatch(Component::PHYSICS_STEP_HOOK, [](Component* c) { c->OnPhysicsStep(); });
+  });
+  EachSystem([h](WorldSystem& s) { s.StepPhysics(h); });
+  EachSystem([h](WorldSystem& s) { s.AfterPhysicsStep(h); });
   _time.inPhysicsStep = false;
   _input.EndPhysicsStep();
 }
@@ -604,9 +606,11 @@ void World::Frame(float realDelta) {
 
   // 1. Input.
   std::vector<InputEvent> events;
-  if (_inputSource) _inputSource->Poll(frameStart, events);
-  if (onInputFrame) onInputFrame(frameStart, events);
-  _input.BeginFrame(events);
+  _profile.Time("input", [&] {
+    if (_inputSource) _inputSource->Poll(frameStart, events);
+    if (onInputFrame) onInputFrame(frameStart, events);
+    _input.BeginFrame(events);
+  });
 
   // Clocks.
   _time.unscaledDelta = realDelta;
@@ -622,7 +626,7 @@ void World::Frame(float realDelta) {
   ++_time.frameCount;
 
   // 3. Start hooks.
-  RunPendingStarts();
+  _profile.Time("scripts", [&] { RunPendingStarts(); });
 
   // 4. Physics steps: the physics clock never passes the frame clock.
   bool ranStep = false;
@@ -634,24 +638,33 @@ void World::Frame(float realDelta) {
   }
 
   // 5. Frame hooks, tasks, animation, late frame hooks.
-  RunPendingStarts();
-  Dispatch(Component::FRAME_HOOK, [](Component* c) { c->OnFrame(); });
-  RunTasks();
-  for (auto& s : _systems) s->Animate(_time.frameDelta);
-  Dispatch(Component::LATE_FRAME_HOOK, [](Component* c) { c->OnLateFrame(); });
-  for (auto& s : _systems) s->AfterLateFrame(_time.unscaledDelta);
+  _profile.Time("scripts", [&] {
+    RunPendingStarts();
+    Dispatch(Component::FRAME_HOOK, [](Component* c) { c->OnFrame(); });
+    RunTasks();
+  });
+  EachSystem([this](WorldSystem& s) { s.Animate(_time.frameDelta); });
+  _profile.Time("scripts", [&] {
+    Dispatch(Component::LATE_FRAME_HOOK, [](Component* c) { c->OnLateFrame(); });
+  });
+  EachSystem([this](WorldSystem& s) { s.AfterLateFrame(_time.unscaledDelta); });
   _input.EndFrame(ranStep);
 
   // 6. Scene loads.
-  ApplyLoads();
+  _profile.Time("loads", [&] { ApplyLoads(); });
 
   // 7. Rendering and the GUI pass.
-  for (auto& s : _systems) s->Render();
-  GuiPass();
+  EachSystem([](WorldSystem& s) { s.Render(); });
+  _profile.Time("gui", [&] { GuiPass(); });
 
   // 8. Free what was destroyed.
-  for (auto& s : _systems) s->EndOfFrame();
-  FreeGraveyard();
+  EachSystem([](WorldSystem& s) { s.EndOfFrame(); });
+  _profile.Time("world", [&] { FreeGraveyard(); });
+}
+
+template <class F>
+void World::EachSystem(F&& f) {
+  for (auto& s : _systems) _profile.Time(s->ProfileName(), [&] { f(*s); });
 }
 
 void World::GuiPass() {

@@ -27,6 +27,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/FrameProfile.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Task.h"
@@ -47,6 +48,8 @@ class WorldSystem {
   virtual void BeforeComponentGui(Component& /*c*/) {}
   virtual void EndGui() {}
   virtual void EndOfFrame() {}
+  // The part of the frame profile this system's time counts under.
+  virtual std::string_view ProfileName() const { return "engine"; }
 };
 
 // Builds scenes by name (the content library).
@@ -188,6 +191,8 @@ class World {
   // Live components in dispatch order (execution order, then scene, node and component order).
   const std::vector<Component*>& Components() const { return _components; }
   bool InPhysicsStep() const { return _time.inPhysicsStep; }
+  // Where the frames' time goes (off until enabled).
+  FrameProfile& Profile() { return _profile; }
   // Runs the GUI pass alone (the front-end calls it after drawing; Frame calls it too).
   void GuiPass();
 
@@ -220,6 +225,9 @@ class World {
   void FreeGraveyard();
   template <class F>
   void Dispatch(uint8_t hook, F&& f);
+  // Calls `f` on every system, each timed under its own name while profiling.
+  template <class F>
+  void EachSystem(F&& f);
 
   TimeState _time;
   InputState _input;
@@ -248,6 +256,7 @@ class World {
   mutable std::unordered_map<std::type_index, void*> _systemOfType;
   std::vector<Component*> _pendingStart;
   std::vector<std::unique_ptr<WorldSystem>> _systems;
+  FrameProfile _profile;
   struct RunningTask {
     Ref<Component> owner;
     Task task;

@@ -1,5 +1,6 @@
 #include "engine/physics/internal/WorldImpl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -861,19 +862,136 @@ bool WorldImpl::Contains(const ColliderSlot& s, Vector3 p) const {
 
 namespace {
 
+// What a straight line does to a height field, told from its samples alone where that is
+// certain: it passes clear above the surface everywhere, or it starts clearly above the surface
+// and has a point clearly below it (so it crosses the surface, and the ray test hits it). A line
+// that comes nearer the surface than the margin anywhere else is left to the ray test. The
+// surface is the collision's: each cell two flat triangles split from its (x + 1, z) corner to
+// its (x, z + 1) corner.
+enum class TerrainLine { CLEAR, CROSSES, UNSURE };
+
+TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, btVector3 from,
+                             btVector3 to) {
+  // Far more than the rounding of the frames and of Bullet's triangle test.
+  constexpr double MARGIN = 0.02;
+  if (s.kind != ShapeDesc::Kind::TERRAIN || !s.shape) return TerrainLine::UNSURE;
+  const auto* t = static_cast<const TerrainCollider*>(s.owner);
+  const int nx = t->SamplesX(), nz = t->SamplesZ();
+  if (nx < 2 || nz < 2 || s.heights.size() != static_cast<size_t>(nx) * static_cast<size_t>(nz))
+    return TerrainLine::UNSURE;
+  // The inside test of a line's start reads the node's frame, unscaled here.
+  if (!(s.owner->GetNode().LossyScale() == Vector3(1, 1, 1))) return TerrainLine::UNSURE;
+  // The height field's frame with the grid's first sample at the origin (as built).
+  const btTransform toLocal = o.getWorldTransform().inverse();
+  const btVector3 shift = s.local.getOrigin();
+  const btVector3 a = toLocal * from + shift, b = toLocal * to + shift;
+  const btVector3 cell = s.shape->getLocalScaling();
+  const double cx = cell.x(), cz = cell.z();
+  if (!(cx > 0) || !(cz > 0)) return TerrainLine::UNSURE;
+  const double width = cx * (nx - 1), length = cz * (nz - 1);
+  const double ax = a.x(), ay = a.y(), az = a.z();
+  const double dx = b.x() - ax, dy = b.y() - ay, dz = b.z() - az;
+  auto inside = [&](double x, double z) { return x >= 0 && z >= 0 && x <= width && z <= length; };
+  if (!inside(ax, az) || !inside(b.x(), b.z())) return TerrainLine::UNSURE;
+  auto h = [&](int i, int j) {
+    return static_cast<double>(s.heights[static_cast<size_t>(j) * nx + i]);
+  };
+  auto cellOf = [](double v, double size, int cells) {
+    return std::clamp(static_cast<int>(std::floor(v / size)), 0, cells - 1);
+  };
+  // The line's height over the plane of one of cell (i, j)'s triangles at parameter `at`.
+  auto above = [&](int i, int j, bool far, double at) {
+    const double u = (ax + dx * at) / cx - i, v = (az + dz * at) / cz - j;
+    const double surface =
+        far ? h(i + 1, j + 1) + (h(i, j + 1) - h(i + 1, j + 1)) * (1 - u) +
+                  (h(i + 1, j) - h(i + 1, j + 1)) * (1 - v)
+            : h(i, j) + (h(i + 1, j) - h(i, j)) * u + (h(i, j + 1) - h(i, j)) * v;
+    return ay + dy * at - surface;
+  };
+  {
+    const int i = cellOf(ax, cx, nx - 1), j = cellOf(az, cz, nz - 1);
+    if (!(above(i, j, ax / cx - i + az / cz - j > 1, 0) > MARGIN)) return TerrainLine::UNSURE;
+  }
+  // The part of the line inside the slab lo..hi of one axis, as parameters t0..t1.
+  auto slab = [](double p, double d, double lo, double hi, double& t0, double& t1) {
+    if (std::fabs(d) < 1e-12) {
+      t0 = 0;
+      t1 = 1;
+      return p >= lo && p <= hi;
+    }
+    double u = (lo - p) / d, v = (hi - p) / d;
+    if (u > v) std::swap(u, v);
+    t0 = std::max(u, 0.0);
+    t1 = std::min(v, 1.0);
+    return t0 <= t1;
+  };
+  bool unsure = false;
+  // Settles one stretch t0..t1 over one triangle; true when it is clearly below.
+  auto stretch = [&](int i, int j, bool far, double t0, double t1) {
+    const double low = std::min(above(i, j, far, t0), above(i, j, far, t1));
+    if (low < -MARGIN) return true;
+    if (!(low > MARGIN)) unsure = true;
+    return false;
+  };
+  // The cells the line's ground track passes, row by row along z, each split at its diagonal.
+  const int j0 = cellOf(std::min(az, az + dz), cz, nz - 1);
+  const int j1 = cellOf(std::max(az, az + dz), cz, nz - 1);
+  for (int j = j0; j <= j1; ++j) {
+    double r0, r1;
+    if (!slab(az, dz, j * cz, (j + 1) * cz, r0, r1)) continue;
+    const double xa = ax + dx * r0, xb = ax + dx * r1;
+    const int i0 = cellOf(std::min(xa, xb), cx, nx - 1);
+    const int i1 = cellOf(std::max(xa, xb), cx, nx - 1);
+    for (int i = i0; i <= i1; ++i) {
+      double c0, c1;
+      if (!slab(ax, dx, i * cx, (i + 1) * cx, c0, c1)) continue;
+      const double t0 = std::max(r0, c0), t1 = std::min(r1, c1);
+      if (t0 > t1) continue;
+      // u + v along the stretch is linear: where it passes 1 the track crosses the diagonal.
+      const double f0 = (ax + dx * t0) / cx - i + (az + dz * t0) / cz - j;
+      const double f1 = (ax + dx * t1) / cx - i + (az + dz * t1) / cz - j;
+      if ((f0 - 1) * (f1 - 1) < 0) {
+        const double td = t0 + (t1 - t0) * (1 - f0) / (f1 - f0);
+        if (stretch(i, j, f0 > 1, t0, td) || stretch(i, j, f1 > 1, td, t1))
+          return TerrainLine::CROSSES;
+      } else if (stretch(i, j, f0 + f1 > 2, t0, t1)) {
+        return TerrainLine::CROSSES;
+      }
+    }
+  }
+  return unsure ? TerrainLine::UNSURE : TerrainLine::CLEAR;
+}
+
 struct LineCallback : btCollisionWorld::RayResultCallback {
   WorldImpl& w;
   uint32_t mask;
   btVector3 from, to;
   RaycastHit best;
   bool found = false;
+  // Only whether anything is hit matters: the first hit ends the test.
+  bool anyHit = false;
+  // Height fields are probed from their samples first (ProbeTerrainLine).
+  bool probeTerrain = false;
   std::function<bool(const ColliderSlot&)> contains;
   LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t)
       : w(world), mask(m), from(f), to(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
-    return e && EntryMayMatch(*e, mask);
+    if (!e || !EntryMayMatch(*e, mask)) return false;
+    if (probeTerrain && e->kind == EntryKind::STATIC && e->collider &&
+        e->collider->kind == ShapeDesc::Kind::TERRAIN) {
+      const TerrainLine line = ProbeTerrainLine(*e->collider, *o, from, to);
+      if (line == TerrainLine::CLEAR) return false;
+      if (line == TerrainLine::CROSSES && anyHit) {
+        // Hit: nothing else needs testing (a fraction of 0 ends the broadphase walk).
+        auto* self = const_cast<LineCallback*>(this);
+        self->found = true;
+        self->m_closestHitFraction = 0;
+        return false;
+      }
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     auto* e = static_cast<Entry*>(r.m_collisionObject->getUserPointer());
@@ -894,6 +1012,7 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
     best.distance = (to - from).length() * r.m_hitFraction;
     best.collider = s->owner;
     found = true;
+    if (anyHit) m_closestHitFraction = 0;  // the answer is known: no further test
     return m_closestHitFraction;
   }
 };
@@ -914,6 +1033,10 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const btCollisionObject* self = nullptr;
   std::vector<SweepCandidate> hits;
   std::function<bool(const Entry&)> wanted;
+  // Height fields the sweep reaches are set aside here instead of being swept by Bullet, for
+  // TerrainSweep to take (only the triangles the swept shape can come near).
+  bool setTerrainAside = false;
+  mutable std::vector<const btCollisionObject*> terrains;
   SweepCallback(WorldImpl& world, uint32_t m, const Collider* ig) : w(world), mask(m), ignore(ig) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -921,7 +1044,12 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     auto* e = static_cast<Entry*>(o->getUserPointer());
     if (!e || !EntryMayMatch(*e, mask)) return false;
     if (skipTriggers && e->kind == EntryKind::TRIGGER) return false;
-    return !wanted || wanted(*e);
+    if (wanted && !wanted(*e)) return false;
+    if (setTerrainAside && o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+      terrains.push_back(o);
+      return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                            bool normalInWorldSpace) override {
@@ -937,6 +1065,91 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     hits.push_back(
         {s, static_cast<float>(r.m_hitFraction), ToVec(r.m_hitPointLocal), ToVec(n.normalized())});
     return m_closestHitFraction;
+  }
+};
+
+// A convex sweep against one height field, as Bullet's own sweep of a concave shape does it (the
+// same triangles, each cast by Bullet's triangle cast, hits reported in the same order), except
+// that a triangle whose box stays farther from the swept box than the shapes' margins and a
+// slack is left out: the cast could not touch it. Bullet pads the triangle range by a whole
+// cell on each side, so most of the triangles it would cast lie out of reach.
+struct TerrainSweep : btTriangleConvexcastCallback {
+  // Beyond the cast's own tolerance: a triangle this much farther than the margins is not hit.
+  static constexpr btScalar SLACK = 0.05f;
+  btCollisionWorld::ConvexResultCallback& result;
+  const btCollisionObject* object;
+  btVector3 reachMin, reachMax;  // the swept box in the height field's frame, widened
+
+  TerrainSweep(const btConvexShape* cast, const btTransform& from, const btTransform& to,
+               const btCollisionObject* o, btCollisionWorld::ConvexResultCallback& r,
+               btScalar allowedPenetration)
+      : btTriangleConvexcastCallback(
+            cast, from, to, o->getWorldTransform(),
+            static_cast<const btConcaveShape*>(o->getCollisionShape())->getMargin()),
+        result(r),
+        object(o) {
+    m_hitFraction = r.m_closestHitFraction;
+    m_allowedPenetration = allowedPenetration;
+    const btTransform toLocal = o->getWorldTransform().inverse();
+    const btVector3 fromLocal = toLocal * from.getOrigin();
+    const btVector3 toLocalPoint = toLocal * to.getOrigin();
+    const btTransform rotation(toLocal.getBasis() * to.getBasis());
+    btVector3 boxMin, boxMax;
+    cast->getAabb(rotation, boxMin, boxMax);
+    reachMin = fromLocal;
+    reachMin.setMin(toLocalPoint);
+    reachMax = fromLocal;
+    reachMax.setMax(toLocalPoint);
+    reachMin += boxMin;
+    reachMax += boxMax;
+  }
+
+  // Bullet's range of triangles for the sweep (its own box, padded inside the height field).
+  void Run() {
+    const auto* field = static_cast<const btConcaveShape*>(object->getCollisionShape());
+    const btVector3 lo = reachMin, hi = reachMax;
+    const btScalar widen = m_triangleCollisionMargin + SLACK;
+    reachMin -= btVector3(widen, widen, widen);
+    reachMax += btVector3(widen, widen, widen);
+    field->processAllTriangles(this, lo, hi);
+  }
+
+  void processTriangle(btVector3* t, int partId, int triangleIndex) override {
+    for (int i = 0; i < 3; ++i) {
+      const btScalar lo = std::min({t[0][i], t[1][i], t[2][i]});
+      const btScalar hi = std::max({t[0][i], t[1][i], t[2][i]});
+      if (hi < reachMin[i] || lo > reachMax[i]) return;
+    }
+    // Seen from above, an edge of the triangle may also keep the reach on its far side.
+    const btScalar cx = (reachMin.x() + reachMax.x()) * 0.5f;
+    const btScalar cz = (reachMin.z() + reachMax.z()) * 0.5f;
+    const btScalar hx = (reachMax.x() - reachMin.x()) * 0.5f;
+    const btScalar hz = (reachMax.z() - reachMin.z()) * 0.5f;
+    for (int e = 0; e < 3; ++e) {
+      const btVector3& p = t[e];
+      const btVector3& q = t[(e + 1) % 3];
+      const btScalar nx = p.z() - q.z(), nz = q.x() - p.x();
+      btScalar lo = t[0].x() * nx + t[0].z() * nz, hi = lo;
+      for (int k = 1; k < 3; ++k) {
+        const btScalar d = t[k].x() * nx + t[k].z() * nz;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+      }
+      const btScalar centre = cx * nx + cz * nz;
+      const btScalar half = hx * std::fabs(nx) + hz * std::fabs(nz);
+      if (hi < centre - half || lo > centre + half) return;
+    }
+    btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
+  }
+
+  btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
+                     int triangleIndex) override {
+    if (fraction > result.m_closestHitFraction) return fraction;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = partId;
+    info.m_triangleIndex = triangleIndex;
+    btCollisionWorld::LocalConvexResult r(object, &info, normal, point, fraction);
+    return result.addSingleResult(r, true);
   }
 };
 
@@ -1025,11 +1238,22 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 bool WorldImpl::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
   if ((b - a).SqrMagnitude() <= 0.0f) return false;
   LineCallback cb(*this, mask, ToBt(a), ToBt(b));
+  cb.probeTerrain = probeTerrainLines;
   cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
   _world->rayTest(cb.from, cb.to, cb);
   if (!cb.found) return false;
   hit = cb.best;
   return true;
+}
+
+bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
+  if ((b - a).SqrMagnitude() <= 0.0f) return false;
+  LineCallback cb(*this, mask, ToBt(a), ToBt(b));
+  cb.anyHit = true;
+  cb.probeTerrain = probeTerrainLines;
+  cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
+  _world->rayTest(cb.from, cb.to, cb);
+  return cb.found;
 }
 
 bool WorldImpl::OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radius) {
@@ -1057,7 +1281,12 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + d * dist));
   SweepCallback cb(*this, mask, ignore);
   cb.ignoreObject = OwnObjectOf(ignore);
+  cb.setTerrainAside = sweepTerrainOwn;
   _world->convexSweepTest(&sphere, from, to, cb, 0.0f);
+  for (const btCollisionObject* o : cb.terrains) {
+    TerrainSweep sweep(&sphere, from, to, o, cb, 0.0f);
+    sweep.Run();
+  }
   std::stable_sort(cb.hits.begin(), cb.hits.end(),
                    [](const SweepCandidate& x, const SweepCandidate& y) {
                      if (x.fraction != y.fraction) return x.fraction < y.fraction;

@@ -1,7 +1,7 @@
 #pragma once
-// Internal to engine/physics (and the physics benchmark): the Bullet world behind a
+// Internal to engine/physics (and the physics benchmark and tests): the Bullet world behind a
 // PhysicsSystem and the records it keeps per collider and per body. Nothing outside
-// engine/physics includes this header except bench/physics.
+// engine/physics includes this header except bench/physics and tests/engine/physics.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -111,6 +111,8 @@ class WorldImpl {
 
   // Queries.
   bool LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask);
+  // Whether LineCast would hit anything (stops at the first hit it finds).
+  bool LineBlocked(Vector3 a, Vector3 b, uint32_t mask);
   std::vector<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 dir, float maxDistance,
                                      uint32_t mask, const Collider* ignore, bool all);
   std::vector<Collider*> OverlapSphere(Vector3 centre, float radius, uint32_t mask);
@@ -131,6 +133,13 @@ class WorldImpl {
   ColliderSlot* Resolve(const Entry* e, int index) const;
 
   btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
+
+  // Sphere casts take height fields with their own triangle range (the same hits as Bullet's
+  // sweep, fewer triangles cast); off, Bullet sweeps them itself (the tests compare the two).
+  bool sweepTerrainOwn = true;
+  // Line casts settle height fields from their samples where the answer is certain (a line
+  // well clear above, or one that plainly goes into the ground); off, Bullet ray-tests them.
+  bool probeTerrainLines = true;
 
  private:
   struct PairKey {

@@ -379,6 +379,9 @@ void WorldImpl::Attach(ColliderSlot& s) {
   AddEntry(s.entry);
   if (s.entry.kind != EntryKind::STATIC || s.trigger)
     s.object->forceActivationState(DISABLE_DEACTIVATION);
+  if (s.entry.kind == EntryKind::STATIC && s.kind == ShapeDesc::Kind::TERRAIN &&
+      std::find(_terrains.begin(), _terrains.end(), &s) == _terrains.end())
+    _terrains.push_back(&s);
 }
 
 void WorldImpl::Detach(ColliderSlot& s) {
@@ -389,6 +392,7 @@ void WorldImpl::Detach(ColliderSlot& s) {
     s.body = nullptr;
     RebuildBody(*b);
   } else {
+    std::erase(_terrains, &s);
     RemoveEntry(s.entry);
     if (s.body) std::erase(s.body->triggers, &s);
     s.object.reset();
@@ -871,7 +875,7 @@ namespace {
 enum class TerrainLine { CLEAR, CROSSES, UNSURE };
 
 TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, btVector3 from,
-                             btVector3 to) {
+                             btVector3 to, bool crossing) {
   // Far more than the rounding of the frames and of Bullet's triangle test.
   constexpr double MARGIN = 0.02;
   if (s.kind != ShapeDesc::Kind::TERRAIN || !s.shape) return TerrainLine::UNSURE;
@@ -888,6 +892,7 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
   const btVector3 cell = s.shape->getLocalScaling();
   const double cx = cell.x(), cz = cell.z();
   if (!(cx > 0) || !(cz > 0)) return TerrainLine::UNSURE;
+  const double inX = 1 / cx, inZ = 1 / cz;
   const double width = cx * (nx - 1), length = cz * (nz - 1);
   const double ax = a.x(), ay = a.y(), az = a.z();
   const double dx = b.x() - ax, dy = b.y() - ay, dz = b.z() - az;
@@ -901,7 +906,7 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
   };
   // The line's height over the plane of one of cell (i, j)'s triangles at parameter `at`.
   auto above = [&](int i, int j, bool far, double at) {
-    const double u = (ax + dx * at) / cx - i, v = (az + dz * at) / cz - j;
+    const double u = (ax + dx * at) * inX - i, v = (az + dz * at) * inZ - j;
     const double surface =
         far ? h(i + 1, j + 1) + (h(i, j + 1) - h(i + 1, j + 1)) * (1 - u) +
                   (h(i + 1, j) - h(i + 1, j + 1)) * (1 - v)
@@ -910,52 +915,59 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
   };
   {
     const int i = cellOf(ax, cx, nx - 1), j = cellOf(az, cz, nz - 1);
-    if (!(above(i, j, ax / cx - i + az / cz - j > 1, 0) > MARGIN)) return TerrainLine::UNSURE;
+    if (!(above(i, j, ax * inX - i + az * inZ - j > 1, 0) > MARGIN)) return TerrainLine::UNSURE;
   }
   // The part of the line inside the slab lo..hi of one axis, as parameters t0..t1.
-  auto slab = [](double p, double d, double lo, double hi, double& t0, double& t1) {
-    if (std::fabs(d) < 1e-12) {
+  const bool flatX = std::fabs(dx) < 1e-12, flatZ = std::fabs(dz) < 1e-12;
+  const double byX = flatX ? 0 : 1 / dx, byZ = flatZ ? 0 : 1 / dz;
+  auto slab = [](double p, bool flat, double by, double lo, double hi, double& t0, double& t1) {
+    if (flat) {
       t0 = 0;
       t1 = 1;
       return p >= lo && p <= hi;
     }
-    double u = (lo - p) / d, v = (hi - p) / d;
+    double u = (lo - p) * by, v = (hi - p) * by;
     if (u > v) std::swap(u, v);
     t0 = std::max(u, 0.0);
     t1 = std::min(v, 1.0);
     return t0 <= t1;
   };
   bool unsure = false;
-  // Settles one stretch t0..t1 over one triangle; true when it is clearly below.
+  // Settles one stretch t0..t1 over one triangle: true when it is clearly below, or when it is
+  // near the surface and no crossing is looked for (the answer is then unsure anyway).
   auto stretch = [&](int i, int j, bool far, double t0, double t1) {
     const double low = std::min(above(i, j, far, t0), above(i, j, far, t1));
     if (low < -MARGIN) return true;
     if (!(low > MARGIN)) unsure = true;
-    return false;
+    return unsure && !crossing;
   };
+  auto settled = [&] { return unsure && !crossing ? TerrainLine::UNSURE : TerrainLine::CROSSES; };
   // The cells the line's ground track passes, row by row along z, each split at its diagonal.
   const int j0 = cellOf(std::min(az, az + dz), cz, nz - 1);
   const int j1 = cellOf(std::max(az, az + dz), cz, nz - 1);
   for (int j = j0; j <= j1; ++j) {
     double r0, r1;
-    if (!slab(az, dz, j * cz, (j + 1) * cz, r0, r1)) continue;
+    if (!slab(az, flatZ, byZ, j * cz, (j + 1) * cz, r0, r1)) continue;
     const double xa = ax + dx * r0, xb = ax + dx * r1;
     const int i0 = cellOf(std::min(xa, xb), cx, nx - 1);
     const int i1 = cellOf(std::max(xa, xb), cx, nx - 1);
     for (int i = i0; i <= i1; ++i) {
       double c0, c1;
-      if (!slab(ax, dx, i * cx, (i + 1) * cx, c0, c1)) continue;
+      if (!slab(ax, flatX, byX, i * cx, (i + 1) * cx, c0, c1)) continue;
       const double t0 = std::max(r0, c0), t1 = std::min(r1, c1);
       if (t0 > t1) continue;
+      // Well above the cell's highest corner: clear of both triangles.
+      if (std::min(ay + dy * t0, ay + dy * t1) >
+          std::max({h(i, j), h(i + 1, j), h(i, j + 1), h(i + 1, j + 1)}) + MARGIN)
+        continue;
       // u + v along the stretch is linear: where it passes 1 the track crosses the diagonal.
-      const double f0 = (ax + dx * t0) / cx - i + (az + dz * t0) / cz - j;
-      const double f1 = (ax + dx * t1) / cx - i + (az + dz * t1) / cz - j;
+      const double f0 = (ax + dx * t0) * inX - i + (az + dz * t0) * inZ - j;
+      const double f1 = (ax + dx * t1) * inX - i + (az + dz * t1) * inZ - j;
       if ((f0 - 1) * (f1 - 1) < 0) {
         const double td = t0 + (t1 - t0) * (1 - f0) / (f1 - f0);
-        if (stretch(i, j, f0 > 1, t0, td) || stretch(i, j, f1 > 1, td, t1))
-          return TerrainLine::CROSSES;
+        if (stretch(i, j, f0 > 1, t0, td) || stretch(i, j, f1 > 1, td, t1)) return settled();
       } else if (stretch(i, j, f0 + f1 > 2, t0, t1)) {
-        return TerrainLine::CROSSES;
+        return settled();
       }
     }
   }
@@ -970,8 +982,10 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
   bool found = false;
   // Only whether anything is hit matters: the first hit ends the test.
   bool anyHit = false;
-  // Height fields are probed from their samples first (ProbeTerrainLine).
+  // Height fields are probed from their samples first (ProbeTerrainLine); the answers already
+  // found for some of them.
   bool probeTerrain = false;
+  std::vector<std::pair<const btCollisionObject*, TerrainLine>> probed;
   std::function<bool(const ColliderSlot&)> contains;
   LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t)
       : w(world), mask(m), from(f), to(t) {}
@@ -981,7 +995,11 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
     if (!e || !EntryMayMatch(*e, mask)) return false;
     if (probeTerrain && e->kind == EntryKind::STATIC && e->collider &&
         e->collider->kind == ShapeDesc::Kind::TERRAIN) {
-      const TerrainLine line = ProbeTerrainLine(*e->collider, *o, from, to);
+      auto known =
+          std::find_if(probed.begin(), probed.end(), [o](const auto& p) { return p.first == o; });
+      const TerrainLine line = known != probed.end()
+                                   ? known->second
+                                   : ProbeTerrainLine(*e->collider, *o, from, to, anyHit);
       if (line == TerrainLine::CLEAR) return false;
       if (line == TerrainLine::CROSSES && anyHit) {
         // Hit: nothing else needs testing (a fraction of 0 ends the broadphase walk).
@@ -1251,6 +1269,14 @@ bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
   LineCallback cb(*this, mask, ToBt(a), ToBt(b));
   cb.anyHit = true;
   cb.probeTerrain = probeTerrainLines;
+  // A line that plainly goes into a height field is blocked: no ray test at all.
+  if (probeTerrainLines)
+    for (ColliderSlot* t : _terrains) {
+      if (!t->entry.inWorld || !t->object || !LayerInMask(*t, mask)) continue;
+      const TerrainLine line = ProbeTerrainLine(*t, *t->object, cb.from, cb.to, true);
+      if (line == TerrainLine::CROSSES) return true;
+      cb.probed.emplace_back(t->object.get(), line);
+    }
   cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
   _world->rayTest(cb.from, cb.to, cb);
   return cb.found;

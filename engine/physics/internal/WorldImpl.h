@@ -194,6 +194,7 @@ class WorldImpl {
   std::unique_ptr<btOverlapFilterCallback> _filter;
   std::map<uint64_t, std::unique_ptr<ColliderSlot>> _colliders;  // by uid: the fixed order
   std::vector<std::unique_ptr<BodySlot>> _bodies;
+  std::vector<ColliderSlot*> _terrains;  // static height fields in the world
   std::set<std::pair<uint64_t, uint64_t>> _ignored;
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;

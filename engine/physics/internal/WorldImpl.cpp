@@ -198,6 +198,7 @@ void WorldImpl::AddEntry(Entry& e) {
     _world->addCollisionObject(e.object);
   }
   e.inWorld = true;
+  ++_entryChanges;
 }
 
 void WorldImpl::RemoveEntry(Entry& e) {
@@ -207,6 +208,7 @@ void WorldImpl::RemoveEntry(Entry& e) {
   else
     _world->removeCollisionObject(e.object);
   e.inWorld = false;
+  ++_entryChanges;
 }
 
 void WorldImpl::Readd(Entry& e) {
@@ -1333,6 +1335,28 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   return out;
 }
 
+const std::vector<btCollisionObject*>& WorldImpl::ObjectsMatching(uint32_t mask) {
+  auto it = std::find_if(_masked.begin(), _masked.end(),
+                         [mask](const MaskedObjects& m) { return m.mask == mask; });
+  if (it == _masked.end()) {
+    _masked.emplace_back().mask = mask;
+    it = std::prev(_masked.end());
+  }
+  MaskedObjects& m = *it;
+  if (!m.built || m.entries != _entryChanges || m.layers != Node::LayerChanges()) {
+    m.objects.clear();
+    const btCollisionObjectArray& all = _world->getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+      if (auto* e = static_cast<const Entry*>(all[i]->getUserPointer());
+          e && EntryMayMatch(*e, mask))
+        m.objects.push_back(all[i]);
+    m.entries = _entryChanges;
+    m.layers = Node::LayerChanges();
+    m.built = true;
+  }
+  return m.objects;
+}
+
 std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, uint32_t mask) {
   std::vector<Collider*> out;
   if (!(radius >= 0) || !std::isfinite(radius)) return out;
@@ -1344,7 +1368,26 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
   cb.sphereProbe = true;
   cb.centre = ToBt(centre);
   cb.radius = sphere.getRadius();
-  _world->contactTest(&probe, cb);
+  const std::vector<btCollisionObject*>* few = nullptr;
+  if (overlapFromLayerLists) {
+    few = &ObjectsMatching(mask);
+    if (few->size() * 2 > static_cast<size_t>(_world->getNumCollisionObjects())) few = nullptr;
+  }
+  if (few) {
+    // Only the objects on the mask's layers: each one the broadphase would visit (its leaf box
+    // meets the probe's box) gets the same filter and the same contact run as there.
+    btVector3 lo, hi;
+    sphere.getAabb(probe.getWorldTransform(), lo, hi);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (btCollisionObject* o : *few) {
+      auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+      if (!proxy || !proxy->leaf || !Intersect(proxy->leaf->volume, bounds)) continue;
+      if (!cb.needsCollision(proxy)) continue;
+      _world->contactPairTest(&probe, o, cb);
+    }
+  } else {
+    _world->contactTest(&probe, cb);
+  }
   for (auto& [uid, s] : cb.found) out.push_back(s->owner);
   return out;
 }

@@ -140,6 +140,10 @@ class WorldImpl {
   // Line casts settle height fields from their samples where the answer is certain (a line
   // well clear above, or one that plainly goes into the ground); off, Bullet ray-tests them.
   bool probeTerrainLines = true;
+  // Overlap probes whose layers hold few objects go through those objects alone (kept in a list
+  // per mask until an object comes or goes or a node changes layer) instead of the broadphase;
+  // off, every probe asks the broadphase.
+  bool overlapFromLayerLists = true;
 
  private:
   struct PairKey {
@@ -195,6 +199,16 @@ class WorldImpl {
   std::map<uint64_t, std::unique_ptr<ColliderSlot>> _colliders;  // by uid: the fixed order
   std::vector<std::unique_ptr<BodySlot>> _bodies;
   std::vector<ColliderSlot*> _terrains;  // static height fields in the world
+  // The objects with a part on one of a mask's layers, as of the counts noted.
+  struct MaskedObjects {
+    uint32_t mask = 0;
+    bool built = false;
+    uint64_t entries = 0, layers = 0;
+    std::vector<btCollisionObject*> objects;
+  };
+  const std::vector<btCollisionObject*>& ObjectsMatching(uint32_t mask);
+  std::vector<MaskedObjects> _masked;
+  uint64_t _entryChanges = 0;  // objects added to or removed from the Bullet world
   std::set<std::pair<uint64_t, uint64_t>> _ignored;
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;

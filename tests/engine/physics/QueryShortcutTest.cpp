@@ -1,6 +1,7 @@
-// Casts over a height field answer exactly as Bullet's own tests of it do: the sphere sweep that
-// casts only the triangles within reach, and the line casts settled from the samples, against
-// the same queries with those shortcuts switched off.
+// The query shortcuts answer exactly as Bullet's own queries do: the sphere sweep that casts only
+// the height-field triangles within reach, the line casts settled from the samples, and the
+// overlap probes that go through the objects on the mask's layers alone, each against the same
+// query with its shortcut switched off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RegisterPhysics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/internal/WorldImpl.h"
@@ -20,7 +22,7 @@ namespace engine::testing {
 namespace {
 
 // A rough 50 x 120 m valley in 2 m cells with rocks and posts standing on it.
-class TerrainQueryTest : public ::testing::Test {
+class QueryShortcutTest : public ::testing::Test {
  protected:
   static constexpr int SAMPLES_X = 26, SAMPLES_Z = 61;
   static constexpr float WIDTH = 50, LENGTH = 120;
@@ -70,7 +72,7 @@ void ExpectSameHit(const RaycastHit& a, const RaycastHit& b) {
   EXPECT_EQ(a.normal, b.normal);
 }
 
-TEST_F(TerrainQueryTest, SphereSweepsGiveBulletsHitsBitForBit) {
+TEST_F(QueryShortcutTest, SphereSweepsGiveBulletsHitsBitForBit) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> ux(-4, WIDTH + 4), uz(-4, LENGTH + 4), lift(-0.3f, 2.5f);
   std::uniform_real_distribution<float> unit(-1, 1), reach(0.2f, 6);
@@ -95,7 +97,7 @@ TEST_F(TerrainQueryTest, SphereSweepsGiveBulletsHitsBitForBit) {
   EXPECT_GT(hits, 1000);  // the terrain was really in reach of most casts
 }
 
-TEST_F(TerrainQueryTest, LineCastsGiveBulletsAnswersBitForBit) {
+TEST_F(QueryShortcutTest, LineCastsGiveBulletsAnswersBitForBit) {
   std::mt19937 rng(13);
   std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), lift(-0.5f, 3);
   std::uniform_real_distribution<float> step(-40, 40);
@@ -124,6 +126,57 @@ TEST_F(TerrainQueryTest, LineCastsGiveBulletsAnswersBitForBit) {
   }
   EXPECT_GT(blocked, 500);
   EXPECT_GT(clear, 500);
+}
+
+// Overlaps with the probe's layers holding few objects: bodies of one and of several parts
+// (parts on different layers), triggers and static things, moved without a step between
+// probes, and layers changed between probes (the per-layer lists must follow).
+TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
+  const int food = 20, hidden = 21;
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), unit(-1, 1), size(0.2f, 1.5f);
+  std::vector<Node*> few;
+  for (int i = 0; i < 24; ++i) {
+    Node* n = world.CreateNode("Item");
+    n->SetPosition(Surface(ux(rng), uz(rng)) + Vector3{0, 0.5f, 0});
+    n->SetLayer(i % 3 ? food : hidden);
+    if (i % 4 == 0) {
+      n->AddComponent<SphereCollider>()->SetRadius(size(rng));
+    } else if (i % 4 == 1) {
+      auto* box = n->AddComponent<BoxCollider>();
+      box->SetSize({size(rng), size(rng), size(rng)});
+      box->SetTrigger(true);
+    } else {
+      n->AddComponent<SphereCollider>()->SetRadius(size(rng) * 0.5f);
+      Node* part = world.CreateNode("Part", n);
+      part->SetLocalPosition({size(rng), 0, 0});
+      part->SetLayer(i % 4 == 2 ? food : 0);
+      part->AddComponent<BoxCollider>()->SetSize({size(rng), size(rng), size(rng)});
+      n->AddComponent<Rigidbody>()->SetKinematic(i % 8 == 2);
+    }
+    few.push_back(n);
+  }
+  world.Frame(0.02f);
+  const uint32_t masks[] = {1u << food, (1u << food) | (1u << hidden), 1u << hidden, Layers::ALL};
+  int found = 0;
+  for (int i = 0; i < 1500; ++i) {
+    SCOPED_TRACE(i);
+    if (i % 50 == 25)
+      few[i % few.size()]->SetLayer(few[i % few.size()]->Layer() == food ? hidden : food);
+    if (i % 7 == 3)
+      few[i % few.size()]->SetPosition(Surface(ux(rng), uz(rng)) + Vector3{0, 0.4f, 0});
+    if (i % 100 == 99) world.Frame(0.02f);
+    const Vector3 centre =
+        Surface(ux(rng), uz(rng)) + Vector3{unit(rng), unit(rng) + 0.5f, unit(rng)};
+    const float radius = i % 5 ? size(rng) * 4 : size(rng) * 25;
+    const uint32_t mask = masks[i % 4];
+    Impl().overlapFromLayerLists = false;
+    const auto want = Impl().OverlapSphere(centre, radius, mask);
+    Impl().overlapFromLayerLists = true;
+    ASSERT_EQ(Impl().OverlapSphere(centre, radius, mask), want);
+    found += static_cast<int>(want.size());
+  }
+  EXPECT_GT(found, 1500);
 }
 
 }  // namespace

@@ -1193,6 +1193,19 @@ bool BoxDeepInSphere(const btVector3& lo, const btVector3& hi, const btVector3& 
   return within > 0 && far2 < within * within;
 }
 
+// True when a box stays clear of a sphere (its nearest point a centimetre and more outside).
+bool BoxClearOfSphere(const btVector3& lo, const btVector3& hi, const btVector3& c, double radius) {
+  double near2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double below = static_cast<double>(lo[i]) - c[i];
+    const double above = static_cast<double>(c[i]) - hi[i];
+    const double gap = std::max({below, above, 0.0});
+    near2 += gap * gap;
+  }
+  const double clear = radius + 0.01;
+  return near2 > clear * clear;
+}
+
 bool SphereOrBox(const btCollisionShape* s) {
   return s &&
          (s->getShapeType() == SPHERE_SHAPE_PROXYTYPE || s->getShapeType() == BOX_SHAPE_PROXYTYPE);
@@ -1214,15 +1227,17 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
     if (!e || !EntryMayMatch(*e, mask)) return false;
-    return !sphereProbe || !TakeWhole(*o, *e);
+    return !sphereProbe || !Settled(*o, *e);
   }
-  // Takes every part of an object deep inside the probe (its box as it stands now, where Bullet's
-  // contact run would see it); false (nothing taken) for any other.
-  bool TakeWhole(const btCollisionObject& o, const Entry& e) const {
+  // Settles an object without Bullet's contact run where its box (as it stands now, where the
+  // contact run would see it) tells: one deep inside the probe has every part taken, one whose
+  // box stays clear of the probe touches it nowhere. False for any other (nothing taken).
+  bool Settled(const btCollisionObject& o, const Entry& e) const {
     const btCollisionShape* shape = o.getCollisionShape();
     if (!shape) return false;
     btVector3 lo, hi;
     shape->getAabb(o.getWorldTransform(), lo, hi);
+    if (BoxClearOfSphere(lo, hi, centre, radius)) return true;
     if (!BoxDeepInSphere(lo, hi, centre, radius)) return false;
     if (SphereOrBox(shape)) {
       Take(w.Resolve(&e, -1));
@@ -1365,7 +1380,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   OverlapCallback cb(*this, &probe, mask);
-  cb.sphereProbe = true;
+  cb.sphereProbe = settleOverlapsFromBoxes;
   cb.centre = ToBt(centre);
   cb.radius = sphere.getRadius();
   const std::vector<btCollisionObject*>* few = nullptr;

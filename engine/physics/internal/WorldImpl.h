@@ -144,6 +144,9 @@ class WorldImpl {
   // per mask until an object comes or goes or a node changes layer) instead of the broadphase;
   // off, every probe asks the broadphase.
   bool overlapFromLayerLists = true;
+  // Overlap probes settle an object from its box where that is certain (deep inside the probe,
+  // or clear of it); off, each object gets Bullet's contact run.
+  bool settleOverlapsFromBoxes = true;
 
  private:
   struct PairKey {

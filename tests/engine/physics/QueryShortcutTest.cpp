@@ -1,7 +1,7 @@
 // The query shortcuts answer exactly as Bullet's own queries do: the sphere sweep that casts only
 // the height-field triangles within reach, the line casts settled from the samples, and the
-// overlap probes that go through the objects on the mask's layers alone, each against the same
-// query with its shortcut switched off.
+// overlap probes that go through the objects on the mask's layers alone and settle objects from
+// their boxes, each against the same query with its shortcuts switched off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -171,8 +171,10 @@ TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
     const float radius = i % 5 ? size(rng) * 4 : size(rng) * 25;
     const uint32_t mask = masks[i % 4];
     Impl().overlapFromLayerLists = false;
+    Impl().settleOverlapsFromBoxes = false;
     const auto want = Impl().OverlapSphere(centre, radius, mask);
     Impl().overlapFromLayerLists = true;
+    Impl().settleOverlapsFromBoxes = true;
     ASSERT_EQ(Impl().OverlapSphere(centre, radius, mask), want);
     found += static_cast<int>(want.size());
   }

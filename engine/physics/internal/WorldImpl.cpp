@@ -1215,7 +1215,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   WorldImpl& w;
   const btCollisionObject* probe;
   uint32_t mask;
-  mutable std::map<uint64_t, ColliderSlot*> found;
+  mutable std::vector<std::pair<uint64_t, ColliderSlot*>> found;  // by uid once Sorted()
   // A sphere probe of this centre and radius: an object of spheres and boxes whose box lies deep
   // inside it touches it with every part, so its parts are taken without Bullet's contact run.
   bool sphereProbe = false;
@@ -1252,7 +1252,15 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     return true;
   }
   void Take(ColliderSlot* s) const {
-    if (s && LayerInMask(*s, mask)) found[s->owner->Uid()] = s;
+    if (s && LayerInMask(*s, mask)) found.emplace_back(s->owner->Uid(), s);
+  }
+  // Each collider found once, in the order colliders were made.
+  void Sorted() const {
+    std::sort(found.begin(), found.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const auto& x, const auto& y) { return x.first == y.first; }),
+                found.end());
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -1263,7 +1271,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     int index = probeFirst ? index1 : index0;
     auto* e = static_cast<Entry*>(other->getUserPointer());
     ColliderSlot* s = w.Resolve(e, (e && e->kind == EntryKind::BODY) ? index : -1);
-    if (s && LayerInMask(*s, mask)) found[s->owner->Uid()] = s;
+    if (s && LayerInMask(*s, mask)) found.emplace_back(s->owner->Uid(), s);
     return 0;
   }
 };
@@ -1308,7 +1316,9 @@ bool WorldImpl::OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radi
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   OverlapCallback cb(*this, &probe, Layers::ALL);
   _world->contactPairTest(&probe, const_cast<btCollisionObject*>(target), cb);
-  return cb.found.count(s.owner->Uid()) != 0;
+  const uint64_t uid = s.owner->Uid();
+  return std::any_of(cb.found.begin(), cb.found.end(),
+                     [uid](const auto& f) { return f.first == uid; });
 }
 
 std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vector3 dir,
@@ -1397,12 +1407,15 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
     for (btCollisionObject* o : *few) {
       auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
       if (!proxy || !proxy->leaf || !Intersect(proxy->leaf->volume, bounds)) continue;
-      if (!cb.needsCollision(proxy)) continue;
+      // The broadphase filter's layer test holds for every listed object.
+      if (cb.sphereProbe && cb.Settled(*o, *static_cast<const Entry*>(o->getUserPointer())))
+        continue;
       _world->contactPairTest(&probe, o, cb);
     }
   } else {
     _world->contactTest(&probe, cb);
   }
+  cb.Sorted();
   for (auto& [uid, s] : cb.found) out.push_back(s->owner);
   return out;
 }

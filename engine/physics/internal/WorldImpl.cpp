@@ -976,6 +976,47 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
   return unsure ? TerrainLine::UNSURE : TerrainLine::CLEAR;
 }
 
+// True when a sphere stays clear above a height field: farther above the plane of every
+// triangle it could reach than its radius, the height field's margin and a slack, so that it
+// touches none of them.
+bool SphereClearAboveTerrain(const ColliderSlot& s, const btCollisionObject& o, btVector3 centre,
+                             double radius) {
+  constexpr double SLACK = 0.02;
+  if (s.kind != ShapeDesc::Kind::TERRAIN || !s.shape) return false;
+  const auto* t = static_cast<const TerrainCollider*>(s.owner);
+  const int nx = t->SamplesX(), nz = t->SamplesZ();
+  if (nx < 2 || nz < 2 || s.heights.size() != static_cast<size_t>(nx) * static_cast<size_t>(nz))
+    return false;
+  const btVector3 cell = s.shape->getLocalScaling();
+  const double cx = cell.x(), cz = cell.z();
+  if (!(cx > 0) || !(cz > 0)) return false;
+  const btVector3 c = o.getWorldTransform().inverse() * centre + s.local.getOrigin();
+  const double reach = radius + s.shape->getMargin() + SLACK;
+  const double px = c.x(), py = c.y(), pz = c.z();
+  if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(pz) || !(reach < 1e6))
+    return false;
+  const int i0 = std::max(static_cast<int>(std::floor((px - reach) / cx)), 0);
+  const int i1 = std::min(static_cast<int>(std::floor((px + reach) / cx)), nx - 2);
+  const int j0 = std::max(static_cast<int>(std::floor((pz - reach) / cz)), 0);
+  const int j1 = std::min(static_cast<int>(std::floor((pz + reach) / cz)), nz - 2);
+  auto h = [&](int i, int j) {
+    return static_cast<double>(s.heights[static_cast<size_t>(j) * nx + i]);
+  };
+  // Height of the centre over a plane through corner (x, y, z) with upward normal (a, b, c).
+  auto over = [&](double x, double y, double z, double a, double b, double n) {
+    return (a * (px - x) + b * (py - y) + n * (pz - z)) / std::sqrt(a * a + b * b + n * n);
+  };
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i) {
+      const double x0 = i * cx, x1 = (i + 1) * cx, z0 = j * cz, z1 = (j + 1) * cz;
+      const double h00 = h(i, j), h10 = h(i + 1, j), h01 = h(i, j + 1), h11 = h(i + 1, j + 1);
+      // The near triangle (x, z), (x + 1, z), (x, z + 1) and the far one (x + 1, z + 1).
+      if (!(over(x0, h00, z0, -cz * (h10 - h00), cx * cz, -cx * (h01 - h00)) > reach)) return false;
+      if (!(over(x1, h11, z1, cz * (h01 - h11), cx * cz, cx * (h10 - h11)) > reach)) return false;
+    }
+  return true;
+}
+
 struct LineCallback : btCollisionWorld::RayResultCallback {
   WorldImpl& w;
   uint32_t mask;
@@ -1348,7 +1389,10 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   std::set<uint64_t> seen;
   for (const SweepCandidate& c : cb.hits) {
     if (!seen.insert(c.slot->owner->Uid()).second) continue;
-    if (OverlapsSphere(*c.slot, origin, radius)) continue;
+    // A sphere clear above a height field does not overlap it: no contact run needed.
+    const bool clear = sweepTerrainOwn && c.slot->object &&
+                       SphereClearAboveTerrain(*c.slot, *c.slot->object, ToBt(origin), radius);
+    if (!clear && OverlapsSphere(*c.slot, origin, radius)) continue;
     RaycastHit h;
     h.point = c.point;
     h.normal = c.normal;

@@ -184,15 +184,20 @@ NavPath NavManager::GetNextPath(Vector3 start, NavNode* goal) const {
     const float d = Vector3::Distance(start, node->GetNode().Position());
     if (d <= std::numeric_limits<float>::infinity()) candidates.push_back({d, i, node});
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return a.distance != b.distance ? a.distance < b.distance : a.order > b.order;
-  });
+  // A heap hands them out in that order; usually the first one or two are in sight.
+  const auto later = [](const Candidate& a, const Candidate& b) {
+    return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+  };
+  std::make_heap(candidates.begin(), candidates.end(), later);
   NavNode* entry = nullptr;
-  for (const Candidate& c : candidates)
+  for (auto end = candidates.end(); end != candidates.begin(); --end) {
+    std::pop_heap(candidates.begin(), end, later);
+    const Candidate& c = *(end - 1);
     if (!RayPositions(start, c.node->GetNode().Position())) {
       entry = c.node;
       break;
     }
+  }
   if (!entry || !goal) return {};
   if (entry == goal) return {Ref<NavNode>(entry)};
   return GetPath(entry, goal);

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -1279,9 +1280,11 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     btVector3 lo, hi;
     shape->getAabb(o.getWorldTransform(), lo, hi);
     if (BoxClearOfSphere(lo, hi, centre, radius)) return true;
-    if (!BoxDeepInSphere(lo, hi, centre, radius)) return false;
+    const bool deep = BoxDeepInSphere(lo, hi, centre, radius);
     if (SphereOrBox(shape)) {
-      Take(w.Resolve(&e, -1));
+      const int side = deep ? 1 : Against(*shape, o.getWorldTransform());
+      if (side == 0) return false;
+      if (side > 0) Take(w.Resolve(&e, -1));
       return true;
     }
     if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
@@ -1289,8 +1292,43 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const int n = compound->getNumChildShapes();
     for (int i = 0; i < n; ++i)
       if (!SphereOrBox(compound->getChildShape(i))) return false;
-    for (int i = 0; i < n; ++i) Take(w.Resolve(&e, e.kind == EntryKind::BODY ? i : -1));
+    std::array<int, 8> sides{};
+    if (!deep) {
+      if (n > static_cast<int>(sides.size())) return false;
+      for (int i = 0; i < n; ++i) {
+        sides[static_cast<size_t>(i)] = Against(
+            *compound->getChildShape(i), o.getWorldTransform() * compound->getChildTransform(i));
+        if (sides[static_cast<size_t>(i)] == 0) return false;
+      }
+    }
+    for (int i = 0; i < n; ++i)
+      if (deep || sides[static_cast<size_t>(i)] > 0)
+        Take(w.Resolve(&e, e.kind == EntryKind::BODY ? i : -1));
     return true;
+  }
+  // Where a sphere or box at `pose` stands against the probe, a centimetre either way being
+  // certain: 1 touching it, -1 apart from it, 0 unsure. A box is its inner box rounded by its
+  // margin, so it holds the inner box and lies inside the box with the margin.
+  int Against(const btCollisionShape& s, const btTransform& pose) const {
+    constexpr double SLACK = 0.01;
+    const btVector3 c = pose.invXform(centre);
+    auto outside = [&c](const btVector3& half) {
+      double d2 = 0;
+      for (int i = 0; i < 3; ++i) {
+        const double gap = std::max(std::fabs(static_cast<double>(c[i])) - half[i], 0.0);
+        d2 += gap * gap;
+      }
+      return std::sqrt(d2);
+    };
+    if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      const double reach = radius + static_cast<const btSphereShape&>(s).getRadius();
+      const double d = outside(btVector3(0, 0, 0));
+      return d < reach - SLACK ? 1 : d > reach + SLACK ? -1 : 0;
+    }
+    const auto& box = static_cast<const btBoxShape&>(s);
+    if (outside(box.getHalfExtentsWithoutMargin()) < radius - SLACK) return 1;
+    if (outside(box.getHalfExtentsWithMargin()) > radius + SLACK) return -1;
+    return 0;
   }
   void Take(ColliderSlot* s) const {
     if (s && LayerInMask(*s, mask)) found.emplace_back(s->owner->Uid(), s);

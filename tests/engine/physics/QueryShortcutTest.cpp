@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -129,8 +130,8 @@ TEST_F(QueryShortcutTest, LineCastsGiveBulletsAnswersBitForBit) {
 }
 
 // Overlaps with the probe's layers holding few objects: bodies of one and of several parts
-// (parts on different layers), triggers and static things, moved without a step between
-// probes, and layers changed between probes (the per-layer lists must follow).
+// (parts on different layers), triggers and static things, all turned every way, moved without a
+// step between probes, and layers changed between probes (the per-layer lists must follow).
 TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
   const int food = 20, hidden = 21;
   std::mt19937 rng(17);
@@ -139,6 +140,7 @@ TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
   for (int i = 0; i < 24; ++i) {
     Node* n = world.CreateNode("Item");
     n->SetPosition(Surface(ux(rng), uz(rng)) + Vector3{0, 0.5f, 0});
+    n->SetRotation(Quaternion::Euler(unit(rng) * 180, unit(rng) * 180, unit(rng) * 180));
     n->SetLayer(i % 3 ? food : hidden);
     if (i % 4 == 0) {
       n->AddComponent<SphereCollider>()->SetRadius(size(rng));

@@ -40,13 +40,22 @@ namespace {
 
 constexpr const char* BOOT_SCENE = "Menu_00";
 
-// The first component of type T in `scene` that `accept` takes.
+// The first component of type T in `scene` that `accept` takes (the world's list of the type,
+// in dispatch order: no cast per component).
 template <class T, class Accept>
 T* FindInScene(engine::World& world, const engine::Scene* scene, Accept accept) {
-  for (engine::Component* c : world.Components())
-    if (auto* t = dynamic_cast<T*>(c))
-      if (t->GetNode().GetScene() == scene && accept(*t)) return t;
+  for (T* t : world.FindAll<T>())
+    if (t->GetNode().GetScene() == scene && accept(*t)) return t;
   return nullptr;
+}
+
+// Every component of type T in `scene`, in dispatch order.
+template <class T>
+void CollectInScene(engine::World& world, const engine::Scene* scene,
+                    std::vector<engine::Ref<T>>& out) {
+  out.clear();
+  for (T* t : world.FindAll<T>())
+    if (t->GetNode().GetScene() == scene) out.emplace_back(t);
 }
 
 // The end trigger of the scene the mother is in: the first one found.
@@ -203,39 +212,21 @@ void Autoplay::FindCover() {
   _cover.clear();
   game::LayerMasks::Compute();
   const uint32_t mask = game::LayerMasks::RAY_FOR_HIDING;
-  for (engine::Component* c : _world.Components())
-    if (auto* col = dynamic_cast<engine::Collider*>(c)) {
-      const int layer = col->GetNode().Layer();
-      if (layer >= 0 && layer < 32 && (mask & (1u << layer)))
-        _cover.push_back(col->GetNode().Position());
-    }
+  for (engine::Collider* col : _world.FindAll<engine::Collider>()) {
+    const int layer = col->GetNode().Layer();
+    if (layer >= 0 && layer < 32 && (mask & (1u << layer)))
+      _cover.push_back(col->GetNode().Position());
+  }
 }
 
 void Autoplay::Scan(const engine::Scene* scene) {
-  _food.clear();
-  _trees.clear();
-  _animals.clear();
-  _frogs.clear();
-  _lights.clear();
-  _fires.clear();
-  _waves.clear();
-  for (engine::Component* c : _world.Components()) {
-    if (c->GetNode().GetScene() != scene) continue;
-    if (auto* f = dynamic_cast<game::Food*>(c))
-      _food.emplace_back(f);
-    else if (auto* t = dynamic_cast<game::TreeHangingFruit*>(c))
-      _trees.emplace_back(t);
-    else if (auto* a = dynamic_cast<game::Animal*>(c))
-      _animals.emplace_back(a);
-    else if (auto* fr = dynamic_cast<game::Frog*>(c))
-      _frogs.emplace_back(fr);
-    else if (auto* l = dynamic_cast<game::PlayerLight*>(c))
-      _lights.emplace_back(l);
-    else if (auto* fire = dynamic_cast<game::Fire*>(c))
-      _fires.emplace_back(fire);
-    else if (auto* wave = dynamic_cast<game::RiverWave*>(c))
-      _waves.emplace_back(wave);
-  }
+  CollectInScene(_world, scene, _food);
+  CollectInScene(_world, scene, _trees);
+  CollectInScene(_world, scene, _animals);
+  CollectInScene(_world, scene, _frogs);
+  CollectInScene(_world, scene, _lights);
+  CollectInScene(_world, scene, _fires);
+  CollectInScene(_world, scene, _waves);
 }
 
 void Autoplay::SeeFood(AutoplayView& v, const game::PlayerPhysics& mother) const {

@@ -17,8 +17,8 @@ bool Physics::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
 }
 
 bool Physics::LineCast(Vector3 a, Vector3 b, uint32_t mask) {
-  RaycastHit hit;
-  return LineCast(a, b, hit, mask);
+  PhysicsSystem* s = System();
+  return s && s->Impl().LineBlocked(a, b, mask);
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,

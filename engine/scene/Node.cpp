@@ -24,8 +24,9 @@ bool Node::IsLive() const {
 }
 
 void Node::SetLayer(int layer) {
-  if (layer < 0 || layer > 31) return;
+  if (layer < 0 || layer > 31 || layer == _layer) return;
   _layer = layer;
+  ++_layerChanges;
 }
 
 void Node::SetActive(bool active) {

@@ -2,6 +2,7 @@
 // Node: a named point in the scene tree with a transform, a tag, a layer, an active flag,
 // children and components. A Scene owns its root nodes; a node owns its children and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class Node : public Object {
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
   int Layer() const { return _layer; }
   void SetLayer(int layer);
+  // How many times any node's layer has changed (queries that keep lists by layer look again
+  // when it moves on).
+  static uint64_t LayerChanges() { return _layerChanges; }
 
   // Activity: an inactive node and its subtree get no hooks, leave physics and are not drawn.
   bool ActiveSelf() const { return _activeSelf; }
@@ -147,6 +151,7 @@ class Node : public Object {
   std::string _name;
   std::string _tag = "Untagged";
   int _layer = 0;
+  static inline uint64_t _layerChanges = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
 

@@ -35,7 +35,8 @@ Vector3 NavGeometry::PointOnPath(const std::vector<Vector3>& path, Vector3 start
                                  float forward, const NavLineBlocked& blocked) {
   const Vector3 lift{0, RAY_OFFSET, 0};
   const Vector3 eye = start + lift;
-  if (!blocked(eye, goal + lift) && Vector3::Distance(start, goal) <= SEE_TARGET_DISTANCE)
+  // The distance first: a goal beyond it is not looked for, so no sight line is cast to it.
+  if (Vector3::Distance(start, goal) <= SEE_TARGET_DISTANCE && !blocked(eye, goal + lift))
     return goal;
   if (path.empty()) return goal;
   if (path.size() < 2) return path[0];

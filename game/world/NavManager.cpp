@@ -137,21 +137,35 @@ NavNode* NavManager::GetClosestNode(Vector3 p, bool ray) const {
   if (!p.IsFinite()) return nullptr;
   NavNode* best = nullptr;
   float bestDistance = std::numeric_limits<float>::infinity();
+  // With sight lines: the candidates nearest first (the first found among equals), so that
+  // lines are cast only up to the first clear one.
+  struct Candidate {
+    float distance;
+    NavNode* node;
+  };
+  std::vector<Candidate> candidates;
   for (const NavCell& cell : NavGeometry::SearchCells(p)) {
     auto it = _nodeCells.find(cell);
     if (it == _nodeCells.end()) continue;
     for (const Ref<NavNode>& ref : it->second) {
       NavNode* node = ref.Get();
       if (!node) continue;
-      const Vector3 at = node->GetNode().Position();
-      const float d = Vector3::Distance(at, p);
-      if (d < bestDistance && (!ray || !RayPositions(at, p))) {
+      const float d = Vector3::Distance(node->GetNode().Position(), p);
+      if (!(d < std::numeric_limits<float>::infinity())) continue;  // never the nearest
+      if (ray) {
+        candidates.push_back({d, node});
+      } else if (d < bestDistance) {
         best = node;
         bestDistance = d;
       }
     }
   }
-  return best;
+  if (!ray) return best;
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  for (const Candidate& c : candidates)
+    if (!RayPositions(c.node->GetNode().Position(), p)) return c.node;
+  return nullptr;
 }
 
 NavPath NavManager::GetNextPath(Vector3 start, NavNode* goal) const {
@@ -170,15 +184,20 @@ NavPath NavManager::GetNextPath(Vector3 start, NavNode* goal) const {
     const float d = Vector3::Distance(start, node->GetNode().Position());
     if (d <= std::numeric_limits<float>::infinity()) candidates.push_back({d, i, node});
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return a.distance != b.distance ? a.distance < b.distance : a.order > b.order;
-  });
+  // A heap hands them out in that order; usually the first one or two are in sight.
+  const auto later = [](const Candidate& a, const Candidate& b) {
+    return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+  };
+  std::make_heap(candidates.begin(), candidates.end(), later);
   NavNode* entry = nullptr;
-  for (const Candidate& c : candidates)
+  for (auto end = candidates.end(); end != candidates.begin(); --end) {
+    std::pop_heap(candidates.begin(), end, later);
+    const Candidate& c = *(end - 1);
     if (!RayPositions(start, c.node->GetNode().Position())) {
       entry = c.node;
       break;
     }
+  }
   if (!entry || !goal) return {};
   if (entry == goal) return {Ref<NavNode>(entry)};
   return GetPath(entry, goal);

@@ -1,6 +1,8 @@
 #include "engine/physics/internal/WorldImpl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -197,6 +199,7 @@ void WorldImpl::AddEntry(Entry& e) {
     _world->addCollisionObject(e.object);
   }
   e.inWorld = true;
+  ++_entryChanges;
 }
 
 void WorldImpl::RemoveEntry(Entry& e) {
@@ -206,6 +209,7 @@ void WorldImpl::RemoveEntry(Entry& e) {
   else
     _world->removeCollisionObject(e.object);
   e.inWorld = false;
+  ++_entryChanges;
 }
 
 void WorldImpl::Readd(Entry& e) {
@@ -378,6 +382,9 @@ void WorldImpl::Attach(ColliderSlot& s) {
   AddEntry(s.entry);
   if (s.entry.kind != EntryKind::STATIC || s.trigger)
     s.object->forceActivationState(DISABLE_DEACTIVATION);
+  if (s.entry.kind == EntryKind::STATIC && s.kind == ShapeDesc::Kind::TERRAIN &&
+      std::find(_terrains.begin(), _terrains.end(), &s) == _terrains.end())
+    _terrains.push_back(&s);
 }
 
 void WorldImpl::Detach(ColliderSlot& s) {
@@ -388,6 +395,7 @@ void WorldImpl::Detach(ColliderSlot& s) {
     s.body = nullptr;
     RebuildBody(*b);
   } else {
+    std::erase(_terrains, &s);
     RemoveEntry(s.entry);
     if (s.body) std::erase(s.body->triggers, &s);
     s.object.reset();
@@ -861,19 +869,191 @@ bool WorldImpl::Contains(const ColliderSlot& s, Vector3 p) const {
 
 namespace {
 
+// What a straight line does to a height field, told from its samples alone where that is
+// certain: it passes clear above the surface everywhere, or it starts clearly above the surface
+// and has a point clearly below it (so it crosses the surface, and the ray test hits it). A line
+// that comes nearer the surface than the margin anywhere else is left to the ray test. The
+// surface is the collision's: each cell two flat triangles split from its (x + 1, z) corner to
+// its (x, z + 1) corner.
+enum class TerrainLine { CLEAR, CROSSES, UNSURE };
+
+TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, btVector3 from,
+                             btVector3 to, bool crossing) {
+  // Far more than the rounding of the frames and of Bullet's triangle test.
+  constexpr double MARGIN = 0.02;
+  if (s.kind != ShapeDesc::Kind::TERRAIN || !s.shape) return TerrainLine::UNSURE;
+  const auto* t = static_cast<const TerrainCollider*>(s.owner);
+  const int nx = t->SamplesX(), nz = t->SamplesZ();
+  if (nx < 2 || nz < 2 || s.heights.size() != static_cast<size_t>(nx) * static_cast<size_t>(nz))
+    return TerrainLine::UNSURE;
+  // The inside test of a line's start reads the node's frame, unscaled here.
+  if (!(s.owner->GetNode().LossyScale() == Vector3(1, 1, 1))) return TerrainLine::UNSURE;
+  // The height field's frame with the grid's first sample at the origin (as built).
+  const btTransform toLocal = o.getWorldTransform().inverse();
+  const btVector3 shift = s.local.getOrigin();
+  const btVector3 a = toLocal * from + shift, b = toLocal * to + shift;
+  const btVector3 cell = s.shape->getLocalScaling();
+  const double cx = cell.x(), cz = cell.z();
+  if (!(cx > 0) || !(cz > 0)) return TerrainLine::UNSURE;
+  const double inX = 1 / cx, inZ = 1 / cz;
+  const double width = cx * (nx - 1), length = cz * (nz - 1);
+  const double ax = a.x(), ay = a.y(), az = a.z();
+  const double dx = b.x() - ax, dy = b.y() - ay, dz = b.z() - az;
+  auto inside = [&](double x, double z) { return x >= 0 && z >= 0 && x <= width && z <= length; };
+  if (!inside(ax, az) || !inside(b.x(), b.z())) return TerrainLine::UNSURE;
+  auto h = [&](int i, int j) {
+    return static_cast<double>(s.heights[static_cast<size_t>(j) * nx + i]);
+  };
+  auto cellOf = [](double v, double size, int cells) {
+    return std::clamp(static_cast<int>(std::floor(v / size)), 0, cells - 1);
+  };
+  // The line's height over the plane of one of cell (i, j)'s triangles at parameter `at`.
+  auto above = [&](int i, int j, bool far, double at) {
+    const double u = (ax + dx * at) * inX - i, v = (az + dz * at) * inZ - j;
+    const double surface =
+        far ? h(i + 1, j + 1) + (h(i, j + 1) - h(i + 1, j + 1)) * (1 - u) +
+                  (h(i + 1, j) - h(i + 1, j + 1)) * (1 - v)
+            : h(i, j) + (h(i + 1, j) - h(i, j)) * u + (h(i, j + 1) - h(i, j)) * v;
+    return ay + dy * at - surface;
+  };
+  {
+    const int i = cellOf(ax, cx, nx - 1), j = cellOf(az, cz, nz - 1);
+    if (!(above(i, j, ax * inX - i + az * inZ - j > 1, 0) > MARGIN)) return TerrainLine::UNSURE;
+  }
+  // The part of the line inside the slab lo..hi of one axis, as parameters t0..t1.
+  const bool flatX = std::fabs(dx) < 1e-12, flatZ = std::fabs(dz) < 1e-12;
+  const double byX = flatX ? 0 : 1 / dx, byZ = flatZ ? 0 : 1 / dz;
+  auto slab = [](double p, bool flat, double by, double lo, double hi, double& t0, double& t1) {
+    if (flat) {
+      t0 = 0;
+      t1 = 1;
+      return p >= lo && p <= hi;
+    }
+    double u = (lo - p) * by, v = (hi - p) * by;
+    if (u > v) std::swap(u, v);
+    t0 = std::max(u, 0.0);
+    t1 = std::min(v, 1.0);
+    return t0 <= t1;
+  };
+  bool unsure = false;
+  // Settles one stretch t0..t1 over one triangle: true when it is clearly below, or when it is
+  // near the surface and no crossing is looked for (the answer is then unsure anyway).
+  auto stretch = [&](int i, int j, bool far, double t0, double t1) {
+    const double low = std::min(above(i, j, far, t0), above(i, j, far, t1));
+    if (low < -MARGIN) return true;
+    if (!(low > MARGIN)) unsure = true;
+    return unsure && !crossing;
+  };
+  auto settled = [&] { return unsure && !crossing ? TerrainLine::UNSURE : TerrainLine::CROSSES; };
+  // The cells the line's ground track passes, row by row along z, each split at its diagonal.
+  const int j0 = cellOf(std::min(az, az + dz), cz, nz - 1);
+  const int j1 = cellOf(std::max(az, az + dz), cz, nz - 1);
+  for (int j = j0; j <= j1; ++j) {
+    double r0, r1;
+    if (!slab(az, flatZ, byZ, j * cz, (j + 1) * cz, r0, r1)) continue;
+    const double xa = ax + dx * r0, xb = ax + dx * r1;
+    const int i0 = cellOf(std::min(xa, xb), cx, nx - 1);
+    const int i1 = cellOf(std::max(xa, xb), cx, nx - 1);
+    for (int i = i0; i <= i1; ++i) {
+      double c0, c1;
+      if (!slab(ax, flatX, byX, i * cx, (i + 1) * cx, c0, c1)) continue;
+      const double t0 = std::max(r0, c0), t1 = std::min(r1, c1);
+      if (t0 > t1) continue;
+      // Well above the cell's highest corner: clear of both triangles.
+      if (std::min(ay + dy * t0, ay + dy * t1) >
+          std::max({h(i, j), h(i + 1, j), h(i, j + 1), h(i + 1, j + 1)}) + MARGIN)
+        continue;
+      // u + v along the stretch is linear: where it passes 1 the track crosses the diagonal.
+      const double f0 = (ax + dx * t0) * inX - i + (az + dz * t0) * inZ - j;
+      const double f1 = (ax + dx * t1) * inX - i + (az + dz * t1) * inZ - j;
+      if ((f0 - 1) * (f1 - 1) < 0) {
+        const double td = t0 + (t1 - t0) * (1 - f0) / (f1 - f0);
+        if (stretch(i, j, f0 > 1, t0, td) || stretch(i, j, f1 > 1, td, t1)) return settled();
+      } else if (stretch(i, j, f0 + f1 > 2, t0, t1)) {
+        return settled();
+      }
+    }
+  }
+  return unsure ? TerrainLine::UNSURE : TerrainLine::CLEAR;
+}
+
+// True when a sphere stays clear above a height field: farther above the plane of every
+// triangle it could reach than its radius, the height field's margin and a slack, so that it
+// touches none of them.
+bool SphereClearAboveTerrain(const ColliderSlot& s, const btCollisionObject& o, btVector3 centre,
+                             double radius) {
+  constexpr double SLACK = 0.02;
+  if (s.kind != ShapeDesc::Kind::TERRAIN || !s.shape) return false;
+  const auto* t = static_cast<const TerrainCollider*>(s.owner);
+  const int nx = t->SamplesX(), nz = t->SamplesZ();
+  if (nx < 2 || nz < 2 || s.heights.size() != static_cast<size_t>(nx) * static_cast<size_t>(nz))
+    return false;
+  const btVector3 cell = s.shape->getLocalScaling();
+  const double cx = cell.x(), cz = cell.z();
+  if (!(cx > 0) || !(cz > 0)) return false;
+  const btVector3 c = o.getWorldTransform().inverse() * centre + s.local.getOrigin();
+  const double reach = radius + s.shape->getMargin() + SLACK;
+  const double px = c.x(), py = c.y(), pz = c.z();
+  if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(pz) || !(reach < 1e6))
+    return false;
+  const int i0 = std::max(static_cast<int>(std::floor((px - reach) / cx)), 0);
+  const int i1 = std::min(static_cast<int>(std::floor((px + reach) / cx)), nx - 2);
+  const int j0 = std::max(static_cast<int>(std::floor((pz - reach) / cz)), 0);
+  const int j1 = std::min(static_cast<int>(std::floor((pz + reach) / cz)), nz - 2);
+  auto h = [&](int i, int j) {
+    return static_cast<double>(s.heights[static_cast<size_t>(j) * nx + i]);
+  };
+  // Height of the centre over a plane through corner (x, y, z) with upward normal (a, b, c).
+  auto over = [&](double x, double y, double z, double a, double b, double n) {
+    return (a * (px - x) + b * (py - y) + n * (pz - z)) / std::sqrt(a * a + b * b + n * n);
+  };
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i) {
+      const double x0 = i * cx, x1 = (i + 1) * cx, z0 = j * cz, z1 = (j + 1) * cz;
+      const double h00 = h(i, j), h10 = h(i + 1, j), h01 = h(i, j + 1), h11 = h(i + 1, j + 1);
+      // The near triangle (x, z), (x + 1, z), (x, z + 1) and the far one (x + 1, z + 1).
+      if (!(over(x0, h00, z0, -cz * (h10 - h00), cx * cz, -cx * (h01 - h00)) > reach)) return false;
+      if (!(over(x1, h11, z1, cz * (h01 - h11), cx * cz, cx * (h10 - h11)) > reach)) return false;
+    }
+  return true;
+}
+
 struct LineCallback : btCollisionWorld::RayResultCallback {
   WorldImpl& w;
   uint32_t mask;
   btVector3 from, to;
   RaycastHit best;
   bool found = false;
+  // Only whether anything is hit matters: the first hit ends the test.
+  bool anyHit = false;
+  // Height fields are probed from their samples first (ProbeTerrainLine); the answers already
+  // found for some of them.
+  bool probeTerrain = false;
+  std::vector<std::pair<const btCollisionObject*, TerrainLine>> probed;
   std::function<bool(const ColliderSlot&)> contains;
   LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t)
       : w(world), mask(m), from(f), to(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
-    return e && EntryMayMatch(*e, mask);
+    if (!e || !EntryMayMatch(*e, mask)) return false;
+    if (probeTerrain && e->kind == EntryKind::STATIC && e->collider &&
+        e->collider->kind == ShapeDesc::Kind::TERRAIN) {
+      auto known =
+          std::find_if(probed.begin(), probed.end(), [o](const auto& p) { return p.first == o; });
+      const TerrainLine line = known != probed.end()
+                                   ? known->second
+                                   : ProbeTerrainLine(*e->collider, *o, from, to, anyHit);
+      if (line == TerrainLine::CLEAR) return false;
+      if (line == TerrainLine::CROSSES && anyHit) {
+        // Hit: nothing else needs testing (a fraction of 0 ends the broadphase walk).
+        auto* self = const_cast<LineCallback*>(this);
+        self->found = true;
+        self->m_closestHitFraction = 0;
+        return false;
+      }
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     auto* e = static_cast<Entry*>(r.m_collisionObject->getUserPointer());
@@ -894,6 +1074,7 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
     best.distance = (to - from).length() * r.m_hitFraction;
     best.collider = s->owner;
     found = true;
+    if (anyHit) m_closestHitFraction = 0;  // the answer is known: no further test
     return m_closestHitFraction;
   }
 };
@@ -914,6 +1095,10 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const btCollisionObject* self = nullptr;
   std::vector<SweepCandidate> hits;
   std::function<bool(const Entry&)> wanted;
+  // Height fields the sweep reaches are set aside here instead of being swept by Bullet, for
+  // TerrainSweep to take (only the triangles the swept shape can come near).
+  bool setTerrainAside = false;
+  mutable std::vector<const btCollisionObject*> terrains;
   SweepCallback(WorldImpl& world, uint32_t m, const Collider* ig) : w(world), mask(m), ignore(ig) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -921,7 +1106,12 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     auto* e = static_cast<Entry*>(o->getUserPointer());
     if (!e || !EntryMayMatch(*e, mask)) return false;
     if (skipTriggers && e->kind == EntryKind::TRIGGER) return false;
-    return !wanted || wanted(*e);
+    if (wanted && !wanted(*e)) return false;
+    if (setTerrainAside && o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+      terrains.push_back(o);
+      return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                            bool normalInWorldSpace) override {
@@ -937,6 +1127,91 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     hits.push_back(
         {s, static_cast<float>(r.m_hitFraction), ToVec(r.m_hitPointLocal), ToVec(n.normalized())});
     return m_closestHitFraction;
+  }
+};
+
+// A convex sweep against one height field, as Bullet's own sweep of a concave shape does it (the
+// same triangles, each cast by Bullet's triangle cast, hits reported in the same order), except
+// that a triangle whose box stays farther from the swept box than the shapes' margins and a
+// slack is left out: the cast could not touch it. Bullet pads the triangle range by a whole
+// cell on each side, so most of the triangles it would cast lie out of reach.
+struct TerrainSweep : btTriangleConvexcastCallback {
+  // Beyond the cast's own tolerance: a triangle this much farther than the margins is not hit.
+  static constexpr btScalar SLACK = 0.05f;
+  btCollisionWorld::ConvexResultCallback& result;
+  const btCollisionObject* object;
+  btVector3 reachMin, reachMax;  // the swept box in the height field's frame, widened
+
+  TerrainSweep(const btConvexShape* cast, const btTransform& from, const btTransform& to,
+               const btCollisionObject* o, btCollisionWorld::ConvexResultCallback& r,
+               btScalar allowedPenetration)
+      : btTriangleConvexcastCallback(
+            cast, from, to, o->getWorldTransform(),
+            static_cast<const btConcaveShape*>(o->getCollisionShape())->getMargin()),
+        result(r),
+        object(o) {
+    m_hitFraction = r.m_closestHitFraction;
+    m_allowedPenetration = allowedPenetration;
+    const btTransform toLocal = o->getWorldTransform().inverse();
+    const btVector3 fromLocal = toLocal * from.getOrigin();
+    const btVector3 toLocalPoint = toLocal * to.getOrigin();
+    const btTransform rotation(toLocal.getBasis() * to.getBasis());
+    btVector3 boxMin, boxMax;
+    cast->getAabb(rotation, boxMin, boxMax);
+    reachMin = fromLocal;
+    reachMin.setMin(toLocalPoint);
+    reachMax = fromLocal;
+    reachMax.setMax(toLocalPoint);
+    reachMin += boxMin;
+    reachMax += boxMax;
+  }
+
+  // Bullet's range of triangles for the sweep (its own box, padded inside the height field).
+  void Run() {
+    const auto* field = static_cast<const btConcaveShape*>(object->getCollisionShape());
+    const btVector3 lo = reachMin, hi = reachMax;
+    const btScalar widen = m_triangleCollisionMargin + SLACK;
+    reachMin -= btVector3(widen, widen, widen);
+    reachMax += btVector3(widen, widen, widen);
+    field->processAllTriangles(this, lo, hi);
+  }
+
+  void processTriangle(btVector3* t, int partId, int triangleIndex) override {
+    for (int i = 0; i < 3; ++i) {
+      const btScalar lo = std::min({t[0][i], t[1][i], t[2][i]});
+      const btScalar hi = std::max({t[0][i], t[1][i], t[2][i]});
+      if (hi < reachMin[i] || lo > reachMax[i]) return;
+    }
+    // Seen from above, an edge of the triangle may also keep the reach on its far side.
+    const btScalar cx = (reachMin.x() + reachMax.x()) * 0.5f;
+    const btScalar cz = (reachMin.z() + reachMax.z()) * 0.5f;
+    const btScalar hx = (reachMax.x() - reachMin.x()) * 0.5f;
+    const btScalar hz = (reachMax.z() - reachMin.z()) * 0.5f;
+    for (int e = 0; e < 3; ++e) {
+      const btVector3& p = t[e];
+      const btVector3& q = t[(e + 1) % 3];
+      const btScalar nx = p.z() - q.z(), nz = q.x() - p.x();
+      btScalar lo = t[0].x() * nx + t[0].z() * nz, hi = lo;
+      for (int k = 1; k < 3; ++k) {
+        const btScalar d = t[k].x() * nx + t[k].z() * nz;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+      }
+      const btScalar centre = cx * nx + cz * nz;
+      const btScalar half = hx * std::fabs(nx) + hz * std::fabs(nz);
+      if (hi < centre - half || lo > centre + half) return;
+    }
+    btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
+  }
+
+  btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
+                     int triangleIndex) override {
+    if (fraction > result.m_closestHitFraction) return fraction;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = partId;
+    info.m_triangleIndex = triangleIndex;
+    btCollisionWorld::LocalConvexResult r(object, &info, normal, point, fraction);
+    return result.addSingleResult(r, true);
   }
 };
 
@@ -960,6 +1235,19 @@ bool BoxDeepInSphere(const btVector3& lo, const btVector3& hi, const btVector3& 
   return within > 0 && far2 < within * within;
 }
 
+// True when a box stays clear of a sphere (its nearest point a centimetre and more outside).
+bool BoxClearOfSphere(const btVector3& lo, const btVector3& hi, const btVector3& c, double radius) {
+  double near2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double below = static_cast<double>(lo[i]) - c[i];
+    const double above = static_cast<double>(c[i]) - hi[i];
+    const double gap = std::max({below, above, 0.0});
+    near2 += gap * gap;
+  }
+  const double clear = radius + 0.01;
+  return near2 > clear * clear;
+}
+
 bool SphereOrBox(const btCollisionShape* s) {
   return s &&
          (s->getShapeType() == SPHERE_SHAPE_PROXYTYPE || s->getShapeType() == BOX_SHAPE_PROXYTYPE);
@@ -969,7 +1257,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   WorldImpl& w;
   const btCollisionObject* probe;
   uint32_t mask;
-  mutable std::map<uint64_t, ColliderSlot*> found;
+  mutable std::vector<std::pair<uint64_t, ColliderSlot*>> found;  // by uid once Sorted()
   // A sphere probe of this centre and radius: an object of spheres and boxes whose box lies deep
   // inside it touches it with every part, so its parts are taken without Bullet's contact run.
   bool sphereProbe = false;
@@ -981,18 +1269,22 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
     if (!e || !EntryMayMatch(*e, mask)) return false;
-    return !sphereProbe || !TakeWhole(*o, *e);
+    return !sphereProbe || !Settled(*o, *e);
   }
-  // Takes every part of an object deep inside the probe (its box as it stands now, where Bullet's
-  // contact run would see it); false (nothing taken) for any other.
-  bool TakeWhole(const btCollisionObject& o, const Entry& e) const {
+  // Settles an object without Bullet's contact run where its box (as it stands now, where the
+  // contact run would see it) tells: one deep inside the probe has every part taken, one whose
+  // box stays clear of the probe touches it nowhere. False for any other (nothing taken).
+  bool Settled(const btCollisionObject& o, const Entry& e) const {
     const btCollisionShape* shape = o.getCollisionShape();
     if (!shape) return false;
     btVector3 lo, hi;
     shape->getAabb(o.getWorldTransform(), lo, hi);
-    if (!BoxDeepInSphere(lo, hi, centre, radius)) return false;
+    if (BoxClearOfSphere(lo, hi, centre, radius)) return true;
+    const bool deep = BoxDeepInSphere(lo, hi, centre, radius);
     if (SphereOrBox(shape)) {
-      Take(w.Resolve(&e, -1));
+      const int side = deep ? 1 : Against(*shape, o.getWorldTransform());
+      if (side == 0) return false;
+      if (side > 0) Take(w.Resolve(&e, -1));
       return true;
     }
     if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
@@ -1000,11 +1292,54 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const int n = compound->getNumChildShapes();
     for (int i = 0; i < n; ++i)
       if (!SphereOrBox(compound->getChildShape(i))) return false;
-    for (int i = 0; i < n; ++i) Take(w.Resolve(&e, e.kind == EntryKind::BODY ? i : -1));
+    std::array<int, 8> sides{};
+    if (!deep) {
+      if (n > static_cast<int>(sides.size())) return false;
+      for (int i = 0; i < n; ++i) {
+        sides[static_cast<size_t>(i)] = Against(
+            *compound->getChildShape(i), o.getWorldTransform() * compound->getChildTransform(i));
+        if (sides[static_cast<size_t>(i)] == 0) return false;
+      }
+    }
+    for (int i = 0; i < n; ++i)
+      if (deep || sides[static_cast<size_t>(i)] > 0)
+        Take(w.Resolve(&e, e.kind == EntryKind::BODY ? i : -1));
     return true;
   }
+  // Where a sphere or box at `pose` stands against the probe, a centimetre either way being
+  // certain: 1 touching it, -1 apart from it, 0 unsure. A box is its inner box rounded by its
+  // margin, so it holds the inner box and lies inside the box with the margin.
+  int Against(const btCollisionShape& s, const btTransform& pose) const {
+    constexpr double SLACK = 0.01;
+    const btVector3 c = pose.invXform(centre);
+    auto outside = [&c](const btVector3& half) {
+      double d2 = 0;
+      for (int i = 0; i < 3; ++i) {
+        const double gap = std::max(std::fabs(static_cast<double>(c[i])) - half[i], 0.0);
+        d2 += gap * gap;
+      }
+      return std::sqrt(d2);
+    };
+    if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      const double reach = radius + static_cast<const btSphereShape&>(s).getRadius();
+      const double d = outside(btVector3(0, 0, 0));
+      return d < reach - SLACK ? 1 : d > reach + SLACK ? -1 : 0;
+    }
+    const auto& box = static_cast<const btBoxShape&>(s);
+    if (outside(box.getHalfExtentsWithoutMargin()) < radius - SLACK) return 1;
+    if (outside(box.getHalfExtentsWithMargin()) > radius + SLACK) return -1;
+    return 0;
+  }
   void Take(ColliderSlot* s) const {
-    if (s && LayerInMask(*s, mask)) found[s->owner->Uid()] = s;
+    if (s && LayerInMask(*s, mask)) found.emplace_back(s->owner->Uid(), s);
+  }
+  // Each collider found once, in the order colliders were made.
+  void Sorted() const {
+    std::sort(found.begin(), found.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const auto& x, const auto& y) { return x.first == y.first; }),
+                found.end());
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -1015,7 +1350,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     int index = probeFirst ? index1 : index0;
     auto* e = static_cast<Entry*>(other->getUserPointer());
     ColliderSlot* s = w.Resolve(e, (e && e->kind == EntryKind::BODY) ? index : -1);
-    if (s && LayerInMask(*s, mask)) found[s->owner->Uid()] = s;
+    if (s && LayerInMask(*s, mask)) found.emplace_back(s->owner->Uid(), s);
     return 0;
   }
 };
@@ -1025,11 +1360,30 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 bool WorldImpl::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
   if ((b - a).SqrMagnitude() <= 0.0f) return false;
   LineCallback cb(*this, mask, ToBt(a), ToBt(b));
+  cb.probeTerrain = probeTerrainLines;
   cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
   _world->rayTest(cb.from, cb.to, cb);
   if (!cb.found) return false;
   hit = cb.best;
   return true;
+}
+
+bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
+  if ((b - a).SqrMagnitude() <= 0.0f) return false;
+  LineCallback cb(*this, mask, ToBt(a), ToBt(b));
+  cb.anyHit = true;
+  cb.probeTerrain = probeTerrainLines;
+  // A line that plainly goes into a height field is blocked: no ray test at all.
+  if (probeTerrainLines)
+    for (ColliderSlot* t : _terrains) {
+      if (!t->entry.inWorld || !t->object || !LayerInMask(*t, mask)) continue;
+      const TerrainLine line = ProbeTerrainLine(*t, *t->object, cb.from, cb.to, true);
+      if (line == TerrainLine::CROSSES) return true;
+      cb.probed.emplace_back(t->object.get(), line);
+    }
+  cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
+  _world->rayTest(cb.from, cb.to, cb);
+  return cb.found;
 }
 
 bool WorldImpl::OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radius) {
@@ -1041,7 +1395,9 @@ bool WorldImpl::OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radi
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   OverlapCallback cb(*this, &probe, Layers::ALL);
   _world->contactPairTest(&probe, const_cast<btCollisionObject*>(target), cb);
-  return cb.found.count(s.owner->Uid()) != 0;
+  const uint64_t uid = s.owner->Uid();
+  return std::any_of(cb.found.begin(), cb.found.end(),
+                     [uid](const auto& f) { return f.first == uid; });
 }
 
 std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vector3 dir,
@@ -1057,7 +1413,12 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + d * dist));
   SweepCallback cb(*this, mask, ignore);
   cb.ignoreObject = OwnObjectOf(ignore);
+  cb.setTerrainAside = sweepTerrainOwn;
   _world->convexSweepTest(&sphere, from, to, cb, 0.0f);
+  for (const btCollisionObject* o : cb.terrains) {
+    TerrainSweep sweep(&sphere, from, to, o, cb, 0.0f);
+    sweep.Run();
+  }
   std::stable_sort(cb.hits.begin(), cb.hits.end(),
                    [](const SweepCandidate& x, const SweepCandidate& y) {
                      if (x.fraction != y.fraction) return x.fraction < y.fraction;
@@ -1066,7 +1427,10 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   std::set<uint64_t> seen;
   for (const SweepCandidate& c : cb.hits) {
     if (!seen.insert(c.slot->owner->Uid()).second) continue;
-    if (OverlapsSphere(*c.slot, origin, radius)) continue;
+    // A sphere clear above a height field does not overlap it: no contact run needed.
+    const bool clear = sweepTerrainOwn && c.slot->object &&
+                       SphereClearAboveTerrain(*c.slot, *c.slot->object, ToBt(origin), radius);
+    if (!clear && OverlapsSphere(*c.slot, origin, radius)) continue;
     RaycastHit h;
     h.point = c.point;
     h.normal = c.normal;
@@ -1078,6 +1442,28 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   return out;
 }
 
+const std::vector<btCollisionObject*>& WorldImpl::ObjectsMatching(uint32_t mask) {
+  auto it = std::find_if(_masked.begin(), _masked.end(),
+                         [mask](const MaskedObjects& m) { return m.mask == mask; });
+  if (it == _masked.end()) {
+    _masked.emplace_back().mask = mask;
+    it = std::prev(_masked.end());
+  }
+  MaskedObjects& m = *it;
+  if (!m.built || m.entries != _entryChanges || m.layers != Node::LayerChanges()) {
+    m.objects.clear();
+    const btCollisionObjectArray& all = _world->getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+      if (auto* e = static_cast<const Entry*>(all[i]->getUserPointer());
+          e && EntryMayMatch(*e, mask))
+        m.objects.push_back(all[i]);
+    m.entries = _entryChanges;
+    m.layers = Node::LayerChanges();
+    m.built = true;
+  }
+  return m.objects;
+}
+
 std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, uint32_t mask) {
   std::vector<Collider*> out;
   if (!(radius >= 0) || !std::isfinite(radius)) return out;
@@ -1086,10 +1472,32 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   OverlapCallback cb(*this, &probe, mask);
-  cb.sphereProbe = true;
+  cb.sphereProbe = settleOverlapsFromBoxes;
   cb.centre = ToBt(centre);
   cb.radius = sphere.getRadius();
-  _world->contactTest(&probe, cb);
+  const std::vector<btCollisionObject*>* few = nullptr;
+  if (overlapFromLayerLists) {
+    few = &ObjectsMatching(mask);
+    if (few->size() * 2 > static_cast<size_t>(_world->getNumCollisionObjects())) few = nullptr;
+  }
+  if (few) {
+    // Only the objects on the mask's layers: each one the broadphase would visit (its leaf box
+    // meets the probe's box) gets the same filter and the same contact run as there.
+    btVector3 lo, hi;
+    sphere.getAabb(probe.getWorldTransform(), lo, hi);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (btCollisionObject* o : *few) {
+      auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+      if (!proxy || !proxy->leaf || !Intersect(proxy->leaf->volume, bounds)) continue;
+      // The broadphase filter's layer test holds for every listed object.
+      if (cb.sphereProbe && cb.Settled(*o, *static_cast<const Entry*>(o->getUserPointer())))
+        continue;
+      _world->contactPairTest(&probe, o, cb);
+    }
+  } else {
+    _world->contactTest(&probe, cb);
+  }
+  cb.Sorted();
   for (auto& [uid, s] : cb.found) out.push_back(s->owner);
   return out;
 }

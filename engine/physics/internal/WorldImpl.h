@@ -1,7 +1,7 @@
 #pragma once
-// Internal to engine/physics (and the physics benchmark): the Bullet world behind a
+// Internal to engine/physics (and the physics benchmark and tests): the Bullet world behind a
 // PhysicsSystem and the records it keeps per collider and per body. Nothing outside
-// engine/physics includes this header except bench/physics.
+// engine/physics includes this header except bench/physics and tests/engine/physics.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -111,6 +111,8 @@ class WorldImpl {
 
   // Queries.
   bool LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask);
+  // Whether LineCast would hit anything (stops at the first hit it finds).
+  bool LineBlocked(Vector3 a, Vector3 b, uint32_t mask);
   std::vector<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 dir, float maxDistance,
                                      uint32_t mask, const Collider* ignore, bool all);
   std::vector<Collider*> OverlapSphere(Vector3 centre, float radius, uint32_t mask);
@@ -131,6 +133,20 @@ class WorldImpl {
   ColliderSlot* Resolve(const Entry* e, int index) const;
 
   btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
+
+  // Sphere casts take height fields with their own triangle range (the same hits as Bullet's
+  // sweep, fewer triangles cast); off, Bullet sweeps them itself (the tests compare the two).
+  bool sweepTerrainOwn = true;
+  // Line casts settle height fields from their samples where the answer is certain (a line
+  // well clear above, or one that plainly goes into the ground); off, Bullet ray-tests them.
+  bool probeTerrainLines = true;
+  // Overlap probes whose layers hold few objects go through those objects alone (kept in a list
+  // per mask until an object comes or goes or a node changes layer) instead of the broadphase;
+  // off, every probe asks the broadphase.
+  bool overlapFromLayerLists = true;
+  // Overlap probes settle an object from its box where that is certain (deep inside the probe,
+  // or clear of it); off, each object gets Bullet's contact run.
+  bool settleOverlapsFromBoxes = true;
 
  private:
   struct PairKey {
@@ -185,6 +201,17 @@ class WorldImpl {
   std::unique_ptr<btOverlapFilterCallback> _filter;
   std::map<uint64_t, std::unique_ptr<ColliderSlot>> _colliders;  // by uid: the fixed order
   std::vector<std::unique_ptr<BodySlot>> _bodies;
+  std::vector<ColliderSlot*> _terrains;  // static height fields in the world
+  // The objects with a part on one of a mask's layers, as of the counts noted.
+  struct MaskedObjects {
+    uint32_t mask = 0;
+    bool built = false;
+    uint64_t entries = 0, layers = 0;
+    std::vector<btCollisionObject*> objects;
+  };
+  const std::vector<btCollisionObject*>& ObjectsMatching(uint32_t mask);
+  std::vector<MaskedObjects> _masked;
+  uint64_t _entryChanges = 0;  // objects added to or removed from the Bullet world
   std::set<std::pair<uint64_t, uint64_t>> _ignored;
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;

@@ -77,6 +77,15 @@ TEST(NavGeometry, PointOnPathSeesTheGoalUpTo50Metres) {
   EXPECT_EQ(NavGeometry::PointOnPath({{7, 0, 7}}, {0, 0, 0}, {90, 0, 0}, 3, clear),
             (Vector3{7, 0, 7}));
   EXPECT_EQ(NavGeometry::PointOnPath({}, {0, 0, 0}, {90, 0, 0}, 3, clear), (Vector3{90, 0, 0}));
+  // A goal beyond 50 m is never looked at: no sight line goes to it.
+  std::vector<Vector3> ends;
+  auto record = [&](Vector3, Vector3 b) {
+    ends.push_back(b);
+    return false;
+  };
+  NavGeometry::PointOnPath(path, {0, 0, 0}, {50.01f, 0, 0}, 3, record);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].z, 5.0f);
 }
 
 TEST(NavGeometry, PointOnPathSteersToTheFarthestVisibleStretch) {

@@ -87,6 +87,30 @@ TEST_F(NavFixture, ClosestNodeSearchesFourCellsAndKeepsTheFirstOfEqualDistances)
   EXPECT_EQ(m->GetClosestNode({0, 0, std::numeric_limits<float>::infinity()}, false), nullptr);
 }
 
+TEST_F(NavFixture, ClosestNodeInSightIsTheNearestClearOneAndTheFirstOfEquals) {
+  // Around (200, 0, 200), all in one cell: U 1 m away behind a wall, S and T 5 m away on either
+  // side (S registered first), V 8 m away.
+  NavNode* u = Node("U", {200, 0, 201});
+  NavNode* s = Node("S", {205, 0, 200});
+  NavNode* t2 = Node("T", {195, 0, 200});
+  NavNode* v = Node("V", {200, 0, 192});
+  Link(u, s);
+  Link(t2, v);
+  NavManager* m = Wake();
+  const engine::Vector3 at{200, 0.5f, 200};
+  EXPECT_EQ(m->GetClosestNode(at, false), u);
+  Wall({200, 0, 200.6f}, {0.6f, 10, 0.1f});
+  EXPECT_EQ(m->GetClosestNode(at, true), s);
+  // S hidden too: T, the other one at 5 m.
+  Wall({202.5f, 0, 200}, {0.1f, 10, 0.6f});
+  EXPECT_EQ(m->GetClosestNode(at, true), t2);
+  // Every near one hidden: V; then none at all.
+  Wall({197.5f, 0, 200}, {0.1f, 10, 0.6f});
+  EXPECT_EQ(m->GetClosestNode(at, true), v);
+  Wall({200, 0, 197.5f}, {0.6f, 10, 0.1f});
+  EXPECT_EQ(m->GetClosestNode(at, true), nullptr);
+}
+
 TEST_F(NavFixture, CellLineQueriesTheNodeOnThePositiveSide) {
   NavNode* west = Node("West", {-30, 0, 0});
   NavNode* east = Node("East", {30, 0, 0});

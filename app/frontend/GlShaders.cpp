@@ -68,12 +68,10 @@ in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
-uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uShadowTaps;
 uniform mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -115,38 +113,41 @@ bool OnGround(vec2 uv) {
 }
 vec3 GroundColour(vec2 uv) { return texture(_GroundTexture, uv * 8.0).rgb * _GroundColor.rgb; }
 // How much of the sun reaches this point: 1 in the open, 0 in full shadow; soft at the edges,
-// and fading out towards the border of the shadow map.
+// and fading out towards the border of the shadow map. SHADOW_TAPS (0, 1, 4 or 9) is the
+// program's filter; 0 leaves the sun unshadowed.
+#if SHADOW_TAPS > 0
 float Sunlit(vec3 n) {
-  if (uShadowTaps <= 0) return 1.0;
   vec4 p = uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0);
   vec3 q = p.xyz / p.w;
   vec2 edge = abs(q.xy * 2.0 - 1.0);
   float border = max(edge.x, edge.y);
   if (border >= 1.0 || q.z >= 1.0) return 1.0;
   float lit = 0.0;
-  if (uShadowTaps >= 9) {
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x)
-        lit += texture(uShadowMap, vec3(q.xy + vec2(x, y) * uShadowTexel * 1.25, q.z));
-    lit /= 9.0;
-  } else if (uShadowTaps >= 4) {
-    float o = uShadowTexel * 0.75;
-    lit = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z)) +
-                  texture(uShadowMap, vec3(q.xy + vec2(o, -o), q.z)) +
-                  texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) +
-                  texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z)));
-  } else {
-    lit = texture(uShadowMap, q);
-  }
+#if SHADOW_TAPS >= 9
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += texture(uShadowMap, vec3(q.xy + vec2(x, y) * uShadowTexel * 1.25, q.z));
+  lit /= 9.0;
+#elif SHADOW_TAPS >= 4
+  float o = uShadowTexel * 0.75;
+  lit = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z)) +
+                texture(uShadowMap, vec3(q.xy + vec2(o, -o), q.z)) +
+                texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) +
+                texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z)));
+#else
+  lit = texture(uShadowMap, q);
+#endif
   return mix(lit, 1.0, smoothstep(0.85, 1.0, border));
 }
+#endif
 void main() {
   vec2 uv = vUv + vec2(_OffsetX, _OffsetY);
   vec4 base = texture(uMainTex, uv) * uColor * vColor;
   vec3 c = base.rgb;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  if (_Water > 0.0) {
+#if WATER
+  {
     // Ripple normals from the slope of the noise map.
     vec2 wuv = vWorld.xz * _Scale;
     float e = 1.0 / 64.0;
@@ -154,23 +155,34 @@ void main() {
     float dz = texture(_WaterMap, wuv + vec2(0.0, e)).r - texture(_WaterMap, wuv - vec2(0.0, e)).r;
     n = normalize(vec3(-dx * _Strength * 4.0, 1.0, -dz * _Strength * 4.0));
   }
+#endif
+#if TERRAIN
   vec2 guv = GroundUv(vWorld);
-  if (_Terrain > 0.0 && OnGround(guv)) {
+  if (OnGround(guv)) {
     // Low ground takes the ground texture, high ground the material's own; steep faces rock.
     float h = (vWorld.y - _GroundOffset.y) * _GroundScale.y;
     float high = clamp((h - _BlendHeight) * 6.0 + 0.5, 0.0, 1.0);
     float rock = smoothstep(0.25, 0.55, 1.0 - n.y);
     c = mix(mix(GroundColour(guv), c, high), c * 0.55 + vec3(0.12, 0.11, 0.1), rock);
-  } else if (_GroundBlend > 0.0 && OnGround(guv)) {
+  }
+#elif GROUND_BLEND
+  vec2 guv = GroundUv(vWorld);
+  if (OnGround(guv)) {
     float ground = texture(_GroundHeightMap, guv).r / _GroundScale.y + _GroundOffset.y;
     float f = clamp(1.0 - ((vWorld.y - ground) * _GroundParams.x + _GroundParams.y), 0.0, 1.0);
     c = mix(c, GroundColour(guv), f * _GroundBlend);
   }
-  if (uLit != 0) {
+#endif
+#if LIT
+  {
     // Ambient from the sky above and the ground below, then the sun where it is not shadowed.
     vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+#if SHADOW_TAPS > 0
     float sun = max(dot(n, -uLightDirection), 0.0);
     if (sun > 0.0) light += uLightColor * sun * Sunlit(n);
+#else
+    light += uLightColor * max(dot(n, -uLightDirection), 0.0);
+#endif
     for (int i = 0; i < 4; ++i) {
       if (i >= uPointCount) break;
       vec3 l = uPointPosRange[i].xyz - vWorld;
@@ -179,13 +191,14 @@ void main() {
       light += uPointColor[i] * max(dot(n, l / max(dist, 0.0001)), 0.0) * fall * fall;
     }
     c *= light;
-    if (_Water > 0.0) {
-      // The sun's glint on the ripples.
-      vec3 v = normalize(uCameraPosition - vWorld);
-      float shine = pow(max(dot(reflect(uLightDirection, n), v), 0.0), 60.0);
-      c += uLightColor * shine * 0.8;
-    }
+#if WATER
+    // The sun's glint on the ripples.
+    vec3 v = normalize(uCameraPosition - vWorld);
+    float shine = pow(max(dot(reflect(uLightDirection, n), v), 0.0), 60.0);
+    c += uLightColor * shine * 0.8;
+#endif
   }
+#endif
   for (int i = 0; i < 4; ++i) {
     if (i >= uProjectorCount) break;
     vec4 p = uProjectors[i] * vec4(vWorld, 1.0);
@@ -407,7 +420,15 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
 
 }  // namespace
 
-bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error) {
+std::string LitFeatures::Defines() const {
+  return "#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define WATER " +
+         std::to_string(water ? 1 : 0) + "\n#define TERRAIN " + std::to_string(terrain ? 1 : 0) +
+         "\n#define GROUND_BLEND " + std::to_string(groundBlend ? 1 : 0) +
+         "\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n";
+}
+
+bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error,
+                  const std::string& defines) {
   const char* vs = nullptr;
   const char* fs = nullptr;
   switch (kind) {
@@ -436,6 +457,7 @@ bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error
   std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                           : "#version 330 core\n";
   bool swaying = kind == ShaderKind::LIT || kind == ShaderKind::SHADOW;
+  head += defines;
   GLuint v = Compile(GL_VERTEX_SHADER, head + (swaying ? WIND_VS : "") + vs, error);
   if (!v) return false;
   GLuint f = Compile(GL_FRAGMENT_SHADER, head + fs, error);

@@ -28,7 +28,24 @@ struct GlProgram {
 
 enum class ShaderKind { LIT, PARTICLE, GUI, BLIT, SHADOW, SKY, SMOOTH };
 
-// Compiles and links one program; false with `error` set on failure.
-bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error);
+// Compiles and links one program; false with `error` set on failure. `defines` ("#define X 1\n"
+// lines) choose the parts of the lit program a material and a view use (LitFeatures).
+bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error,
+                  const std::string& defines = {});
+
+// The parts of the lit program one draw needs: a program is built per combination in use, so
+// that no pixel pays for a surface, a light or a shadow filter it does not have.
+struct LitFeatures {
+  bool lit = true;           // lighting at all (unlit shaders take the colour as it is)
+  bool water = false;        // ripple normals and the sun's glint
+  bool terrain = false;      // ground blended by height and slope
+  bool groundBlend = false;  // a foot blended into the ground colour (not with terrain)
+  int shadowTaps = 0;        // 0 (no shadow map), 1, 4 or 9
+  int Key() const {
+    return (lit ? 1 : 0) | (water ? 2 : 0) | (terrain ? 4 : 0) | (groundBlend ? 8 : 0) |
+           (shadowTaps << 4);
+  }
+  std::string Defines() const;
+};
 
 }  // namespace app

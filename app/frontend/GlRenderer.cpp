@@ -331,13 +331,15 @@ void GlRenderer::SetNamedUniforms(const GlProgram& p, const engine::Material* m,
   }
 }
 
-LitFeatures GlRenderer::FeaturesOf(const engine::Material& m, int shadowTaps) const {
-  LitFeatures f;
+LitFeatures GlRenderer::FeaturesOf(const engine::Material& m, const LitFeatures& view) const {
+  LitFeatures f = view;
   f.lit = !IsUnlit(m);
+  std::shared_ptr<engine::Texture> t = m.MainTexture();
+  f.mainTexture = t && t->Width() > 0 && t->Height() > 0;  // else Texture() gives the white one
   f.water = NamedFloat(&m, "_Water") > 0;
   f.terrain = NamedFloat(&m, "_Terrain") > 0;
   f.groundBlend = !f.terrain && NamedFloat(&m, "_GroundBlend") > 0;
-  f.shadowTaps = f.lit ? shadowTaps : 0;
+  if (!f.lit) f.shadowTaps = f.pointLights = 0;
   return f;
 }
 
@@ -382,7 +384,6 @@ void GlRenderer::SetViewUniforms(const GlProgram& p, const engine::RenderView& v
       glUniform3f(pc, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
     ++points;
   }
-  SetInt(p.Loc("uPointCount"), points);
   SetVec3(p.Loc("uLightDirection"), dir);
   SetVec3(p.Loc("uLightColor"), {lightColor.r, lightColor.g, lightColor.b});
   SetVec3(p.Loc("uAmbient"), {list.ambient.r, list.ambient.g, list.ambient.b});
@@ -408,7 +409,6 @@ void GlRenderer::SetViewUniforms(const GlProgram& p, const engine::RenderView& v
     SetColor(glGetUniformLocation(p.id, ("uProjectorColor[" + i + "]").c_str()), c);
     ++projectors;
   }
-  SetInt(p.Loc("uProjectorCount"), projectors);
   SetInt(p.Loc("uMainTex"), 0);
 }
 
@@ -416,8 +416,13 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
                             bool transparent) {
   // The shadow map belongs to the main view.
   bool shadowed = _shadowReady && &v == &list.main;
-  int taps = 0;
-  if (shadowed) taps = list.shadow.filterTaps >= 9 ? 9 : list.shadow.filterTaps >= 4 ? 4 : 1;
+  LitFeatures view;
+  if (shadowed)
+    view.shadowTaps = list.shadow.filterTaps >= 9 ? 9 : list.shadow.filterTaps >= 4 ? 4 : 1;
+  for (const engine::LightData& l : list.lights)
+    if (l.type != engine::LightData::Type::DIRECTIONAL && view.pointLights < MAX_POINT_LIGHTS)
+      ++view.pointLights;
+  view.projectors = static_cast<int>(std::min<size_t>(list.projectors.size(), MAX_PROJECTORS));
   glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
   glBindTexture(GL_TEXTURE_2D, _shadow.depth);
   glActiveTexture(GL_TEXTURE0);
@@ -441,7 +446,7 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
     const engine::Material& m = v.replacement ? *v.replacement : *mi->material;
     GpuMesh* g = Mesh(*mi->mesh);
     if (!g->indexCount) continue;
-    const GlProgram& p = LitProgram(FeaturesOf(m, taps));
+    const GlProgram& p = LitProgram(FeaturesOf(m, view));
     if (&p != current) {
       current = &p;
       if (std::find(prepared.begin(), prepared.end(), p.id) == prepared.end()) {

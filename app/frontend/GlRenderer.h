@@ -96,7 +96,7 @@ class GlRenderer {
   void DrawMeshes(const engine::RenderView& v, const engine::RenderList& list, bool transparent);
   // The lit program with the parts `m` uses (built on first use), and the values of the view
   // that every lit program of a pass shares.
-  LitFeatures FeaturesOf(const engine::Material& m, int shadowTaps) const;
+  LitFeatures FeaturesOf(const engine::Material& m, const LitFeatures& view) const;
   const GlProgram& LitProgram(const LitFeatures& f);
   void SetViewUniforms(const GlProgram& p, const engine::RenderView& v,
                        const engine::RenderList& list, bool shadowed);

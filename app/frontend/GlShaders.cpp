@@ -76,14 +76,12 @@ uniform mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowNormalOffset;
-uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
 uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uProjectorCount;
 uniform mat4 uProjectors[4];
 uniform vec4 uProjectorColor[4];
 // Material properties (and global values) by the names the game uses.
@@ -141,8 +139,12 @@ float Sunlit(vec3 n) {
 }
 #endif
 void main() {
+#if MAIN_TEX
   vec2 uv = vUv + vec2(_OffsetX, _OffsetY);
   vec4 base = texture(uMainTex, uv) * uColor * vColor;
+#else
+  vec4 base = uColor * vColor;  // the white texture of a material without one
+#endif
   vec3 c = base.rgb;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -183,8 +185,7 @@ void main() {
 #else
     light += uLightColor * max(dot(n, -uLightDirection), 0.0);
 #endif
-    for (int i = 0; i < 4; ++i) {
-      if (i >= uPointCount) break;
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
       vec3 l = uPointPosRange[i].xyz - vWorld;
       float dist = length(l);
       float fall = clamp(1.0 - dist / max(uPointPosRange[i].w, 0.0001), 0.0, 1.0);
@@ -199,8 +200,7 @@ void main() {
 #endif
   }
 #endif
-  for (int i = 0; i < 4; ++i) {
-    if (i >= uProjectorCount) break;
+  for (int i = 0; i < PROJECTORS; ++i) {
     vec4 p = uProjectors[i] * vec4(vWorld, 1.0);
     if (p.w > 0.0) {
       vec3 q = p.xyz / p.w;
@@ -421,10 +421,19 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
 }  // namespace
 
 std::string LitFeatures::Defines() const {
-  return "#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define WATER " +
-         std::to_string(water ? 1 : 0) + "\n#define TERRAIN " + std::to_string(terrain ? 1 : 0) +
-         "\n#define GROUND_BLEND " + std::to_string(groundBlend ? 1 : 0) +
-         "\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n";
+  std::string out;
+  auto define = [&out](const char* name, int value) {
+    out += std::string("#define ") + name + " " + std::to_string(value) + "\n";
+  };
+  define("LIT", lit);
+  define("MAIN_TEX", mainTexture);
+  define("WATER", water);
+  define("TERRAIN", terrain);
+  define("GROUND_BLEND", groundBlend);
+  define("SHADOW_TAPS", shadowTaps);
+  define("POINT_LIGHTS", pointLights);
+  define("PROJECTORS", projectors);
+  return out;
 }
 
 bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error,

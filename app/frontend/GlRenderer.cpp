@@ -81,7 +81,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(3, vaos);
   GLuint bufs[] = {_quadVbo, _dynVbo, _dynEbo};
   glDeleteBuffers(3, bufs);
-  for (GlProgram* p : {&_particle, &_gui, &_blit, &_shadowDepth, &_sky, &_smooth})
+  for (GlProgram* p : {&_particle, &_gui, &_blit, &_shadowDepth, &_shadowSway, &_sky, &_smooth})
     if (p->id) glDeleteProgram(p->id);
   for (auto& [key, p] : _litPrograms)
     if (p.id) glDeleteProgram(p.id);
@@ -91,9 +91,12 @@ bool GlRenderer::Init(std::string& error) {
   _gles = !epoxy_is_desktop_gl();
   for (auto [kind, prog] :
        {std::pair{ShaderKind::PARTICLE, &_particle}, std::pair{ShaderKind::GUI, &_gui},
-        std::pair{ShaderKind::BLIT, &_blit}, std::pair{ShaderKind::SHADOW, &_shadowDepth},
-        std::pair{ShaderKind::SKY, &_sky}, std::pair{ShaderKind::SMOOTH, &_smooth}})
+        std::pair{ShaderKind::BLIT, &_blit}, std::pair{ShaderKind::SKY, &_sky},
+        std::pair{ShaderKind::SMOOTH, &_smooth}})
     if (!BuildProgram(kind, _gles, *prog, error)) return false;
+  if (!BuildProgram(ShaderKind::SHADOW, _gles, _shadowDepth, error, "#define WIND 0\n") ||
+      !BuildProgram(ShaderKind::SHADOW, _gles, _shadowSway, error, "#define WIND 1\n"))
+    return false;
   // The plainest lit program stands in for any other that fails to build.
   GlProgram& plain = _litPrograms[LitFeatures{}.Key()];
   if (!BuildProgram(ShaderKind::LIT, _gles, plain, error, LitFeatures{}.Defines())) return false;
@@ -336,6 +339,7 @@ LitFeatures GlRenderer::FeaturesOf(const engine::Material& m, const LitFeatures&
   f.lit = !IsUnlit(m);
   std::shared_ptr<engine::Texture> t = m.MainTexture();
   f.mainTexture = t && t->Width() > 0 && t->Height() > 0;  // else Texture() gives the white one
+  f.wind = NamedFloat(&m, "_WindBend") > 0;
   f.water = NamedFloat(&m, "_Water") > 0;
   f.terrain = NamedFloat(&m, "_Terrain") > 0;
   f.groundBlend = !f.terrain && NamedFloat(&m, "_GroundBlend") > 0;
@@ -558,13 +562,23 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
   // and never shadows itself, and the ground just below a body stays in its shadow.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
-  const GlProgram& p = _shadowDepth;
-  glUseProgram(p.id);
-  SetMatrix(p.Loc("uViewProjection"), list.shadow.viewProjection);
-  GLint locModel = p.Loc("uModel");
+  for (const GlProgram* p : {&_shadowDepth, &_shadowSway}) {
+    glUseProgram(p->id);
+    SetMatrix(p->Loc("uViewProjection"), list.shadow.viewProjection);
+  }
+  const GlProgram* current = nullptr;
+  GLint locModel = -1;
   for (const engine::MeshInstance& mi : list.shadow.casters) {
     GpuMesh* g = Mesh(*mi.mesh);
     if (!g->indexCount) continue;
+    // Foliage that bends takes the program with the wind.
+    const GlProgram& p =
+        NamedFloat(mi.material.get(), "_WindBend") > 0 ? _shadowSway : _shadowDepth;
+    if (&p != current) {
+      current = &p;
+      glUseProgram(p.id);
+      locModel = p.Loc("uModel");
+    }
     SetMatrix(locModel, mi.world);
     // The wind values, so that swaying foliage casts a swaying shadow.
     int unit = 0;

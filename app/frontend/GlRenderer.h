@@ -107,7 +107,8 @@ class GlRenderer {
   void Evict();
 
   bool _gles = false;
-  GlProgram _particle, _gui, _blit, _shadowDepth, _sky, _smooth;
+  GlProgram _particle, _gui, _blit, _sky, _smooth;
+  GlProgram _shadowDepth, _shadowSway;    // shadow casters without and with the wind
   std::map<int, GlProgram> _litPrograms;  // by LitFeatures::Key()
   ShadowTarget _shadow;
   bool _shadowReady = false;  // this frame's shadow map is drawn

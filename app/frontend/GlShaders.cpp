@@ -21,13 +21,18 @@ float Gust(vec3 p) {
   vec4 g = sin(vec4(k) + vec4(1.0, 2.0, 4.0, 8.0) * t) * 0.5 + 0.5;
   return g.x + g.y * q + g.z * q * q + g.w * q * q * q;
 }
-// The world position `w` of a vertex at local height `y`, bent by the wind.
+// The world position `w` of a vertex at local height `y`, bent by the wind (WIND: the program
+// draws foliage that bends at all).
 vec3 Sway(vec3 w, float y) {
+#if WIND
   if (_WindBend <= 0.0) return w;
   float h = max(y - _WindBase, 0.0);
   // Leaves flutter a little on top of the gusts, out of step from place to place.
   float flutter = sin(_WindDirection.w * 9.0 + dot(w, vec3(1.7, 0.9, 1.3))) * 0.15;
   return w + _WindDirection.xyz * (Gust(w) * 0.5 + flutter) * _WindBend * h * h;
+#else
+  return w;
+#endif
 }
 )";
 
@@ -51,7 +56,9 @@ out vec4 vColor;
 void main() {
   vec4 w = uModel * vec4(aPosition, 1.0);
   w.xyz = Sway(w.xyz, aPosition.y);
+#if WATER
   if (_Water > 0.0) w.y += (textureLod(_WaterMap, w.xz * _Scale, 0.0).r - 0.5) * _Strength;
+#endif
   vWorld = w.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
@@ -427,6 +434,7 @@ std::string LitFeatures::Defines() const {
   };
   define("LIT", lit);
   define("MAIN_TEX", mainTexture);
+  define("WIND", wind);
   define("WATER", water);
   define("TERRAIN", terrain);
   define("GROUND_BLEND", groundBlend);

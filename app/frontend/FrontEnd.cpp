@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/frontend/AudioDevice.h"
+#include "app/frontend/FrameReadout.h"
 #include "app/frontend/Journal.h"
 #include "app/frontend/Png.h"
 #include "app/frontend/SdlInput.h"
@@ -174,13 +175,19 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   // start to the next (what the player sees, with the wait for the frame rate cap).
   FrameTimes work, shown;
   world.Profile().Enable(options.frameTimes);
+  FrameReadout readout;
+  readout.SetOn(options.frameTimes);
+  engine::DrawList overlay;
   while (!s.Finished()) {
     // A replayed script supplies the game's input; the window's own events are still taken so
     // that its close button and SIGTERM end the run.
-    if (!live && DrainWindowEvents()) break;
+    bool toggled = false;
+    if (!live && DrainWindowEvents(toggled)) break;
     lastFrameStart = world.GetTime().realtimeSinceStartup;
     if (live) journal.FrameDelta(lastFrameStart, dt);
     s.Frame(live ? dt : s.NextDelta());
+    if (live) toggled = input.TakeReadoutToggle();
+    if (toggled) readout.Toggle();
 
     // Window state the game asked for.
     if (auto req = engine::Screen::TakeRequest())
@@ -195,8 +202,12 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
     window.DrawableSize(dw, dh);
     window.Size(sw, sh);
     renderer.SetGuiSpace(sw, sh);
-    world.Profile().Time(
-        "draw", [&] { renderer.DrawFrame(render->LastFrame(), &gui->LastDrawList(), dw, dh); });
+    const engine::DrawList* guiList = &gui->LastDrawList();
+    if (readout.On()) {
+      overlay = readout.Overlay(*guiList);
+      guiList = &overlay;
+    }
+    world.Profile().Time("draw", [&] { renderer.DrawFrame(render->LastFrame(), guiList, dw, dh); });
     if (!shot && CaptureDue(options, world, s.Finished())) {
       shot = WriteShot(options, renderer, dw, dh, out, err);
       if (!shot) break;
@@ -208,6 +219,7 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
     Uint64 now = SDL_GetPerformanceCounter();
     double real = static_cast<double>(now - last) / freq;
     if (options.frameTimes) work.Add(real);
+    const double workSeconds = real;
     int target = world.GetTime().targetFrameRate;
     if (target > 0 && real < 1.0 / target) {
       SDL_Delay(static_cast<Uint32>((1.0 / target - real) * 1000.0));
@@ -216,6 +228,7 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
     }
     last = now;
     if (options.frameTimes) shown.Add(real);
+    readout.Add(workSeconds, real);
     dt = static_cast<float>(
         std::clamp(real, double{engine::MIN_FRAME_DELTA}, double{engine::MAX_FRAME_DELTA}));
   }

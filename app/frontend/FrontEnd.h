@@ -6,6 +6,8 @@
 //   brannok --headless ... --screenshot F  renders offscreen and writes F (PNG)
 //   --screenshot F [--at S]                 the picture of the first frame at or after game time
 //                                          S (default: the run's last frame)
+// In a window, F3 switches the frame-time readout on and off (FrameReadout); --frame-times shows
+// it from the start and prints the run's percentiles at the end.
 
 #include <iosfwd>
 #include <optional>

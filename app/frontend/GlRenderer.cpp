@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/render/Shader.h"
 
 namespace app {
@@ -42,6 +43,14 @@ bool IsUnlit(const engine::Material& m) {
   return s.find("Unlit") != std::string::npos || s.find("unlit") != std::string::npos;
 }
 
+// A named float as a program sees it: the material's property, else the global shader value,
+// else 0.
+float NamedFloat(const engine::Material* m, const std::string& name) {
+  if (m && m->Floats().count(name)) return m->GetFloat(name);
+  if (engine::Shader::GlobalFloats().count(name)) return engine::Shader::GetGlobalFloat(name);
+  return 0;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -72,18 +81,25 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(3, vaos);
   GLuint bufs[] = {_quadVbo, _dynVbo, _dynEbo};
   glDeleteBuffers(3, bufs);
-  for (GlProgram* p : {&_lit, &_particle, &_gui, &_blit, &_shadowDepth, &_sky, &_smooth})
+  for (GlProgram* p : {&_particle, &_gui, &_blit, &_shadowDepth, &_shadowSway, &_sky, &_smooth})
     if (p->id) glDeleteProgram(p->id);
+  for (auto& [key, p] : _litPrograms)
+    if (p.id) glDeleteProgram(p.id);
 }
 
 bool GlRenderer::Init(std::string& error) {
   _gles = !epoxy_is_desktop_gl();
   for (auto [kind, prog] :
-       {std::pair{ShaderKind::LIT, &_lit}, std::pair{ShaderKind::PARTICLE, &_particle},
-        std::pair{ShaderKind::GUI, &_gui}, std::pair{ShaderKind::BLIT, &_blit},
-        std::pair{ShaderKind::SHADOW, &_shadowDepth}, std::pair{ShaderKind::SKY, &_sky},
+       {std::pair{ShaderKind::PARTICLE, &_particle}, std::pair{ShaderKind::GUI, &_gui},
+        std::pair{ShaderKind::BLIT, &_blit}, std::pair{ShaderKind::SKY, &_sky},
         std::pair{ShaderKind::SMOOTH, &_smooth}})
     if (!BuildProgram(kind, _gles, *prog, error)) return false;
+  if (!BuildProgram(ShaderKind::SHADOW, _gles, _shadowDepth, error, "#define WIND 0\n") ||
+      !BuildProgram(ShaderKind::SHADOW, _gles, _shadowSway, error, "#define WIND 1\n"))
+    return false;
+  // The plainest lit program stands in for any other that fails to build.
+  GlProgram& plain = _litPrograms[LitFeatures{}.Key()];
+  if (!BuildProgram(ShaderKind::LIT, _gles, plain, error, LitFeatures{}.Defines())) return false;
   glGetIntegerv(GL_MAX_SAMPLES, &_maxSamples);
   ShadowMapSize(1);  // the shadow sampler always has a depth texture to read
 
@@ -283,15 +299,9 @@ void GlRenderer::SetNamedUniforms(const GlProgram& p, const engine::Material* m,
   // that nothing leaks from one draw to the next.
   for (const GlProgram::Named& u : p.named) {
     switch (u.type) {
-      case GL_FLOAT: {
-        float v = 0;
-        if (m && m->Floats().count(u.name))
-          v = m->GetFloat(u.name);
-        else if (engine::Shader::GlobalFloats().count(u.name))
-          v = engine::Shader::GetGlobalFloat(u.name);
-        glUniform1f(u.location, v);
+      case GL_FLOAT:
+        glUniform1f(u.location, NamedFloat(m, u.name));
         break;
-      }
       case GL_FLOAT_VEC4: {
         engine::Vector4 v;
         if (m && m->Vectors().count(u.name))
@@ -324,9 +334,36 @@ void GlRenderer::SetNamedUniforms(const GlProgram& p, const engine::Material* m,
   }
 }
 
-void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderList& list,
-                            bool transparent) {
-  const GlProgram& p = _lit;
+LitFeatures GlRenderer::FeaturesOf(const engine::Material& m, const LitFeatures& view) const {
+  LitFeatures f = view;
+  f.lit = !IsUnlit(m);
+  std::shared_ptr<engine::Texture> t = m.MainTexture();
+  f.mainTexture = t && t->Width() > 0 && t->Height() > 0;  // else Texture() gives the white one
+  f.wind = NamedFloat(&m, "_WindBend") > 0;
+  f.water = NamedFloat(&m, "_Water") > 0;
+  f.terrain = NamedFloat(&m, "_Terrain") > 0;
+  f.groundBlend = !f.terrain && NamedFloat(&m, "_GroundBlend") > 0;
+  if (!f.lit) f.shadowTaps = f.pointLights = 0;
+  return f;
+}
+
+const GlProgram& GlRenderer::LitProgram(const LitFeatures& f) {
+  const GlProgram& plain = _litPrograms[LitFeatures{}.Key()];
+  auto it = _litPrograms.find(f.Key());
+  if (it != _litPrograms.end()) return it->second.id ? it->second : plain;
+  GlProgram& p = _litPrograms[f.Key()];
+  std::string error;
+  if (!BuildProgram(ShaderKind::LIT, _gles, p, error, f.Defines())) {
+    engine::Log::Error("GlRenderer: lit program ", f.Key(), " does not build (", error,
+                       "); drawing with the plain one");
+    p = GlProgram{};
+    return plain;
+  }
+  return p;
+}
+
+void GlRenderer::SetViewUniforms(const GlProgram& p, const engine::RenderView& v,
+                                 const engine::RenderList& list, bool shadowed) {
   glUseProgram(p.id);
   SetMatrix(p.Loc("uViewProjection"), v.projection * v.view);
   SetVec3(p.Loc("uCameraPosition"), v.position);
@@ -351,18 +388,12 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
       glUniform3f(pc, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
     ++points;
   }
-  SetInt(p.Loc("uPointCount"), points);
   SetVec3(p.Loc("uLightDirection"), dir);
   SetVec3(p.Loc("uLightColor"), {lightColor.r, lightColor.g, lightColor.b});
   SetVec3(p.Loc("uAmbient"), {list.ambient.r, list.ambient.g, list.ambient.b});
   SetVec3(p.Loc("uGroundAmbient"),
           {list.groundAmbient.r, list.groundAmbient.g, list.groundAmbient.b});
-  // The shadow map belongs to the main view.
-  bool shadowed = _shadowReady && &v == &list.main;
-  SetInt(p.Loc("uShadowTaps"), shadowed ? std::max(list.shadow.filterTaps, 1) : 0);
   SetInt(p.Loc("uShadowMap"), SHADOW_UNIT);
-  glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
-  glBindTexture(GL_TEXTURE_2D, _shadow.depth);
   if (shadowed) {
     SetMatrix(p.Loc("uShadowMatrix"), _shadowMatrix);
     if (GLint t = p.Loc("uShadowTexel"); t >= 0)
@@ -382,9 +413,23 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
     SetColor(glGetUniformLocation(p.id, ("uProjectorColor[" + i + "]").c_str()), c);
     ++projectors;
   }
-  SetInt(p.Loc("uProjectorCount"), projectors);
   SetInt(p.Loc("uMainTex"), 0);
+}
 
+void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderList& list,
+                            bool transparent) {
+  // The shadow map belongs to the main view.
+  bool shadowed = _shadowReady && &v == &list.main;
+  LitFeatures view;
+  if (shadowed)
+    view.shadowTaps = list.shadow.filterTaps >= 9 ? 9 : list.shadow.filterTaps >= 4 ? 4 : 1;
+  for (const engine::LightData& l : list.lights)
+    if (l.type != engine::LightData::Type::DIRECTIONAL && view.pointLights < MAX_POINT_LIGHTS)
+      ++view.pointLights;
+  view.projectors = static_cast<int>(std::min<size_t>(list.projectors.size(), MAX_PROJECTORS));
+  glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
+  glBindTexture(GL_TEXTURE_2D, _shadow.depth);
+  glActiveTexture(GL_TEXTURE0);
   std::vector<const engine::MeshInstance*> order;
   for (const engine::MeshInstance& mi : v.meshes) {
     const engine::Material& m = v.replacement ? *v.replacement : *mi.material;
@@ -397,12 +442,25 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
     std::stable_sort(order.begin(), order.end(),
                      [](auto* a, auto* b) { return a->distance < b->distance; });
 
-  GLint locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locColor = p.Loc("uColor"),
-        locLit = p.Loc("uLit");
+  // The programs this pass has set its view's values on.
+  std::vector<GLuint> prepared;
+  const GlProgram* current = nullptr;
+  GLint locModel = -1, locNormal = -1, locColor = -1;
   for (const engine::MeshInstance* mi : order) {
     const engine::Material& m = v.replacement ? *v.replacement : *mi->material;
     GpuMesh* g = Mesh(*mi->mesh);
     if (!g->indexCount) continue;
+    const GlProgram& p = LitProgram(FeaturesOf(m, view));
+    if (&p != current) {
+      current = &p;
+      if (std::find(prepared.begin(), prepared.end(), p.id) == prepared.end()) {
+        SetViewUniforms(p, v, list, shadowed);
+        prepared.push_back(p.id);
+      } else {
+        glUseProgram(p.id);
+      }
+      locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locColor = p.Loc("uColor");
+    }
     SetMatrix(locModel, mi->world);
     Matrix4 inv = mi->world.Inverse();
     float n[9];
@@ -410,7 +468,6 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
       for (int r = 0; r < 3; ++r) n[c * 3 + r] = inv.At(c, r);
     if (locNormal >= 0) glUniformMatrix3fv(locNormal, 1, GL_FALSE, n);
     SetColor(locColor, m.MainColor());
-    SetInt(locLit, IsUnlit(m) ? 0 : 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(m.MainTexture().get()));
     int unit = 1;
@@ -505,13 +562,23 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
   // and never shadows itself, and the ground just below a body stays in its shadow.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
-  const GlProgram& p = _shadowDepth;
-  glUseProgram(p.id);
-  SetMatrix(p.Loc("uViewProjection"), list.shadow.viewProjection);
-  GLint locModel = p.Loc("uModel");
+  for (const GlProgram* p : {&_shadowDepth, &_shadowSway}) {
+    glUseProgram(p->id);
+    SetMatrix(p->Loc("uViewProjection"), list.shadow.viewProjection);
+  }
+  const GlProgram* current = nullptr;
+  GLint locModel = -1;
   for (const engine::MeshInstance& mi : list.shadow.casters) {
     GpuMesh* g = Mesh(*mi.mesh);
     if (!g->indexCount) continue;
+    // Foliage that bends takes the program with the wind.
+    const GlProgram& p =
+        NamedFloat(mi.material.get(), "_WindBend") > 0 ? _shadowSway : _shadowDepth;
+    if (&p != current) {
+      current = &p;
+      glUseProgram(p.id);
+      locModel = p.Loc("uModel");
+    }
     SetMatrix(locModel, mi.world);
     // The wind values, so that swaying foliage casts a swaying shadow.
     int unit = 0;

@@ -94,6 +94,12 @@ class GlRenderer {
   void ShadowMapSize(int size);
   bool Multisample(int width, int height, int samples);
   void DrawMeshes(const engine::RenderView& v, const engine::RenderList& list, bool transparent);
+  // The lit program with the parts `m` uses (built on first use), and the values of the view
+  // that every lit program of a pass shares.
+  LitFeatures FeaturesOf(const engine::Material& m, const LitFeatures& view) const;
+  const GlProgram& LitProgram(const LitFeatures& f);
+  void SetViewUniforms(const GlProgram& p, const engine::RenderView& v,
+                       const engine::RenderList& list, bool shadowed);
   void DrawParticles(const engine::RenderView& v, const engine::RenderList& list);
   void RunBlits(const engine::RenderList& list, int width, int height);
   void DrawGui(const engine::DrawList& gui, int width, int height);
@@ -101,7 +107,9 @@ class GlRenderer {
   void Evict();
 
   bool _gles = false;
-  GlProgram _lit, _particle, _gui, _blit, _shadowDepth, _sky, _smooth;
+  GlProgram _particle, _gui, _blit, _sky, _smooth;
+  GlProgram _shadowDepth, _shadowSway;    // shadow casters without and with the wind
+  std::map<int, GlProgram> _litPrograms;  // by LitFeatures::Key()
   ShadowTarget _shadow;
   bool _shadowReady = false;  // this frame's shadow map is drawn
   engine::Matrix4 _shadowMatrix;

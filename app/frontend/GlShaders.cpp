@@ -21,13 +21,18 @@ float Gust(vec3 p) {
   vec4 g = sin(vec4(k) + vec4(1.0, 2.0, 4.0, 8.0) * t) * 0.5 + 0.5;
   return g.x + g.y * q + g.z * q * q + g.w * q * q * q;
 }
-// The world position `w` of a vertex at local height `y`, bent by the wind.
+// The world position `w` of a vertex at local height `y`, bent by the wind (WIND: the program
+// draws foliage that bends at all).
 vec3 Sway(vec3 w, float y) {
+#if WIND
   if (_WindBend <= 0.0) return w;
   float h = max(y - _WindBase, 0.0);
   // Leaves flutter a little on top of the gusts, out of step from place to place.
   float flutter = sin(_WindDirection.w * 9.0 + dot(w, vec3(1.7, 0.9, 1.3))) * 0.15;
   return w + _WindDirection.xyz * (Gust(w) * 0.5 + flutter) * _WindBend * h * h;
+#else
+  return w;
+#endif
 }
 )";
 
@@ -51,7 +56,9 @@ out vec4 vColor;
 void main() {
   vec4 w = uModel * vec4(aPosition, 1.0);
   w.xyz = Sway(w.xyz, aPosition.y);
+#if WATER
   if (_Water > 0.0) w.y += (textureLod(_WaterMap, w.xz * _Scale, 0.0).r - 0.5) * _Strength;
+#endif
   vWorld = w.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
@@ -68,24 +75,20 @@ in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
-uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
-uniform int uShadowTaps;
 uniform mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowNormalOffset;
-uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
 uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uProjectorCount;
 uniform mat4 uProjectors[4];
 uniform vec4 uProjectorColor[4];
 // Material properties (and global values) by the names the game uses.
@@ -115,38 +118,45 @@ bool OnGround(vec2 uv) {
 }
 vec3 GroundColour(vec2 uv) { return texture(_GroundTexture, uv * 8.0).rgb * _GroundColor.rgb; }
 // How much of the sun reaches this point: 1 in the open, 0 in full shadow; soft at the edges,
-// and fading out towards the border of the shadow map.
+// and fading out towards the border of the shadow map. SHADOW_TAPS (0, 1, 4 or 9) is the
+// program's filter; 0 leaves the sun unshadowed.
+#if SHADOW_TAPS > 0
 float Sunlit(vec3 n) {
-  if (uShadowTaps <= 0) return 1.0;
   vec4 p = uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0);
   vec3 q = p.xyz / p.w;
   vec2 edge = abs(q.xy * 2.0 - 1.0);
   float border = max(edge.x, edge.y);
   if (border >= 1.0 || q.z >= 1.0) return 1.0;
   float lit = 0.0;
-  if (uShadowTaps >= 9) {
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x)
-        lit += texture(uShadowMap, vec3(q.xy + vec2(x, y) * uShadowTexel * 1.25, q.z));
-    lit /= 9.0;
-  } else if (uShadowTaps >= 4) {
-    float o = uShadowTexel * 0.75;
-    lit = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z)) +
-                  texture(uShadowMap, vec3(q.xy + vec2(o, -o), q.z)) +
-                  texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) +
-                  texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z)));
-  } else {
-    lit = texture(uShadowMap, q);
-  }
+#if SHADOW_TAPS >= 9
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += texture(uShadowMap, vec3(q.xy + vec2(x, y) * uShadowTexel * 1.25, q.z));
+  lit /= 9.0;
+#elif SHADOW_TAPS >= 4
+  float o = uShadowTexel * 0.75;
+  lit = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z)) +
+                texture(uShadowMap, vec3(q.xy + vec2(o, -o), q.z)) +
+                texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) +
+                texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z)));
+#else
+  lit = texture(uShadowMap, q);
+#endif
   return mix(lit, 1.0, smoothstep(0.85, 1.0, border));
 }
+#endif
 void main() {
+#if MAIN_TEX
   vec2 uv = vUv + vec2(_OffsetX, _OffsetY);
   vec4 base = texture(uMainTex, uv) * uColor * vColor;
+#else
+  vec4 base = uColor * vColor;  // the white texture of a material without one
+#endif
   vec3 c = base.rgb;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  if (_Water > 0.0) {
+#if WATER
+  {
     // Ripple normals from the slope of the noise map.
     vec2 wuv = vWorld.xz * _Scale;
     float e = 1.0 / 64.0;
@@ -154,40 +164,50 @@ void main() {
     float dz = texture(_WaterMap, wuv + vec2(0.0, e)).r - texture(_WaterMap, wuv - vec2(0.0, e)).r;
     n = normalize(vec3(-dx * _Strength * 4.0, 1.0, -dz * _Strength * 4.0));
   }
+#endif
+#if TERRAIN
   vec2 guv = GroundUv(vWorld);
-  if (_Terrain > 0.0 && OnGround(guv)) {
+  if (OnGround(guv)) {
     // Low ground takes the ground texture, high ground the material's own; steep faces rock.
     float h = (vWorld.y - _GroundOffset.y) * _GroundScale.y;
     float high = clamp((h - _BlendHeight) * 6.0 + 0.5, 0.0, 1.0);
     float rock = smoothstep(0.25, 0.55, 1.0 - n.y);
     c = mix(mix(GroundColour(guv), c, high), c * 0.55 + vec3(0.12, 0.11, 0.1), rock);
-  } else if (_GroundBlend > 0.0 && OnGround(guv)) {
+  }
+#elif GROUND_BLEND
+  vec2 guv = GroundUv(vWorld);
+  if (OnGround(guv)) {
     float ground = texture(_GroundHeightMap, guv).r / _GroundScale.y + _GroundOffset.y;
     float f = clamp(1.0 - ((vWorld.y - ground) * _GroundParams.x + _GroundParams.y), 0.0, 1.0);
     c = mix(c, GroundColour(guv), f * _GroundBlend);
   }
-  if (uLit != 0) {
+#endif
+#if LIT
+  {
     // Ambient from the sky above and the ground below, then the sun where it is not shadowed.
     vec3 light = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+#if SHADOW_TAPS > 0
     float sun = max(dot(n, -uLightDirection), 0.0);
     if (sun > 0.0) light += uLightColor * sun * Sunlit(n);
-    for (int i = 0; i < 4; ++i) {
-      if (i >= uPointCount) break;
+#else
+    light += uLightColor * max(dot(n, -uLightDirection), 0.0);
+#endif
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
       vec3 l = uPointPosRange[i].xyz - vWorld;
       float dist = length(l);
       float fall = clamp(1.0 - dist / max(uPointPosRange[i].w, 0.0001), 0.0, 1.0);
       light += uPointColor[i] * max(dot(n, l / max(dist, 0.0001)), 0.0) * fall * fall;
     }
     c *= light;
-    if (_Water > 0.0) {
-      // The sun's glint on the ripples.
-      vec3 v = normalize(uCameraPosition - vWorld);
-      float shine = pow(max(dot(reflect(uLightDirection, n), v), 0.0), 60.0);
-      c += uLightColor * shine * 0.8;
-    }
+#if WATER
+    // The sun's glint on the ripples.
+    vec3 v = normalize(uCameraPosition - vWorld);
+    float shine = pow(max(dot(reflect(uLightDirection, n), v), 0.0), 60.0);
+    c += uLightColor * shine * 0.8;
+#endif
   }
-  for (int i = 0; i < 4; ++i) {
-    if (i >= uProjectorCount) break;
+#endif
+  for (int i = 0; i < PROJECTORS; ++i) {
     vec4 p = uProjectors[i] * vec4(vWorld, 1.0);
     if (p.w > 0.0) {
       vec3 q = p.xyz / p.w;
@@ -407,7 +427,25 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
 
 }  // namespace
 
-bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error) {
+std::string LitFeatures::Defines() const {
+  std::string out;
+  auto define = [&out](const char* name, int value) {
+    out += std::string("#define ") + name + " " + std::to_string(value) + "\n";
+  };
+  define("LIT", lit);
+  define("MAIN_TEX", mainTexture);
+  define("WIND", wind);
+  define("WATER", water);
+  define("TERRAIN", terrain);
+  define("GROUND_BLEND", groundBlend);
+  define("SHADOW_TAPS", shadowTaps);
+  define("POINT_LIGHTS", pointLights);
+  define("PROJECTORS", projectors);
+  return out;
+}
+
+bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error,
+                  const std::string& defines) {
   const char* vs = nullptr;
   const char* fs = nullptr;
   switch (kind) {
@@ -436,6 +474,7 @@ bool BuildProgram(ShaderKind kind, bool gles, GlProgram& out, std::string& error
   std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                           : "#version 330 core\n";
   bool swaying = kind == ShaderKind::LIT || kind == ShaderKind::SHADOW;
+  head += defines;
   GLuint v = Compile(GL_VERTEX_SHADER, head + (swaying ? WIND_VS : "") + vs, error);
   if (!v) return false;
   GLuint f = Compile(GL_FRAGMENT_SHADER, head + fs, error);

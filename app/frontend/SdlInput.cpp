@@ -137,10 +137,23 @@ void SdlInput::Convert(const SDL_Event& e, double time, std::vector<InputEvent>&
   }
 }
 
-bool DrainWindowEvents() {
+bool IsReadoutKey(const SDL_Event& e) {
+  return e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat;
+}
+
+bool SdlInput::TakeReadoutToggle() {
+  bool t = _readoutToggled;
+  _readoutToggled = false;
+  return t;
+}
+
+bool DrainWindowEvents(bool& readoutToggled) {
   bool quit = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) quit |= e.type == SDL_QUIT;
+  while (SDL_PollEvent(&e)) {
+    quit |= e.type == SDL_QUIT;
+    if (IsReadoutKey(e)) readoutToggled = !readoutToggled;
+  }
   return quit;
 }
 
@@ -148,7 +161,14 @@ void SdlInput::Poll(double frameStartTime, std::vector<InputEvent>& out) {
   _resized = false;
   std::vector<InputEvent> raw;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Convert(e, frameStartTime, raw);
+  while (SDL_PollEvent(&e)) {
+    if (IsReadoutKey(e)) {
+      _readoutToggled = !_readoutToggled;
+      continue;
+    }
+    if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_F3) continue;
+    Convert(e, frameStartTime, raw);
+  }
   _desktop.Translate(raw, out);
   if (_focusLost) {
     _desktop.CancelAll(frameStartTime, out);

@@ -1,6 +1,8 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
@@ -69,6 +71,31 @@ bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
   if (cc.layerDistanceScale != 1 && limit < cc.camera->FarClipPlane())
     limit = std::min(limit * cc.layerDistanceScale, cc.camera->FarClipPlane());
   return Vector3::Distance(cc.position, wb.center) <= limit;
+}
+
+constexpr float FOG_CULL_SLACK = 1.05f, FOG_CULL_MARGIN = 2.0f;  // metres
+
+// How far `p` lies outside `b` (0 inside it).
+float DistanceToBox(Vector3 p, const BoundingBox& b) {
+  Vector3 d = p - b.center;
+  float x = std::max(std::abs(d.x) - b.extents.x, 0.0f);
+  float y = std::max(std::abs(d.y) - b.extents.y, 0.0f);
+  float z = std::max(std::abs(d.z) - b.extents.z, 0.0f);
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+// Where the fog turns everything into its own colour, with room for vertices that the wind or
+// the water moves outside their mesh's bounds; no limit without fog.
+float FogCullDistance(const RenderSettings& rs) {
+  if (!rs.fog || !(rs.fogEndDistance > 0)) return std::numeric_limits<float>::infinity();
+  return rs.fogEndDistance * FOG_CULL_SLACK + FOG_CULL_MARGIN;
+}
+
+// Whether `wb` may be left out of a view from `eye` under fog that ends before `limit`: it lies
+// wholly past the limit, and wholly below the eye, where the sky behind it is the fog's colour
+// too (above the horizon the sky is not, and a fogged silhouette against it shows).
+bool LostInFog(Vector3 eye, const BoundingBox& wb, float limit) {
+  return wb.center.y + wb.extents.y + FOG_CULL_MARGIN < eye.y && DistanceToBox(eye, wb) > limit;
 }
 
 CameraCull MakeCull(Camera* c) {
@@ -226,7 +253,7 @@ void RenderSystem::UpdateVisibility() {
   }
 }
 
-RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles) const {
+RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles, bool fogCull) const {
   RenderView v;
   const Node& n = camera.GetNode();
   v.view = camera.WorldToCameraMatrix();
@@ -247,12 +274,15 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles) co
   // Visibility hooks stay the same at every quality level; only what is drawn reaches further.
   CameraCull cc{const_cast<Camera*>(&camera), Frustum::FromMatrix(v.projection * v.view),
                 v.position, QualitySettings::Current().cullDistanceScale};
+  // What lies past the end of the fog, in front of fog-coloured sky, would not show.
+  const float fogLimit =
+      fogCull ? FogCullDistance(RenderSettings::Get()) : std::numeric_limits<float>::infinity();
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();
     if (!mesh || mesh->Triangles().empty()) continue;
     const BoundingBox& wb = r->CachedWorldBounds(mesh->GetBounds());
-    if (!Sees(cc, *r, wb)) continue;
+    if (!Sees(cc, *r, wb) || LostInFog(v.position, wb, fogLimit)) continue;
     MeshInstance mi;
     mi.mesh = mesh;
     mi.world = r->GetNode().LocalToWorld();
@@ -348,7 +378,7 @@ void RenderSystem::Gather() {
 
   if (Camera* main = Camera::Main()) {
     _list.hasMainView = true;
-    _list.main = GatherView(*main, true);
+    _list.main = GatherView(*main, true, true);
     if (_list.quality.shadowMaps && sun) GatherShadow(*main, *sun);
   }
 }
@@ -376,11 +406,10 @@ void RenderSystem::GatherShadow(const Camera& main, const LightData& sun) {
     if (m && m->IsTransparent()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();
     if (!mesh || mesh->Triangles().empty()) continue;
-    Matrix4 world = r->GetNode().LocalToWorld();
-    if (!box.Intersects(mesh->GetBounds().Transformed(world))) continue;
+    if (!box.Intersects(r->CachedWorldBounds(mesh->GetBounds()))) continue;
     MeshInstance mi;
     mi.mesh = mesh;
-    mi.world = world;
+    mi.world = r->GetNode().LocalToWorld();
     mi.material = m ? std::shared_ptr<const Material>(m) : DefaultMaterial();
     mi.layer = r->GetNode().Layer();
     s.casters.push_back(std::move(mi));

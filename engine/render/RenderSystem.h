@@ -41,8 +41,9 @@ class RenderSystem : public WorldSystem {
   // are dropped at the frame's end as they would be after drawing.
   void SetGatherFrames(bool on);
   bool GatherFrames() const { return _gatherFrames; }
-  // Builds a list for `camera` now, without hooks (benchmarks, tools).
-  RenderView GatherView(const Camera& camera, bool withParticles) const;
+  // Builds a list for `camera` now, without hooks (benchmarks, tools). `fogCull` leaves out what
+  // the fog hides wholly (the main view's picture stays the same without it).
+  RenderView GatherView(const Camera& camera, bool withParticles, bool fogCull = false) const;
 
   // Members join while active and enabled (their OnEnable / OnDisable call these).
   void Join(Camera* c);

@@ -162,6 +162,52 @@ TEST_F(OffscreenTest, TintedTextureHasTheTint) {
   EXPECT_EQ(At(px, 140, 80).g, 255);
 }
 
+// One frame whose materials each need a different lit program: plain colour, a texture, unlit,
+// and lit boxes near and far from a point light.
+TEST_F(OffscreenTest, EachMaterialInAFrameGetsTheProgramItNeeds) {
+  Stage stage;
+  auto grey = std::make_shared<engine::Material>("Standard");
+  grey->SetMainColor({0.5f, 0.5f, 0.5f, 1});
+  auto red = std::make_shared<engine::Texture>(2, 2, "red");
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) red->SetPixel(x, y, {1, 0, 0, 1});
+  red->Apply();
+  auto textured = Unlit(engine::Color::White());
+  textured->SetMainTexture(red);
+  stage.Add("box", {-2.5f, 0, 5}, grey);
+  stage.Add("box", {2.5f, 0, 5}, grey);
+  stage.Add("box", {0, 0, 5}, textured);
+  stage.Add("box", {0, 1.8f, 5}, Unlit({0, 1, 0, 1}));
+  engine::Node* lamp = stage.world.CreateNode("Lamp");
+  lamp->SetPosition({-2.5f, 0, 3.8f});
+  auto* light = lamp->AddComponent<engine::Light>();
+  light->SetType(engine::Light::Type::POINT);
+  light->SetRange(2.5f);
+  light->SetColor({1, 1, 1, 1});
+  light->SetIntensity(2);
+  auto px = stage.Shot(*view);
+  auto pixelOf = [&](engine::Vector3 p) {
+    engine::Vector3 sp = stage.camera->WorldToScreenPoint(p);
+    return At(px, static_cast<int>(sp.x), H - 1 - static_cast<int>(sp.y));
+  };
+  Pixel lit = pixelOf({-2.5f, 0, 4.5f}), dark = pixelOf({2.5f, 0, 4.5f});
+  EXPECT_GT(lit.r, dark.r + 40) << "the lamp lights the box beside it: " << lit.r << " against "
+                                << dark.r;
+  EXPECT_GT(lit.g, dark.g + 40);
+  Pixel tex = pixelOf({0, 0, 4.5f});
+  EXPECT_EQ(tex.r, 255);
+  EXPECT_EQ(tex.g, 0) << "the texture's red, not the material's white";
+  Pixel green = pixelOf({0, 1.8f, 4.5f});
+  EXPECT_EQ(green.r, 0);
+  EXPECT_EQ(green.g, 255) << "unlit keeps its colour";
+
+  // The lamp switched off: both boxes alike, drawn by a program without point lights.
+  light->SetEnabled(false);
+  px = stage.Shot(*view);
+  lit = pixelOf({-2.5f, 0, 4.5f}), dark = pixelOf({2.5f, 0, 4.5f});
+  EXPECT_NEAR(lit.r, dark.r, 2);
+}
+
 // A sunlit ground with a box floating above it, seen from above and behind at 45 degrees.
 struct ShadowScene : Stage {
   ShadowScene() : Stage(engine::Camera::ClearFlags::SOLID_COLOR, {0, 6, -6}, {45, 0, 0}) {

@@ -1,4 +1,5 @@
 // The window's own events and the pictures the front-end writes.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,10 +39,53 @@ TEST(WindowEvents, SigtermWhileAScriptDrivesTheGameAsksTheWindowToClose) {
   OffscreenView view;  // brings up SDL's video and event handling, as a window run does
   std::string error;
   if (!view.Open(64, 64, error)) GTEST_SKIP() << "no offscreen OpenGL (EGL) here: " << error;
-  EXPECT_FALSE(DrainWindowEvents());
+  bool toggled = false;
+  EXPECT_FALSE(DrainWindowEvents(toggled));
   std::raise(SIGTERM);  // SDL turns it into a close request
-  EXPECT_TRUE(DrainWindowEvents());
-  EXPECT_FALSE(DrainWindowEvents());  // taken once
+  EXPECT_TRUE(DrainWindowEvents(toggled));
+  EXPECT_FALSE(DrainWindowEvents(toggled));  // taken once
+  EXPECT_FALSE(toggled);
+}
+
+namespace {
+void PushKey(Uint32 type, SDL_Keycode key, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.repeat = repeat ? 1 : 0;
+  SDL_PushEvent(&e);
+}
+}  // namespace
+
+TEST(WindowEvents, F3SwitchesTheReadoutAndNeverReachesTheGame) {
+  OffscreenView view;
+  std::string error;
+  if (!view.Open(64, 64, error)) GTEST_SKIP() << "no offscreen OpenGL (EGL) here: " << error;
+  // A replayed run: each press flips the readout, a held key's repeats do not.
+  bool toggled = false;
+  PushKey(SDL_KEYDOWN, SDLK_F3);
+  PushKey(SDL_KEYDOWN, SDLK_F3, true);
+  PushKey(SDL_KEYUP, SDLK_F3);
+  EXPECT_FALSE(DrainWindowEvents(toggled));
+  EXPECT_TRUE(toggled);
+  PushKey(SDL_KEYDOWN, SDLK_F3);
+  DrainWindowEvents(toggled);
+  EXPECT_FALSE(toggled);
+  // A player's run: F3 goes to the readout, another key to the game.
+  SdlInput input(64, 64);
+  PushKey(SDL_KEYDOWN, SDLK_F3);
+  PushKey(SDL_KEYUP, SDLK_F3);
+  PushKey(SDL_KEYDOWN, SDLK_a);
+  std::vector<engine::InputEvent> events;
+  input.Poll(0, events);
+  EXPECT_TRUE(input.TakeReadoutToggle());
+  EXPECT_FALSE(input.TakeReadoutToggle());  // taken once
+  SdlInput reference(64, 64);
+  PushKey(SDL_KEYDOWN, SDLK_a);
+  std::vector<engine::InputEvent> expected;
+  reference.Poll(0, expected);
+  EXPECT_EQ(events.size(), expected.size());
+  EXPECT_FALSE(expected.empty());
 }
 
 TEST(WindowEvents, ADisplayNamingNoRunningServerIsNoDisplay) {

@@ -385,6 +385,46 @@ TEST(VisibilityTest, LayerCullDistancesLimitTheirLayersOnly) {
   EXPECT_EQ(w.system->LastFrame().main.meshes.size(), drawn);
 }
 
+// The main view leaves out boxes wholly past the end of the fog and below the eye (fog-coloured
+// sky behind them), and nothing else; visibility hooks see every box as before.
+TEST(VisibilityTest, FogHidesOnlyWhatLiesWhollyPastItsEndAndBelowTheEye) {
+  RenderWorld w;
+  RenderSettings& rs = RenderSettings::Get();
+  const RenderSettings saved = rs;
+  rs.fog = true;
+  rs.fogStartDistance = 5;
+  rs.fogEndDistance = 30;
+  w.MainCamera({0, 5, 0});
+  struct Case {
+    float y, z;
+    bool drawn;
+  } cases[] = {
+      {0, 20, true},   // inside the fog
+      {0, 33, true},   // past the end, but within the slack left for swaying vertices
+      {0, 60, false},  // wholly past the end, below the eye
+      {4, 60, true},   // past the end but reaching above the eye: a silhouette on the sky
+      {12, 60, true},  // above the eye
+  };
+  std::vector<Renderer*> renderers;
+  for (const Case& c : cases)
+    renderers.push_back(w.Box("B", {0, c.y, c.z})->GetComponent<MeshRenderer>());
+  w.world.Frame(DT);
+  size_t want = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    want += cases[i].drawn;
+    EXPECT_TRUE(renderers[i]->IsVisible()) << "box " << i << ": the hooks do not change";
+  }
+  EXPECT_EQ(w.system->LastFrame().main.meshes.size(), want);
+  for (const MeshInstance& mi : w.system->LastFrame().main.meshes)
+    EXPECT_FALSE(mi.world.At(1, 3) < 1 && mi.world.At(2, 3) > 50)
+        << "the far box below the eye is left out";
+  // Without fog every box is drawn.
+  rs.fog = false;
+  w.world.Frame(DT);
+  EXPECT_EQ(w.system->LastFrame().main.meshes.size(), std::size(cases));
+  rs = saved;
+}
+
 // World bounds are kept between frames: each change that moves them must show.
 TEST(VisibilityTest, WorldBoundsFollowParentsMeshEditsAndReplacedFilters) {
   RenderWorld w;

@@ -245,8 +245,10 @@ void Node::SetParent(Node* parent, bool keepWorld) {
                    ps.z != 0 ? ws.z / ps.z : ws.z};
   }
   InvalidateWorld(true);
-  if (wasActive != _activeInHierarchy)
-    if (World* w = GetWorld(); w && IsLive()) w->OnActivityChanged(this);
+  if (World* w = GetWorld(); w && IsLive()) {
+    w->OnNodeMoved(this);
+    if (wasActive != _activeInHierarchy) w->OnActivityChanged(this);
+  }
 }
 
 int Node::SiblingIndex() const {
@@ -319,6 +321,13 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c) {
   else if (IsLive())
     GetWorld()->OnComponentAttached(raw);
   return raw;
+}
+
+bool Node::HookedAtOrAbove(Component::Hooks hook) const {
+  for (const Node* n = this; n; n = n->_parent)
+    for (const auto& c : n->_components)
+      if (c->IsAlive() && (c->OverriddenHooks() & hook)) return true;
+  return false;
 }
 
 void Node::MarkNodeDestroyed() {

@@ -124,6 +124,8 @@ class Node : public Object {
   Component* AttachComponent(std::unique_ptr<Component> c);
   // Changes whenever a component is attached to this node or detached from it.
   uint64_t ComponentsVersion() const { return _componentsVersion; }
+  // Whether a live component of this node or of a node above it overrides `hook`.
+  bool HookedAtOrAbove(Component::Hooks hook) const;
 
   Scene* GetScene() const { return _scene; }
   World* GetWorld() const;

@@ -338,6 +338,7 @@ Node* World::Instantiate(const TemplateRef& t, Vector3 position, const Quaternio
 
 void World::KillComponent(Component* c) {
   if (!c->IsAlive()) return;
+  _someDied = true;
   bool wasNotified = c->_enabledNotified;
   bool created = c->_created;
   c->MarkDestroyed();
@@ -362,6 +363,7 @@ void World::DestroySilently(Node* node) {
     stack.pop_back();
     n->MarkNodeDestroyed();
     for (size_t i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->MarkDestroyed();
+    _someDied = true;
     for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
   }
   std::unique_ptr<Node> owned = node->GetScene() ? node->GetScene()->DetachRoot(node) : nullptr;
@@ -453,6 +455,11 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
                     : static_cast<uint8_t>(Component::ALL_HOOKS);
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
     _components.insert(pos, c);
+    for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
+      if (c->_hooks & DISPATCHED_HOOKS[h])
+        _hooked[h].insert(std::upper_bound(_hooked[h].begin(), _hooked[h].end(), c, DispatchBefore),
+                          c);
+    if (c->_hooks & Component::VISIBILITY_HOOK) ++_visibilityListenersVersion;
     for (auto& [type, typed] : _typed)
       if (void* t = typed.cast(c)) {
         auto at = std::upper_bound(
@@ -513,6 +520,11 @@ void World::OnComponentEnabledChanged(Component* c) {
   UpdateEnabledState(c);
 }
 
+void World::OnNodeMoved(Node* node) {
+  if (node->Parent() && node->Parent()->HookedAtOrAbove(Component::VISIBILITY_HOOK))
+    ++_visibilityListenersVersion;
+}
+
 void World::RunPendingStarts() {
   if (_pendingStart.empty()) return;
   std::vector<Component*> ready;
@@ -533,12 +545,21 @@ void World::RunPendingStarts() {
   }
 }
 
+std::vector<Component*>* World::HookedBy(Component::Hooks hook) {
+  for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
+    if (DISPATCHED_HOOKS[h] == hook) return &_hooked[h];
+  return nullptr;
+}
+
 template <class F>
-void World::Dispatch(uint8_t hook, F&& f) {
-  // A component whose type does not override the hook would run the empty base: skipped.
-  std::vector<Component*> snapshot = _components;
+void World::Dispatch(Component::Hooks hook, F&& f) {
+  // A component whose type does not override the hook would run the empty base: it is not on
+  // the hook's list. Components made by the hooks wait for the next round.
+  std::vector<Component*>* hooked = HookedBy(hook);
+  if (!hooked) return;
+  std::vector<Component*> snapshot = *hooked;
   for (Component* c : snapshot)
-    if ((c->_hooks & hook) && c->_started && c->IsActiveAndEnabled()) f(c);
+    if (c->_started && c->IsActiveAndEnabled()) f(c);
 }
 
 bool World::OwnerRuns(const Component* owner) {
@@ -656,7 +677,7 @@ void World::Frame(float realDelta) {
 
 void World::GuiPass() {
   for (auto& s : _systems) s->BeginGui();
-  Dispatch(Component::ALL_HOOKS, [this](Component* c) {
+  Dispatch(Component::GUI_HOOK, [this](Component* c) {
     for (auto& s : _systems) s->BeforeComponentGui(*c);
     c->OnGui();
   });
@@ -664,11 +685,16 @@ void World::GuiPass() {
 }
 
 void World::FreeGraveyard() {
-  const size_t erased = std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
-  std::erase_if(_pendingStart, [](Component* c) { return !c->IsAlive(); });
-  if (erased > 0)
+  // The lists are walked only when something died since the last time.
+  if (_someDied) {
+    _someDied = false;
+    auto dead = [](Component* c) { return !c->IsAlive(); };
+    std::erase_if(_components, dead);
+    std::erase_if(_pendingStart, dead);
+    for (std::vector<Component*>& hooked : _hooked) std::erase_if(hooked, dead);
     for (auto& [type, typed] : _typed)
       std::erase_if(typed.items, [](const TypedEntry& e) { return !e.component->IsAlive(); });
+  }
   // Freeing may destroy more (destructors do not run hooks), so swap out first.
   auto nodes = std::move(_deadNodes);
   auto comps = std::move(_deadComponents);

@@ -191,10 +191,15 @@ class World {
   // Runs the GUI pass alone (the front-end calls it after drawing; Frame calls it too).
   void GuiPass();
 
+  // Changes whenever a component whose type hears the visibility hooks is created, or a node is
+  // moved under a node holding one (so that a renderer below it may now have a listener).
+  uint64_t VisibilityListenersVersion() const { return _visibilityListenersVersion; }
+
   // Engine internals, called by Node and Component.
   void OnComponentAttached(Component* c);
   void OnActivityChanged(Node* node);
   void OnComponentEnabledChanged(Component* c);
+  void OnNodeMoved(Node* node);
 
  private:
   Node* PlaceCopy(std::unique_ptr<Node> copy, Node* parent);
@@ -218,8 +223,11 @@ class World {
   void KillComponent(Component* c);
   void UnloadAllExceptKept();
   void FreeGraveyard();
+  // Calls `f` on every started, active and enabled component whose type overrides `hook`.
   template <class F>
-  void Dispatch(uint8_t hook, F&& f);
+  void Dispatch(Component::Hooks hook, F&& f);
+  // The components that override a hook, in dispatch order (null for an unlisted hook).
+  std::vector<Component*>* HookedBy(Component::Hooks hook);
 
   TimeState _time;
   InputState _input;
@@ -231,6 +239,13 @@ class World {
   int _loadCounter = 0;
   uint64_t _sequence = 0;
   std::vector<Component*> _components;
+  // Per dispatched hook, the components whose type overrides it, in dispatch order.
+  static constexpr Component::Hooks DISPATCHED_HOOKS[] = {
+      Component::PHYSICS_STEP_HOOK, Component::FRAME_HOOK, Component::LATE_FRAME_HOOK,
+      Component::GUI_HOOK};
+  std::vector<Component*> _hooked[std::size(DISPATCHED_HOOKS)];
+  bool _someDied = false;  // a component was destroyed since the graveyard was last freed
+  uint64_t _visibilityListenersVersion = 1;
   struct TypedEntry {
     Component* component;
     void* typed;  // the same object as T*

@@ -344,8 +344,17 @@ class LateToo : public FrameOnly {
   int lateFrames = 0;
   void OnLateFrame() override { ++lateFrames; }
 };
+// Overrides the GUI pass only.
+class GuiOnly : public Component {
+ public:
+  int guis = 0;
+  void OnGui() override { ++guis; }
+};
 struct RegisterFrameOnly {
-  RegisterFrameOnly() { TypeRegistry::Get().AddComponent<FrameOnly, Component>("TestFrameOnly"); }
+  RegisterFrameOnly() {
+    TypeRegistry::Get().AddComponent<FrameOnly, Component>("TestFrameOnly");
+    TypeRegistry::Get().AddComponent<GuiOnly, Component>("TestGuiOnly");
+  }
 };
 RegisterFrameOnly registerFrameOnly;
 }  // namespace
@@ -373,4 +382,26 @@ TEST(Lifecycle, HooksAreSkippedOnlyWhereTheObjectsOwnTypeLeavesThemEmpty) {
   EXPECT_EQ(late->frames, 3);
   EXPECT_EQ(late->lateFrames, 3);
   EXPECT_EQ(plain->lateFrames, 3);
+}
+
+TEST(Lifecycle, EachHookReachesTheTypesThatOverrideItOnlyAndTheDeadLeaveAtOnce) {
+  static_assert(Component::HooksOf<GuiOnly>() == Component::GUI_HOOK);
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  auto* gui = n->AddComponent<GuiOnly>();
+  auto* frame = n->AddComponent<FrameOnly>();
+  auto* second = t.world.CreateNode("M")->AddComponent<GuiOnly>();
+  t.Frames(2);
+  EXPECT_EQ(gui->guis, 2) << "a type that overrides only the GUI pass gets it";
+  EXPECT_EQ(second->guis, 2);
+  EXPECT_EQ(frame->frames, 2);
+  t.world.Destroy(gui);
+  t.world.Destroy(&second->GetNode());
+  t.Frames(2);
+  EXPECT_EQ(frame->frames, 4);
+  // Made after the graveyard was freed: a fresh component on the hook list, alone.
+  auto* late = n->AddComponent<GuiOnly>();
+  t.Frames(1);
+  EXPECT_EQ(late->guis, 1);
+  EXPECT_EQ(t.world.FindAll<GuiOnly>(), std::vector<GuiOnly*>{late});
 }

@@ -45,11 +45,19 @@ void Node::RefreshActiveInHierarchy() {
 // ---- transforms ----
 
 void Node::InvalidateWorld(bool notify) {
+  // A node is made clean only after every node above it, so below a dirty node all are dirty:
+  // what is left to do there is telling the listeners, if any.
+  const bool listeners = notify && _transformListeners > 0;
+  if (_worldDirty && !listeners) return;
   _worldDirty = true;
-  if (notify)
+  if (listeners)
     for (auto& c : _components)
       if (c->IsAlive() && c->WantsTransformEvents()) c->OnTransformChanged();
   for (auto& ch : _children) ch->InvalidateWorld(notify);
+}
+
+void Node::AddTransformListeners(int delta) {
+  for (Node* n = this; n; n = n->_parent) n->_transformListeners += delta;
 }
 
 void Node::UpdateWorldCache() const {
@@ -182,6 +190,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->_parent = this;
   _children.push_back(std::move(child));
+  if (raw->_transformListeners > 0) AddTransformListeners(raw->_transformListeners);
   raw->SetSceneRecursive(_scene);
   raw->RefreshActiveInHierarchy();
   raw->InvalidateWorld(false);
@@ -194,6 +203,7 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
       std::unique_ptr<Node> out = std::move(*it);
       _children.erase(it);
       out->_parent = nullptr;
+      if (out->_transformListeners > 0) AddTransformListeners(-out->_transformListeners);
       return out;
     }
   return nullptr;
@@ -205,6 +215,7 @@ std::unique_ptr<Component> Node::DetachComponent(Component* c) {
       ++_componentsVersion;
       std::unique_ptr<Component> out = std::move(*it);
       _components.erase(it);
+      if (out->WantsTransformEvents()) AddTransformListeners(-1);
       return out;
     }
   return nullptr;
@@ -316,6 +327,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c) {
   raw->_node = this;
   _components.push_back(std::move(c));
   ++_componentsVersion;
+  if (raw->WantsTransformEvents()) AddTransformListeners(1);
   if (!IsAlive())
     raw->MarkDestroyed();  // it goes with its node, and reads as none like it
   else if (IsLive())

@@ -145,6 +145,8 @@ class Node : public Object {
  private:
   void InvalidateWorld(bool notify);
   void UpdateWorldCache() const;
+  // Adds `delta` to the transform listener count of this node and every node above it.
+  void AddTransformListeners(int delta);
 
   std::string _name;
   std::string _tag = "Untagged";
@@ -164,7 +166,9 @@ class Node : public Object {
   std::vector<std::unique_ptr<Node>> _children;
   std::vector<std::unique_ptr<Component>> _components;
   uint64_t _componentsVersion = 0;
-  int _transformListeners = 0;  // components in this subtree's nodes that want events
+  // Components attached in this subtree that want transform events (destroyed ones count until
+  // they are detached), so that moves skip subtrees with none.
+  int _transformListeners = 0;
   friend class World;
 };
 

@@ -278,6 +278,48 @@ TEST(Transform, ParentingKeepsWorldPoseAndInverseTransforms) {
 }
 
 namespace {
+// Counts the moves of its node made through code.
+class MoveListener : public Component {
+ public:
+  int moves = 0;
+  bool WantsTransformEvents() const override { return true; }
+  void OnTransformChanged() override { ++moves; }
+};
+}  // namespace
+
+TEST(Transform, EveryMoveAboveAListenerReachesItThroughReparentingAndDetaching) {
+  TestWorld t;
+  Node* a = t.world.CreateNode("A");
+  Node* b = t.world.CreateNode("B", a);
+  Node* leaf = t.world.CreateNode("Leaf", b);
+  auto* heard = leaf->AddComponent<MoveListener>();
+  Node* other = t.world.CreateNode("Other");
+  // Moves in a row leave the nodes below dirty in between: each one is still heard.
+  a->SetPosition({1, 0, 0});
+  a->SetPosition({2, 0, 0});
+  b->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+  EXPECT_EQ(heard->moves, 3);
+  EXPECT_NEAR((leaf->Position() - Vector3(2, 0, 0)).Magnitude(), 0.0f, 1e-5f);
+  b->SetParent(other);  // the move itself is heard too
+  EXPECT_EQ(heard->moves, 4);
+  a->SetPosition({5, 0, 0});
+  EXPECT_EQ(heard->moves, 4) << "no longer below A";
+  other->SetPosition({0, 3, 0});
+  other->SetPosition({0, 4, 0});
+  EXPECT_EQ(heard->moves, 6);
+  EXPECT_NEAR(leaf->Position().y, 4.0f, 1e-5f);
+  // A second listener, then both gone: moves above them reach nobody and still move the leaf.
+  auto* second = leaf->AddComponent<MoveListener>();
+  other->SetPosition({0, 5, 0});
+  EXPECT_EQ(second->moves, 1);
+  t.world.Destroy(heard);
+  t.world.Destroy(second);
+  other->SetPosition({0, 6, 0});
+  other->SetPosition({0, 7, 0});
+  EXPECT_NEAR(leaf->Position().y, 7.0f, 1e-5f);
+}
+
+namespace {
 // A second base that is not a Component: FindAll finds it by cross-cast.
 class Tagged {
  public:

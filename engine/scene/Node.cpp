@@ -335,6 +335,26 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c) {
   return raw;
 }
 
+const Node::FoundComponent* Node::Remembered(const std::type_info& type) const {
+  for (const FoundComponent& f : _found)
+    if (f.type == &type) {
+      // Components only join and leave with a new version; a destroyed one may hide another.
+      if (f.version != _componentsVersion || (f.component && !f.component->IsAlive()))
+        return nullptr;
+      return &f;
+    }
+  return nullptr;
+}
+
+void Node::Remember(const std::type_info& type, Component* component, void* typed) const {
+  for (FoundComponent& f : _found)
+    if (f.type == &type) {
+      f = {&type, _componentsVersion, component, typed};
+      return;
+    }
+  _found.push_back({&type, _componentsVersion, component, typed});
+}
+
 bool Node::HookedAtOrAbove(Component::Hooks hook) const {
   for (const Node* n = this; n; n = n->_parent)
     for (const auto& c : n->_components)

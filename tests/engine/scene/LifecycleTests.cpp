@@ -426,6 +426,27 @@ TEST(Lifecycle, HooksAreSkippedOnlyWhereTheObjectsOwnTypeLeavesThemEmpty) {
   EXPECT_EQ(plain->lateFrames, 3);
 }
 
+TEST(Find, GetComponentFollowsComponentsAddedAndDestroyed) {
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  auto* first = n->AddComponent<FrameOnly>();
+  EXPECT_EQ(n->GetComponent<FrameOnly>(), first);
+  EXPECT_EQ(n->GetComponent<GuiOnly>(), nullptr);
+  auto* gui = n->AddComponent<GuiOnly>();
+  auto* late = n->AddComponent<LateToo>();
+  EXPECT_EQ(n->GetComponent<GuiOnly>(), gui) << "none before, one now";
+  EXPECT_EQ(n->GetComponent<FrameOnly>(), first) << "the first in component order";
+  EXPECT_EQ(n->GetComponent<LateToo>(), late);
+  EXPECT_EQ(n->GetComponent<Component>(), first);
+  t.world.Destroy(first);
+  EXPECT_EQ(n->GetComponent<FrameOnly>(), late) << "the next one, through its base";
+  EXPECT_EQ(n->GetComponent<Component>(), gui);
+  // The node's own destruction leaves its components attached until the frame ends.
+  t.world.Destroy(n);
+  EXPECT_EQ(n->GetComponent<FrameOnly>(), nullptr);
+  EXPECT_EQ(n->GetComponent<GuiOnly>(), nullptr);
+}
+
 TEST(Lifecycle, EachHookReachesTheTypesThatOverrideItOnlyAndTheDeadLeaveAtOnce) {
   static_assert(Component::HooksOf<GuiOnly>() == Component::GUI_HOOK);
   TestWorld t;

@@ -128,6 +128,8 @@ class Component : public Object {
   bool Started() const { return _started; }
   uint64_t Sequence() const { return _sequence; }
   int ExecutionOrder() const;
+  // The execution order of its type as it was when the world created it (the dispatch key).
+  int DispatchOrder() const { return _dispatchOrder; }
 
  private:
   friend class Node;
@@ -140,6 +142,7 @@ class Component : public Object {
   bool _started = false;
   bool _enabledNotified = false;  // OnEnable delivered and OnDisable not yet
   uint64_t _sequence = 0;
+  int _dispatchOrder = 0;
   uint8_t _hooks = ALL_HOOKS;  // set at creation
 };
 

@@ -16,7 +16,7 @@ World*& CurrentWorld() {
 }
 
 bool DispatchBefore(const Component* a, const Component* b) {
-  int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+  int oa = a->DispatchOrder(), ob = b->DispatchOrder();
   if (oa != ob) return oa < ob;
   return a->Sequence() < b->Sequence();
 }
@@ -441,6 +441,8 @@ void World::CollectToCreate(Node* node, std::vector<Component*>& out) {
 }
 
 void World::CreateAndEnable(std::vector<Component*>& list) {
+  for (Component* c : list)
+    if (!c->_created) c->_dispatchOrder = c->ExecutionOrder();
   std::stable_sort(list.begin(), list.end(), DispatchBefore);
   for (Component* c : list) {
     if (!c->IsAlive() || c->_created) continue;

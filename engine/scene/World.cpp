@@ -338,7 +338,7 @@ Node* World::Instantiate(const TemplateRef& t, Vector3 position, const Quaternio
 
 void World::KillComponent(Component* c) {
   if (!c->IsAlive()) return;
-  _someDied = true;
+  if (c->_created) _died.push_back(c);
   bool wasNotified = c->_enabledNotified;
   bool created = c->_created;
   c->MarkDestroyed();
@@ -362,8 +362,11 @@ void World::DestroySilently(Node* node) {
     Node* n = stack.back();
     stack.pop_back();
     n->MarkNodeDestroyed();
-    for (size_t i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->MarkDestroyed();
-    _someDied = true;
+    for (size_t i = 0; i < n->ComponentCount(); ++i) {
+      Component* c = n->ComponentAt(i);
+      if (c->IsAlive() && c->_created) _died.push_back(c);
+      c->MarkDestroyed();
+    }
     for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
   }
   std::unique_ptr<Node> owned = node->GetScene() ? node->GetScene()->DetachRoot(node) : nullptr;
@@ -686,17 +689,38 @@ void World::GuiPass() {
   for (auto& s : _systems) s->EndGui();
 }
 
-void World::FreeGraveyard() {
-  // The lists are walked only when something died since the last time.
-  if (_someDied) {
-    _someDied = false;
-    auto dead = [](Component* c) { return !c->IsAlive(); };
+void World::DropDead() {
+  auto dead = [](Component* c) { return !c->IsAlive(); };
+  std::erase_if(_pendingStart, dead);
+  // A few are found by their dispatch key in each list; many at once (a scene going) by a sweep.
+  constexpr size_t FEW = 16;
+  if (_died.size() > FEW) {
     std::erase_if(_components, dead);
-    std::erase_if(_pendingStart, dead);
     for (std::vector<Component*>& hooked : _hooked) std::erase_if(hooked, dead);
     for (auto& [type, typed] : _typed)
       std::erase_if(typed.items, [](const TypedEntry& e) { return !e.component->IsAlive(); });
+  } else {
+    auto drop = [](std::vector<Component*>& list, Component* c) {
+      auto it = std::lower_bound(list.begin(), list.end(), c, DispatchBefore);
+      if (it != list.end() && *it == c) list.erase(it);
+    };
+    for (Component* c : _died) {
+      drop(_components, c);
+      for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
+        if (c->_hooks & DISPATCHED_HOOKS[h]) drop(_hooked[h], c);
+      for (auto& [type, typed] : _typed) {
+        auto it = std::lower_bound(
+            typed.items.begin(), typed.items.end(), c,
+            [](const TypedEntry& e, Component* x) { return DispatchBefore(e.component, x); });
+        if (it != typed.items.end() && it->component == c) typed.items.erase(it);
+      }
+    }
   }
+  _died.clear();
+}
+
+void World::FreeGraveyard() {
+  if (!_died.empty()) DropDead();
   // Freeing may destroy more (destructors do not run hooks), so swap out first.
   auto nodes = std::move(_deadNodes);
   auto comps = std::move(_deadComponents);

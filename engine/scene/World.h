@@ -223,6 +223,8 @@ class World {
   void KillComponent(Component* c);
   void UnloadAllExceptKept();
   void FreeGraveyard();
+  // Takes the components in _died off every list the world keeps.
+  void DropDead();
   // Calls `f` on every started, active and enabled component whose type overrides `hook`.
   template <class F>
   void Dispatch(Component::Hooks hook, F&& f);
@@ -244,7 +246,8 @@ class World {
       Component::PHYSICS_STEP_HOOK, Component::FRAME_HOOK, Component::LATE_FRAME_HOOK,
       Component::GUI_HOOK};
   std::vector<Component*> _hooked[std::size(DISPATCHED_HOOKS)];
-  bool _someDied = false;  // a component was destroyed since the graveyard was last freed
+  // Created components destroyed since the graveyard was last freed (they are on the lists).
+  std::vector<Component*> _died;
   uint64_t _visibilityListenersVersion = 1;
   struct TypedEntry {
     Component* component;

@@ -374,6 +374,41 @@ TEST(Lifecycle, FindAllKeepsDispatchOrderThroughCreationDestructionAndActivation
   EXPECT_EQ(t.world.FindAll<Recorder>().size(), 2u);
 }
 
+TEST(Lifecycle, ListsKeepDispatchOrderThroughFewAndManyDeathsInAFrame) {
+  TestWorld t;
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 40; ++i) {
+    Node* n = t.world.CreateNode("N" + std::to_string(i));
+    const std::string id = std::to_string(i);
+    if (i % 3 == 0) Add<Early>(n, "e" + id);
+    if (i % 3 == 1) Add<Late>(n, "l" + id);
+    Add<Recorder>(n, "r" + id);
+    nodes.push_back(n);
+  }
+  ASSERT_EQ(t.world.FindAll<Late>(), Scan<Late>(t.world));  // the typed list exists from here
+  // The frame hooks run in the order of the live recorders, as FindAll gives them.
+  auto framesFollowFindAll = [&] {
+    Journal().clear();
+    t.Frame();
+    std::vector<std::string> expected;
+    for (Recorder* r : t.world.FindAll<Recorder>()) expected.push_back(r->id + ".frame");
+    return HookRecorder::JournalWithout({"step", "late"}) == expected;
+  };
+  t.Frame();  // the start hooks
+  EXPECT_TRUE(framesFollowFindAll());
+  for (int i : {1, 7, 30}) t.world.Destroy(nodes[static_cast<size_t>(i)]);  // a few
+  EXPECT_TRUE(framesFollowFindAll());
+  EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
+  EXPECT_EQ(t.world.Components().size(), 40u * 2 - 14u - 5u);
+  for (int i = 8; i < 30; ++i) t.world.Destroy(nodes[static_cast<size_t>(i)]);  // many
+  EXPECT_TRUE(framesFollowFindAll());
+  EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
+  EXPECT_EQ(t.world.FindAll<Late>(), Scan<Late>(t.world));
+  // Left: nodes 0-6 but 1, and 31-39; those whose number leaves 2 by 3 hold one recorder.
+  EXPECT_EQ(t.world.FindAll<Recorder>().size(), 15u * 2 - 5u);
+  EXPECT_EQ(t.world.Components().size(), 15u * 2 - 5u) << "the freed ones are off the list";
+}
+
 namespace {
 // Overrides the frame hook only; its unregistered subclass adds the late frame hook.
 class FrameOnly : public Component {

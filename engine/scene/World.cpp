@@ -473,6 +473,7 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
         typed.items.insert(at, TypedEntry{c, t});
       }
     _pendingStart.push_back(c);
+    _pendingMayStart = true;
     c->OnCreate();
   }
   for (Component* c : list) UpdateEnabledState(c);
@@ -504,6 +505,7 @@ void World::OnComponentAttached(Component* c) {
 }
 
 void World::OnActivityChanged(Node* node) {
+  _pendingMayStart = true;
   if (node->ActiveInHierarchy()) {
     ActivateTree(node);  // first activation creates
   }
@@ -522,6 +524,7 @@ void World::OnActivityChanged(Node* node) {
 }
 
 void World::OnComponentEnabledChanged(Component* c) {
+  _pendingMayStart = true;
   UpdateEnabledState(c);
 }
 
@@ -531,7 +534,8 @@ void World::OnNodeMoved(Node* node) {
 }
 
 void World::RunPendingStarts() {
-  if (_pendingStart.empty()) return;
+  if (_pendingStart.empty() || !_pendingMayStart) return;
+  _pendingMayStart = false;
   std::vector<Component*> ready;
   std::vector<Component*> keep;
   for (Component* c : _pendingStart) {

@@ -265,6 +265,9 @@ class World {
   mutable std::unordered_map<std::type_index, TypedList> _typed;
   mutable std::unordered_map<std::type_index, void*> _systemOfType;
   std::vector<Component*> _pendingStart;
+  // Something was created, enabled or activated since the pending starts were last looked at
+  // (nothing else can make a waiting component ready).
+  bool _pendingMayStart = false;
   std::vector<std::unique_ptr<WorldSystem>> _systems;
   struct RunningTask {
     Ref<Component> owner;

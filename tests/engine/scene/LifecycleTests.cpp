@@ -103,6 +103,24 @@ TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
   EXPECT_EQ(Journal().back(), "c.disable");
 }
 
+TEST(Lifecycle, AComponentWaitingToStartStartsWhenMovedUnderAnActiveParent) {
+  Journal().clear();
+  TestWorld t;
+  Node* off = t.world.CreateNode("Off");
+  Node* on = t.world.CreateNode("On");
+  Node* n = t.world.CreateNode("N");
+  Add<Recorder>(n, "r");  // created, not yet started
+  off->SetActive(false);
+  n->SetParent(off);
+  Journal().clear();
+  t.Frames(3, 0.02f);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{})) << "waits while its node is inactive";
+  n->SetParent(on);
+  t.Frame(0.02f);
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
+}
+
 namespace {
 struct DeathReport {
   bool refWasNoneInside = false;

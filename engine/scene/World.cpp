@@ -548,7 +548,12 @@ void World::RunPendingStarts() {
   _pendingStart = std::move(keep);
   std::stable_sort(ready.begin(), ready.end(), DispatchBefore);
   for (Component* c : ready) {
-    if (!c->IsActiveAndEnabled() || c->_started) continue;
+    if (c->_started) continue;
+    if (!c->IsActiveAndEnabled()) {
+      // Switched off by an earlier start hook: it starts when it is next switched on.
+      if (c->IsAlive()) _pendingStart.push_back(c);
+      continue;
+    }
     c->_started = true;
     c->OnStart();
   }

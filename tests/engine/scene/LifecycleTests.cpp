@@ -121,6 +121,22 @@ TEST(Lifecycle, AComponentWaitingToStartStartsWhenMovedUnderAnActiveParent) {
             (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
 }
 
+TEST(Lifecycle, AComponentSwitchedOffByAnEarlierStartStartsWhenSwitchedOnAgain) {
+  Journal().clear();
+  TestWorld t;
+  auto* first = Add<Early>(t.world.CreateNode("A"), "first");
+  auto* second = Add<Recorder>(t.world.CreateNode("B"), "second");
+  first->onStart = [second](HookRecorder&) { second->SetEnabled(false); };
+  t.Frame(0.02f);
+  EXPECT_FALSE(HookRecorder::Logged("second.start"));
+  Journal().clear();
+  second->SetEnabled(true);
+  t.Frame(0.02f);
+  EXPECT_EQ(
+      HookRecorder::JournalWithout({"step", "late"}),
+      (std::vector<std::string>{"second.enable", "second.start", "first.frame", "second.frame"}));
+}
+
 namespace {
 struct DeathReport {
   bool refWasNoneInside = false;

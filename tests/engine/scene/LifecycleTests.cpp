@@ -74,18 +74,36 @@ TEST(Lifecycle, AddComponentCreatesAtOnceAndStartsBeforeItsFirstHook) {
 }
 
 TEST(Lifecycle, DisabledComponentGetsNoHooksAndStartsWhenFirstEnabled) {
-  Journal().clear();
-  TestWorld t;
-  Node* n = t.world.CreateNode("N");
-  auto* r = Add<Recorder>(n, "r");
-  r->SetEnabled(false);
-  Journal().clear();
-  t.Frames(3, 0.02f);
-  EXPECT_TRUE(Journal().empty());
-  r->SetEnabled(true);
-  t.Frame(0.02f);
-  EXPECT_EQ(Journal(),
-            (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
+  // Switched off before its first frame, by its own flag or by moving its node under an
+  // inactive one; switched on again the same way.
+  struct Case {
+    const char* how;
+    void (*off)(Node& n, Recorder& r, Node& inactive);
+    void (*on)(Node& n, Recorder& r, Node& active);
+  } cases[] = {
+      {"disabled", [](Node&, Recorder& r, Node&) { r.SetEnabled(false); },
+       [](Node&, Recorder& r, Node&) { r.SetEnabled(true); }},
+      {"moved", [](Node& n, Recorder&, Node& inactive) { n.SetParent(&inactive); },
+       [](Node& n, Recorder&, Node& active) { n.SetParent(&active); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Journal().clear();
+    TestWorld t;
+    Node* inactive = t.world.CreateNode("Off");
+    inactive->SetActive(false);
+    Node* active = t.world.CreateNode("On");
+    Node* n = t.world.CreateNode("N");
+    auto* r = Add<Recorder>(n, "r");
+    c.off(*n, *r, *inactive);
+    Journal().clear();
+    t.Frames(3, 0.02f);
+    EXPECT_TRUE(Journal().empty());
+    c.on(*n, *r, *active);
+    t.Frame(0.02f);
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
+  }
 }
 
 TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
@@ -101,24 +119,6 @@ TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"c.create", "c.enable"}));
   parent->SetActive(false);
   EXPECT_EQ(Journal().back(), "c.disable");
-}
-
-TEST(Lifecycle, AComponentWaitingToStartStartsWhenMovedUnderAnActiveParent) {
-  Journal().clear();
-  TestWorld t;
-  Node* off = t.world.CreateNode("Off");
-  Node* on = t.world.CreateNode("On");
-  Node* n = t.world.CreateNode("N");
-  Add<Recorder>(n, "r");  // created, not yet started
-  off->SetActive(false);
-  n->SetParent(off);
-  Journal().clear();
-  t.Frames(3, 0.02f);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{})) << "waits while its node is inactive";
-  n->SetParent(on);
-  t.Frame(0.02f);
-  EXPECT_EQ(Journal(),
-            (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
 }
 
 TEST(Lifecycle, AComponentSwitchedOffByAnEarlierStartStartsWhenSwitchedOnAgain) {

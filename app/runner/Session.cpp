@@ -323,8 +323,8 @@ void Session::End() {
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
   Session s(out, err);
   if (!s.Begin(options)) return 1;
-  // Nothing draws a headless run's frames: visibility and the render hooks run, the draw list is
-  // not gathered.
+  // Nothing draws a headless run's frames: the render hooks run, visibility is worked out where a
+  // component listens for it, the draw list is not gathered.
   if (auto* render = s.World().GetSystem<engine::RenderSystem>()) render->SetGatherFrames(false);
   FrameTimes times;
   s.World().Profile().Enable(options.frameTimes);

@@ -45,6 +45,7 @@ void Animation::BuildStates() {
   ++_statesBuilt;
   _states.clear();
   _bones.clear();
+  _boneOf.clear();
   if (!_clips) return;
   for (const auto& clip : _clips->clips) AddClip(clip, clip->name);
 }
@@ -142,8 +143,16 @@ AnimationState* Animation::AddClip(std::shared_ptr<const AnimationClip> clip,
     copy->name = newName;
     clip = std::move(copy);
   }
-  for (const BoneMotion& m : clip->bones)
-    if (!FindBone(m.path)) _bones.push_back(Bone{m.path, nullptr, Quaternion::Identity(), false});
+  std::vector<size_t> boneOf;
+  for (const BoneMotion& m : clip->bones) {
+    Bone* b = FindBone(m.path);
+    if (!b) {
+      _bones.push_back(Bone{m.path, nullptr, Quaternion::Identity(), false});
+      b = &_bones.back();
+    }
+    boneOf.push_back(static_cast<size_t>(b - _bones.data()));
+  }
+  _boneOf.push_back(std::move(boneOf));
   _states.push_back(std::make_unique<AnimationState>(newName, std::move(clip)));
   return _states.back().get();
 }
@@ -264,7 +273,8 @@ void Animation::FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode 
 
 void Animation::ComputeBlendedWeights(std::vector<float>& out) const {
   out.assign(_states.size(), 0.0f);
-  std::vector<int> layers;
+  std::vector<int>& layers = _layers;
+  layers.clear();
   for (const auto& s : _states)
     if (s->Enabled() && s->Weight() > 0.0f) layers.push_back(s->Layer());
   std::sort(layers.begin(), layers.end(), std::greater<int>());
@@ -286,18 +296,18 @@ void Animation::ComputeBlendedWeights(std::vector<float>& out) const {
 
 void Animation::WritePoses() {
   if (_bones.empty()) return;
-  std::vector<float> weights;
+  std::vector<float>& weights = _weights;
   ComputeBlendedWeights(weights);
-  std::vector<Quaternion> motion(_bones.size(), Quaternion::Identity());
+  std::vector<Quaternion>& motion = _motion;
+  motion.assign(_bones.size(), Quaternion::Identity());
   for (size_t i = 0; i < _states.size(); ++i) {
     if (weights[i] <= 0.0f) continue;
     const AnimationState& s = *_states[i];
     float clipTime = s.SampleTime();
-    for (const BoneMotion& m : s.Clip().bones) {
-      Bone* b = FindBone(m.path);
-      if (!b) continue;
-      Quaternion& q = motion[static_cast<size_t>(b - _bones.data())];
-      q = q * AnimationClip::BoneRotation(m, clipTime, s.Length(), weights[i]);
+    const std::vector<BoneMotion>& bones = s.Clip().bones;
+    for (size_t j = 0; j < bones.size(); ++j) {
+      Quaternion& q = motion[_boneOf[i][j]];
+      q = q * AnimationClip::BoneRotation(bones[j], clipTime, s.Length(), weights[i]);
     }
   }
   for (size_t i = 0; i < _bones.size(); ++i) {

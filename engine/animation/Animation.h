@@ -108,6 +108,12 @@ class Animation : public Component {
 
   std::vector<std::unique_ptr<AnimationState>> _states;
   std::vector<Bone> _bones;
+  // Per state, the index in _bones of each bone its clip moves (in the clip's order).
+  std::vector<std::vector<size_t>> _boneOf;
+  // Reused by every pass.
+  std::vector<float> _weights;
+  std::vector<Quaternion> _motion;
+  mutable std::vector<int> _layers;
   std::set<std::string, std::less<>> _missingReported;
   unsigned _statesBuilt = 0;  // counts BuildStates: states of an earlier table are gone
 };

@@ -128,9 +128,11 @@ void RenderSystem::Leave(Camera* c) {
 }
 void RenderSystem::Join(Renderer* r) {
   AddOnce(_renderers, r);
+  r->_watchCheckedAt = 0;
 }
 void RenderSystem::Leave(Renderer* r) {
   Remove(_renderers, r);
+  r->_skipped = false;  // out of every view now, as it would be after any frame
   if (r->_visible) {
     r->_visible = false;
     _leftWhileVisible.emplace_back(r);
@@ -175,7 +177,7 @@ void RenderSystem::Render() {
     for (const Ref<Component>& c : Listeners(main->GetNode()))
       if (c && c->IsActiveAndEnabled()) c->OnPreRender();
   }
-  UpdateVisibility();
+  UpdateVisibility(_gatherFrames);
   Camera* main = Camera::Main();
   const std::vector<Ref<Component>>* effects = main ? &ImageEffectsOf(*main) : nullptr;
   if (_gatherFrames || (effects && !effects->empty()))
@@ -212,7 +214,7 @@ const std::vector<Ref<Component>>& RenderSystem::ImageEffectsOf(const Camera& ma
   return _effects;
 }
 
-void RenderSystem::UpdateVisibility() {
+void RenderSystem::UpdateVisibility(bool everyRenderer) {
   // Hooks owed by renderers that were switched off while visible.
   auto left = std::move(_leftWhileVisible);
   _leftWhileVisible.clear();
@@ -226,9 +228,20 @@ void RenderSystem::UpdateVisibility() {
   for (Camera* c : _cameras)
     if (c->IsAlive() && c->IsActiveAndEnabled()) culls.push_back(MakeCull(c));
 
+  const uint64_t listeners = _world.VisibilityListenersVersion();
   std::vector<std::pair<Ref<Renderer>, bool>> changes;
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
+    if (!everyRenderer && !r->_watched) {
+      if (r->_watchCheckedAt != listeners) {
+        r->_watchCheckedAt = listeners;
+        r->_watched = r->GetNode().HookedAtOrAbove(Component::VISIBILITY_HOOK);
+      }
+      if (!r->_watched) {
+        r->_skipped = true;
+        continue;
+      }
+    }
     const BoundingBox wb = r->WorldBounds();
     bool seen = false;
     for (const CameraCull& cc : culls)
@@ -236,6 +249,13 @@ void RenderSystem::UpdateVisibility() {
         seen = true;
         break;
       }
+    if (r->_skipped) {
+      // Its state is as old as the last frame that looked at it: taken as it is now, without
+      // hooks (none of its listeners heard the frames it was passed by).
+      r->_skipped = false;
+      r->_visible = seen;
+      continue;
+    }
     if (seen != r->_visible) {
       r->_visible = seen;
       changes.emplace_back(r, seen);

@@ -7,8 +7,9 @@
 //  - gathers the frame's RenderList (views, lights, fog, mesh instances, particles, projector
 //    blobs) for the front-end, then lets image effects on the main camera record their blits.
 // Headless runs do all of this too, so visibility-driven game code behaves as on screen. A run
-// whose frames nobody draws (headless, no screenshot) turns gathering off: visibility and every
-// hook stay as they are, and the list is still gathered in a frame with image effects.
+// whose frames nobody draws (headless, no screenshot) turns gathering off: every hook stays as it
+// is (visibility is worked out for the renderers that have a listener, see Renderer), and the
+// list is still gathered in a frame with image effects.
 
 #include <cstdint>
 #include <memory>
@@ -64,7 +65,8 @@ class RenderSystem : public WorldSystem {
   const RenderTexture& FrameSource() const { return *_frameSource; }
 
  private:
-  void UpdateVisibility();
+  // Every renderer, or (frames not gathered) only those whose visibility someone hears.
+  void UpdateVisibility(bool everyRenderer);
   void Gather();
   void RunImageEffects(Camera& main);
   // The sun's shadow map for the main view and the instances that throw shadows into it.

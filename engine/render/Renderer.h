@@ -2,7 +2,10 @@
 // Renderer: draws something at its node with one or more materials. Visibility is worked out by
 // the RenderSystem each frame for every enabled camera: when the renderer comes into or leaves
 // the view of all cameras, every component of its node gets OnBecameVisible / OnBecameInvisible.
-// A node scaled to 0 still counts as visible when its position is inside a view.
+// A node scaled to 0 still counts as visible when its position is inside a view. In a frame that
+// is not gathered (nothing draws it), IsVisible() is kept up to date only where a component on
+// the renderer's node or on a node above it hears the visibility hooks (such a component may
+// read the renderers below it); elsewhere it keeps its last value.
 //
 // Materials: SharedMaterial() is the material as assigned (shared with other renderers);
 // GetMaterial() gives this renderer its own copy on first access and returns that copy from then
@@ -57,6 +60,12 @@ class Renderer : public Component {
   std::vector<std::shared_ptr<Material>> _materials;
   std::vector<bool> _own;  // per slot: the material is this renderer's instance
   bool _visible = false;
+  // While frames are not gathered, visibility is worked out only for watched renderers: those
+  // with a visibility listener on their node or above it (checked again whenever the world's
+  // listeners change). `_skipped`: a frame passed this renderer by, so `_visible` may be stale.
+  bool _watched = false;
+  bool _skipped = false;
+  uint64_t _watchCheckedAt = 0;  // the world's listener version at the last check; 0 = never
   struct BoundsCache {
     bool valid = false;
     Matrix4 world;

@@ -94,12 +94,14 @@ class Component : public Object {
   // Run-time state worth seeing in a debug dump beyond the registered fields (none by default).
   virtual Data DebugState() const { return Data(); }
 
-  // Frame hooks a type overrides, so that the world calls only those (an unregistered type is
-  // assumed to override all of them).
+  // Hooks a type overrides, so that the world and its systems call only those (an unregistered
+  // type is assumed to override all of them). VISIBILITY_HOOK stands for either visibility hook.
   enum Hooks : uint8_t {
     PHYSICS_STEP_HOOK = 1,
     FRAME_HOOK = 2,
     LATE_FRAME_HOOK = 4,
+    GUI_HOOK = 8,
+    VISIBILITY_HOOK = 16,
     ALL_HOOKS = 0xFF
   };
   template <class C>
@@ -107,8 +109,15 @@ class Component : public Object {
     using Empty = void (Component::*)();
     return (std::is_same_v<decltype(&C::OnPhysicsStep), Empty> ? 0 : PHYSICS_STEP_HOOK) |
            (std::is_same_v<decltype(&C::OnFrame), Empty> ? 0 : FRAME_HOOK) |
-           (std::is_same_v<decltype(&C::OnLateFrame), Empty> ? 0 : LATE_FRAME_HOOK);
+           (std::is_same_v<decltype(&C::OnLateFrame), Empty> ? 0 : LATE_FRAME_HOOK) |
+           (std::is_same_v<decltype(&C::OnGui), Empty> ? 0 : GUI_HOOK) |
+           (std::is_same_v<decltype(&C::OnBecameVisible), Empty> &&
+                    std::is_same_v<decltype(&C::OnBecameInvisible), Empty>
+                ? 0
+                : VISIBILITY_HOOK);
   }
+  // The hooks this object's type overrides (all of them until it is created).
+  uint8_t OverriddenHooks() const { return _hooks; }
 
   // Engine bookkeeping.
   void InitType(const TypeInfo* type, bool enabled) {
@@ -119,6 +128,8 @@ class Component : public Object {
   bool Started() const { return _started; }
   uint64_t Sequence() const { return _sequence; }
   int ExecutionOrder() const;
+  // The execution order of its type as it was when the world created it (the dispatch key).
+  int DispatchOrder() const { return _dispatchOrder; }
 
  private:
   friend class Node;
@@ -131,6 +142,7 @@ class Component : public Object {
   bool _started = false;
   bool _enabledNotified = false;  // OnEnable delivered and OnDisable not yet
   uint64_t _sequence = 0;
+  int _dispatchOrder = 0;
   uint8_t _hooks = ALL_HOOKS;  // set at creation
 };
 

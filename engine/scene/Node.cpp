@@ -46,11 +46,19 @@ void Node::RefreshActiveInHierarchy() {
 // ---- transforms ----
 
 void Node::InvalidateWorld(bool notify) {
+  // A node is made clean only after every node above it, so below a dirty node all are dirty:
+  // what is left to do there is telling the listeners, if any.
+  const bool listeners = notify && _transformListeners > 0;
+  if (_worldDirty && !listeners) return;
   _worldDirty = true;
-  if (notify)
+  if (listeners)
     for (auto& c : _components)
       if (c->IsAlive() && c->WantsTransformEvents()) c->OnTransformChanged();
   for (auto& ch : _children) ch->InvalidateWorld(notify);
+}
+
+void Node::AddTransformListeners(int delta) {
+  for (Node* n = this; n; n = n->_parent) n->_transformListeners += delta;
 }
 
 void Node::UpdateWorldCache() const {
@@ -183,6 +191,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->_parent = this;
   _children.push_back(std::move(child));
+  if (raw->_transformListeners > 0) AddTransformListeners(raw->_transformListeners);
   raw->SetSceneRecursive(_scene);
   raw->RefreshActiveInHierarchy();
   raw->InvalidateWorld(false);
@@ -195,6 +204,7 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
       std::unique_ptr<Node> out = std::move(*it);
       _children.erase(it);
       out->_parent = nullptr;
+      if (out->_transformListeners > 0) AddTransformListeners(-out->_transformListeners);
       return out;
     }
   return nullptr;
@@ -206,6 +216,7 @@ std::unique_ptr<Component> Node::DetachComponent(Component* c) {
       ++_componentsVersion;
       std::unique_ptr<Component> out = std::move(*it);
       _components.erase(it);
+      if (out->WantsTransformEvents()) AddTransformListeners(-1);
       return out;
     }
   return nullptr;
@@ -246,8 +257,10 @@ void Node::SetParent(Node* parent, bool keepWorld) {
                    ps.z != 0 ? ws.z / ps.z : ws.z};
   }
   InvalidateWorld(true);
-  if (wasActive != _activeInHierarchy)
-    if (World* w = GetWorld(); w && IsLive()) w->OnActivityChanged(this);
+  if (World* w = GetWorld(); w && IsLive()) {
+    w->OnNodeMoved(this);
+    if (wasActive != _activeInHierarchy) w->OnActivityChanged(this);
+  }
 }
 
 int Node::SiblingIndex() const {
@@ -315,11 +328,39 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c) {
   raw->_node = this;
   _components.push_back(std::move(c));
   ++_componentsVersion;
+  if (raw->WantsTransformEvents()) AddTransformListeners(1);
   if (!IsAlive())
     raw->MarkDestroyed();  // it goes with its node, and reads as none like it
   else if (IsLive())
     GetWorld()->OnComponentAttached(raw);
   return raw;
+}
+
+const Node::FoundComponent* Node::Remembered(const std::type_info& type) const {
+  for (const FoundComponent& f : _found)
+    if (f.type == &type) {
+      // Components only join and leave with a new version; a destroyed one may hide another.
+      if (f.version != _componentsVersion || (f.component && !f.component->IsAlive()))
+        return nullptr;
+      return &f;
+    }
+  return nullptr;
+}
+
+void Node::Remember(const std::type_info& type, Component* component, void* typed) const {
+  for (FoundComponent& f : _found)
+    if (f.type == &type) {
+      f = {&type, _componentsVersion, component, typed};
+      return;
+    }
+  _found.push_back({&type, _componentsVersion, component, typed});
+}
+
+bool Node::HookedAtOrAbove(Component::Hooks hook) const {
+  for (const Node* n = this; n; n = n->_parent)
+    for (const auto& c : n->_components)
+      if (c->IsAlive() && (c->OverriddenHooks() & hook)) return true;
+  return false;
 }
 
 void Node::MarkNodeDestroyed() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Matrix4.h"
@@ -101,7 +102,8 @@ class Node : public Object {
   Node* Root();
   std::string Path() const;  // from the scene root, '/'-separated
 
-  // Components.
+  // Components. GetComponent remembers its answer per type until the node's components change
+  // or the component found is destroyed.
   template <class T>
   T* GetComponent() const;
   template <class T>
@@ -128,6 +130,8 @@ class Node : public Object {
   Component* AttachComponent(std::unique_ptr<Component> c);
   // Changes whenever a component is attached to this node or detached from it.
   uint64_t ComponentsVersion() const { return _componentsVersion; }
+  // Whether a live component of this node or of a node above it overrides `hook`.
+  bool HookedAtOrAbove(Component::Hooks hook) const;
 
   Scene* GetScene() const { return _scene; }
   World* GetWorld() const;
@@ -147,6 +151,19 @@ class Node : public Object {
  private:
   void InvalidateWorld(bool notify);
   void UpdateWorldCache() const;
+  // Adds `delta` to the transform listener count of this node and every node above it.
+  void AddTransformListeners(int delta);
+  // GetComponent's answers: per type, the component found (none) as it was for a components
+  // version, and the same object as the asked type.
+  struct FoundComponent {
+    const std::type_info* type;
+    uint64_t version;
+    Component* component;
+    void* typed;
+  };
+  // The remembered answer for `type` while it still holds, else null.
+  const FoundComponent* Remembered(const std::type_info& type) const;
+  void Remember(const std::type_info& type, Component* component, void* typed) const;
 
   std::string _name;
   std::string _tag = "Untagged";
@@ -167,7 +184,10 @@ class Node : public Object {
   std::vector<std::unique_ptr<Node>> _children;
   std::vector<std::unique_ptr<Component>> _components;
   uint64_t _componentsVersion = 0;
-  int _transformListeners = 0;  // components in this subtree's nodes that want events
+  mutable std::vector<FoundComponent> _found;
+  // Components attached in this subtree that want transform events (destroyed ones count until
+  // they are detached), so that moves skip subtrees with none.
+  int _transformListeners = 0;
   friend class World;
 };
 
@@ -175,9 +195,14 @@ class Node : public Object {
 
 template <class T>
 T* Node::GetComponent() const {
+  if (const FoundComponent* f = Remembered(typeid(T))) return static_cast<T*>(f->typed);
   for (const auto& c : _components)
     if (c->IsAlive())
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = dynamic_cast<T*>(c.get())) {
+        Remember(typeid(T), c.get(), t);
+        return t;
+      }
+  Remember(typeid(T), nullptr, nullptr);
   return nullptr;
 }
 

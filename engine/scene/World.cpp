@@ -16,7 +16,7 @@ World*& CurrentWorld() {
 }
 
 bool DispatchBefore(const Component* a, const Component* b) {
-  int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+  int oa = a->DispatchOrder(), ob = b->DispatchOrder();
   if (oa != ob) return oa < ob;
   return a->Sequence() < b->Sequence();
 }
@@ -338,6 +338,7 @@ Node* World::Instantiate(const TemplateRef& t, Vector3 position, const Quaternio
 
 void World::KillComponent(Component* c) {
   if (!c->IsAlive()) return;
+  if (c->_created) _died.push_back(c);
   bool wasNotified = c->_enabledNotified;
   bool created = c->_created;
   c->MarkDestroyed();
@@ -361,7 +362,11 @@ void World::DestroySilently(Node* node) {
     Node* n = stack.back();
     stack.pop_back();
     n->MarkNodeDestroyed();
-    for (size_t i = 0; i < n->ComponentCount(); ++i) n->ComponentAt(i)->MarkDestroyed();
+    for (size_t i = 0; i < n->ComponentCount(); ++i) {
+      Component* c = n->ComponentAt(i);
+      if (c->IsAlive() && c->_created) _died.push_back(c);
+      c->MarkDestroyed();
+    }
     for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
   }
   std::unique_ptr<Node> owned = node->GetScene() ? node->GetScene()->DetachRoot(node) : nullptr;
@@ -439,6 +444,8 @@ void World::CollectToCreate(Node* node, std::vector<Component*>& out) {
 }
 
 void World::CreateAndEnable(std::vector<Component*>& list) {
+  for (Component* c : list)
+    if (!c->_created) c->_dispatchOrder = c->ExecutionOrder();
   std::stable_sort(list.begin(), list.end(), DispatchBefore);
   for (Component* c : list) {
     if (!c->IsAlive() || c->_created) continue;
@@ -453,6 +460,11 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
                     : static_cast<uint8_t>(Component::ALL_HOOKS);
     auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
     _components.insert(pos, c);
+    for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
+      if (c->_hooks & DISPATCHED_HOOKS[h])
+        _hooked[h].insert(std::upper_bound(_hooked[h].begin(), _hooked[h].end(), c, DispatchBefore),
+                          c);
+    if (c->_hooks & Component::VISIBILITY_HOOK) ++_visibilityListenersVersion;
     for (auto& [type, typed] : _typed)
       if (void* t = typed.cast(c)) {
         auto at = std::upper_bound(
@@ -461,6 +473,7 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
         typed.items.insert(at, TypedEntry{c, t});
       }
     _pendingStart.push_back(c);
+    _pendingMayStart = true;
     c->OnCreate();
   }
   for (Component* c : list) UpdateEnabledState(c);
@@ -492,6 +505,7 @@ void World::OnComponentAttached(Component* c) {
 }
 
 void World::OnActivityChanged(Node* node) {
+  _pendingMayStart = true;
   if (node->ActiveInHierarchy()) {
     ActivateTree(node);  // first activation creates
   }
@@ -510,11 +524,18 @@ void World::OnActivityChanged(Node* node) {
 }
 
 void World::OnComponentEnabledChanged(Component* c) {
+  _pendingMayStart = true;
   UpdateEnabledState(c);
 }
 
+void World::OnNodeMoved(Node* node) {
+  if (node->Parent() && node->Parent()->HookedAtOrAbove(Component::VISIBILITY_HOOK))
+    ++_visibilityListenersVersion;
+}
+
 void World::RunPendingStarts() {
-  if (_pendingStart.empty()) return;
+  if (_pendingStart.empty() || !_pendingMayStart) return;
+  _pendingMayStart = false;
   std::vector<Component*> ready;
   std::vector<Component*> keep;
   for (Component* c : _pendingStart) {
@@ -527,18 +548,32 @@ void World::RunPendingStarts() {
   _pendingStart = std::move(keep);
   std::stable_sort(ready.begin(), ready.end(), DispatchBefore);
   for (Component* c : ready) {
-    if (!c->IsActiveAndEnabled() || c->_started) continue;
+    if (c->_started) continue;
+    if (!c->IsActiveAndEnabled()) {
+      // Switched off by an earlier start hook: it starts when it is next switched on.
+      if (c->IsAlive()) _pendingStart.push_back(c);
+      continue;
+    }
     c->_started = true;
     c->OnStart();
   }
 }
 
+std::vector<Component*>* World::HookedBy(Component::Hooks hook) {
+  for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
+    if (DISPATCHED_HOOKS[h] == hook) return &_hooked[h];
+  return nullptr;
+}
+
 template <class F>
-void World::Dispatch(uint8_t hook, F&& f) {
-  // A component whose type does not override the hook would run the empty base: skipped.
-  std::vector<Component*> snapshot = _components;
+void World::Dispatch(Component::Hooks hook, F&& f) {
+  // A component whose type does not override the hook would run the empty base: it is not on
+  // the hook's list. Components made by the hooks wait for the next round.
+  std::vector<Component*>* hooked = HookedBy(hook);
+  if (!hooked) return;
+  std::vector<Component*> snapshot = *hooked;
   for (Component* c : snapshot)
-    if ((c->_hooks & hook) && c->_started && c->IsActiveAndEnabled()) f(c);
+    if (c->_started && c->IsActiveAndEnabled()) f(c);
 }
 
 bool World::OwnerRuns(const Component* owner) {
@@ -669,19 +704,45 @@ void World::EachSystem(F&& f) {
 
 void World::GuiPass() {
   for (auto& s : _systems) s->BeginGui();
-  Dispatch(Component::ALL_HOOKS, [this](Component* c) {
+  Dispatch(Component::GUI_HOOK, [this](Component* c) {
     for (auto& s : _systems) s->BeforeComponentGui(*c);
     c->OnGui();
   });
   for (auto& s : _systems) s->EndGui();
 }
 
-void World::FreeGraveyard() {
-  const size_t erased = std::erase_if(_components, [](Component* c) { return !c->IsAlive(); });
-  std::erase_if(_pendingStart, [](Component* c) { return !c->IsAlive(); });
-  if (erased > 0)
+void World::DropDead() {
+  auto dead = [](Component* c) { return !c->IsAlive(); };
+  std::erase_if(_pendingStart, dead);
+  // A few are found by their dispatch key in each list; many at once (a scene going) by a sweep.
+  constexpr size_t FEW = 16;
+  if (_died.size() > FEW) {
+    std::erase_if(_components, dead);
+    for (std::vector<Component*>& hooked : _hooked) std::erase_if(hooked, dead);
     for (auto& [type, typed] : _typed)
       std::erase_if(typed.items, [](const TypedEntry& e) { return !e.component->IsAlive(); });
+  } else {
+    auto drop = [](std::vector<Component*>& list, Component* c) {
+      auto it = std::lower_bound(list.begin(), list.end(), c, DispatchBefore);
+      if (it != list.end() && *it == c) list.erase(it);
+    };
+    for (Component* c : _died) {
+      drop(_components, c);
+      for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
+        if (c->_hooks & DISPATCHED_HOOKS[h]) drop(_hooked[h], c);
+      for (auto& [type, typed] : _typed) {
+        auto it = std::lower_bound(
+            typed.items.begin(), typed.items.end(), c,
+            [](const TypedEntry& e, Component* x) { return DispatchBefore(e.component, x); });
+        if (it != typed.items.end() && it->component == c) typed.items.erase(it);
+      }
+    }
+  }
+  _died.clear();
+}
+
+void World::FreeGraveyard() {
+  if (!_died.empty()) DropDead();
   // Freeing may destroy more (destructors do not run hooks), so swap out first.
   auto nodes = std::move(_deadNodes);
   auto comps = std::move(_deadComponents);

@@ -196,10 +196,15 @@ class World {
   // Runs the GUI pass alone (the front-end calls it after drawing; Frame calls it too).
   void GuiPass();
 
+  // Changes whenever a component whose type hears the visibility hooks is created, or a node is
+  // moved under a node holding one (so that a renderer below it may now have a listener).
+  uint64_t VisibilityListenersVersion() const { return _visibilityListenersVersion; }
+
   // Engine internals, called by Node and Component.
   void OnComponentAttached(Component* c);
   void OnActivityChanged(Node* node);
   void OnComponentEnabledChanged(Component* c);
+  void OnNodeMoved(Node* node);
 
  private:
   Node* PlaceCopy(std::unique_ptr<Node> copy, Node* parent);
@@ -223,8 +228,13 @@ class World {
   void KillComponent(Component* c);
   void UnloadAllExceptKept();
   void FreeGraveyard();
+  // Takes the components in _died off every list the world keeps.
+  void DropDead();
+  // Calls `f` on every started, active and enabled component whose type overrides `hook`.
   template <class F>
-  void Dispatch(uint8_t hook, F&& f);
+  void Dispatch(Component::Hooks hook, F&& f);
+  // The components that override a hook, in dispatch order (null for an unlisted hook).
+  std::vector<Component*>* HookedBy(Component::Hooks hook);
   // Calls `f` on every system, each timed under its own name while profiling.
   template <class F>
   void EachSystem(F&& f);
@@ -239,6 +249,14 @@ class World {
   int _loadCounter = 0;
   uint64_t _sequence = 0;
   std::vector<Component*> _components;
+  // Per dispatched hook, the components whose type overrides it, in dispatch order.
+  static constexpr Component::Hooks DISPATCHED_HOOKS[] = {
+      Component::PHYSICS_STEP_HOOK, Component::FRAME_HOOK, Component::LATE_FRAME_HOOK,
+      Component::GUI_HOOK};
+  std::vector<Component*> _hooked[std::size(DISPATCHED_HOOKS)];
+  // Created components destroyed since the graveyard was last freed (they are on the lists).
+  std::vector<Component*> _died;
+  uint64_t _visibilityListenersVersion = 1;
   struct TypedEntry {
     Component* component;
     void* typed;  // the same object as T*
@@ -255,6 +273,9 @@ class World {
   mutable std::unordered_map<std::type_index, TypedList> _typed;
   mutable std::unordered_map<std::type_index, void*> _systemOfType;
   std::vector<Component*> _pendingStart;
+  // Something was created, enabled or activated since the pending starts were last looked at
+  // (nothing else can make a waiting component ready).
+  bool _pendingMayStart = false;
   std::vector<std::unique_ptr<WorldSystem>> _systems;
   FrameProfile _profile;
   struct RunningTask {

@@ -1,7 +1,7 @@
 #pragma once
 // A component that records each hook the world calls on it as "<id>.<hook>" (create, enable,
 // disable, start, step, frame, late, destroy) in one journal shared by all recorders, and runs
-// an optional action from its creation, enable or destroy hook.
+// an optional action from its creation, enable, start or destroy hook.
 //
 //   HookRecorder::Journal().clear();
 //   auto* r = HookRecorder::Add(node, "a");          // "a.create", "a.enable" when live
@@ -49,7 +49,7 @@ class HookRecorder : public engine::Component {
 
   static inline std::string nextId = "?";  // taken at construction
   std::string id = nextId;
-  std::function<void(HookRecorder&)> onCreate, onEnable, onDestroy;
+  std::function<void(HookRecorder&)> onCreate, onEnable, onStart, onDestroy;
 
   void OnCreate() override {
     Record("create");
@@ -60,7 +60,10 @@ class HookRecorder : public engine::Component {
     if (onEnable) onEnable(*this);
   }
   void OnDisable() override { Record("disable"); }
-  void OnStart() override { Record("start"); }
+  void OnStart() override {
+    Record("start");
+    if (onStart) onStart(*this);
+  }
   void OnPhysicsStep() override { Record("step"); }
   void OnFrame() override { Record("frame"); }
   void OnLateFrame() override { Record("late"); }

@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -488,6 +489,70 @@ TEST(VisibilityTest, WithoutGatheringHooksStillRunAndOneOffRendersAreDropped) {
   EXPECT_TRUE(w.system->LastFrame().hasMainView);
   EXPECT_EQ(w.system->LastFrame().main.meshes.size(), 1u);
   EXPECT_TRUE(w.system->LastFrame().extraViews.empty()) << "the request went with its frame";
+}
+
+// A registered listener on a node above a model, reading the model's renderer as a flame does.
+class ModelWatch : public Component {
+ public:
+  int hooks = 0;
+  void OnBecameVisible() override { ++hooks; }
+  void OnBecameInvisible() override { ++hooks; }
+};
+
+// What listeners and readers of visibility see over a few moves, frame by frame.
+std::vector<std::string> VisibilityStory(bool gather) {
+  // Registered types only hear the hooks they override (an unregistered one hears them all).
+  RegisterRenderTypes(TypeRegistry::Get());
+  TypeRegistry::Get().AddComponent<ModelWatch, Component>("TestModelWatch");
+  RenderWorld w;
+  w.system->SetGatherFrames(gather);
+  w.MainCamera();
+  Node* flame = w.world.CreateNode("Flame");
+  flame->SetPosition({0, 0, 10});
+  auto* watch = flame->AddComponent<ModelWatch>();
+  Node* model = w.Box("Model", {0, 0, 10});
+  model->SetParent(flame);
+  Node* stray = w.Box("Stray", {-2, 0, 10});  // in view, heard by nobody yet
+  Node* late = w.Box("Late", {2, 0, 10});     // in view, its listener comes later
+  VisibilityProbe* probe = nullptr;
+  std::vector<std::string> story;
+  auto seen = [](Node* n) { return std::to_string(n->GetComponent<MeshRenderer>()->IsVisible()); };
+  auto frame = [&](const char* step) {
+    w.world.Frame(DT);
+    std::string s = std::string(step) + ": model " + seen(model);
+    if (stray->Parent()) s += " stray " + seen(stray);
+    if (probe)
+      s += " late " + seen(late) + " hooks " + std::to_string(probe->visible) + "/" +
+           std::to_string(probe->invisible);
+    story.push_back(s + " watch hooks " + std::to_string(watch->hooks));
+  };
+  frame("start");
+  flame->SetPosition({0, 0, -10});
+  frame("flame behind");
+  flame->SetPosition({0, 0, 10});
+  frame("flame back");
+  stray->SetParent(flame);
+  frame("stray under the flame");
+  flame->SetPosition({0, 0, -10});
+  frame("both behind");
+  probe = late->AddComponent<VisibilityProbe>();
+  frame("late heard");
+  late->SetPosition({0, 0, -10});
+  frame("late behind");
+  return story;
+}
+
+TEST(VisibilityTest, FramesNobodyDrawsGiveListenersAndReadersWhatDrawnFramesGive) {
+  const std::vector<std::string> drawn = VisibilityStory(true);
+  EXPECT_EQ(VisibilityStory(false), drawn);
+  ASSERT_EQ(drawn.size(), 7u);
+  EXPECT_EQ(drawn[0], "start: model 1 watch hooks 0");
+  EXPECT_EQ(drawn[1], "flame behind: model 0 watch hooks 0");
+  EXPECT_EQ(drawn[3], "stray under the flame: model 1 stray 1 watch hooks 0");
+  EXPECT_EQ(drawn[4], "both behind: model 0 stray 0 watch hooks 0");
+  // Already in view before its listener came: no hook until it leaves the view.
+  EXPECT_EQ(drawn[5], "late heard: model 0 stray 0 late 1 hooks 0/0 watch hooks 0");
+  EXPECT_EQ(drawn[6], "late behind: model 0 stray 0 late 0 hooks 0/1 watch hooks 0");
 }
 
 // ---- meshes ----

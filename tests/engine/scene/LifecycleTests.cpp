@@ -74,18 +74,36 @@ TEST(Lifecycle, AddComponentCreatesAtOnceAndStartsBeforeItsFirstHook) {
 }
 
 TEST(Lifecycle, DisabledComponentGetsNoHooksAndStartsWhenFirstEnabled) {
-  Journal().clear();
-  TestWorld t;
-  Node* n = t.world.CreateNode("N");
-  auto* r = Add<Recorder>(n, "r");
-  r->SetEnabled(false);
-  Journal().clear();
-  t.Frames(3, 0.02f);
-  EXPECT_TRUE(Journal().empty());
-  r->SetEnabled(true);
-  t.Frame(0.02f);
-  EXPECT_EQ(Journal(),
-            (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
+  // Switched off before its first frame, by its own flag or by moving its node under an
+  // inactive one; switched on again the same way.
+  struct Case {
+    const char* how;
+    void (*off)(Node& n, Recorder& r, Node& inactive);
+    void (*on)(Node& n, Recorder& r, Node& active);
+  } cases[] = {
+      {"disabled", [](Node&, Recorder& r, Node&) { r.SetEnabled(false); },
+       [](Node&, Recorder& r, Node&) { r.SetEnabled(true); }},
+      {"moved", [](Node& n, Recorder&, Node& inactive) { n.SetParent(&inactive); },
+       [](Node& n, Recorder&, Node& active) { n.SetParent(&active); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Journal().clear();
+    TestWorld t;
+    Node* inactive = t.world.CreateNode("Off");
+    inactive->SetActive(false);
+    Node* active = t.world.CreateNode("On");
+    Node* n = t.world.CreateNode("N");
+    auto* r = Add<Recorder>(n, "r");
+    c.off(*n, *r, *inactive);
+    Journal().clear();
+    t.Frames(3, 0.02f);
+    EXPECT_TRUE(Journal().empty());
+    c.on(*n, *r, *active);
+    t.Frame(0.02f);
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"r.enable", "r.start", "r.step", "r.frame", "r.late"}));
+  }
 }
 
 TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
@@ -101,6 +119,22 @@ TEST(Lifecycle, InactiveNodeDefersCreationUntilActivated) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"c.create", "c.enable"}));
   parent->SetActive(false);
   EXPECT_EQ(Journal().back(), "c.disable");
+}
+
+TEST(Lifecycle, AComponentSwitchedOffByAnEarlierStartStartsWhenSwitchedOnAgain) {
+  Journal().clear();
+  TestWorld t;
+  auto* first = Add<Early>(t.world.CreateNode("A"), "first");
+  auto* second = Add<Recorder>(t.world.CreateNode("B"), "second");
+  first->onStart = [second](HookRecorder&) { second->SetEnabled(false); };
+  t.Frame(0.02f);
+  EXPECT_FALSE(HookRecorder::Logged("second.start"));
+  Journal().clear();
+  second->SetEnabled(true);
+  t.Frame(0.02f);
+  EXPECT_EQ(
+      HookRecorder::JournalWithout({"step", "late"}),
+      (std::vector<std::string>{"second.enable", "second.start", "first.frame", "second.frame"}));
 }
 
 namespace {
@@ -278,6 +312,48 @@ TEST(Transform, ParentingKeepsWorldPoseAndInverseTransforms) {
 }
 
 namespace {
+// Counts the moves of its node made through code.
+class MoveListener : public Component {
+ public:
+  int moves = 0;
+  bool WantsTransformEvents() const override { return true; }
+  void OnTransformChanged() override { ++moves; }
+};
+}  // namespace
+
+TEST(Transform, EveryMoveAboveAListenerReachesItThroughReparentingAndDetaching) {
+  TestWorld t;
+  Node* a = t.world.CreateNode("A");
+  Node* b = t.world.CreateNode("B", a);
+  Node* leaf = t.world.CreateNode("Leaf", b);
+  auto* heard = leaf->AddComponent<MoveListener>();
+  Node* other = t.world.CreateNode("Other");
+  // Moves in a row leave the nodes below dirty in between: each one is still heard.
+  a->SetPosition({1, 0, 0});
+  a->SetPosition({2, 0, 0});
+  b->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+  EXPECT_EQ(heard->moves, 3);
+  EXPECT_NEAR((leaf->Position() - Vector3(2, 0, 0)).Magnitude(), 0.0f, 1e-5f);
+  b->SetParent(other);  // the move itself is heard too
+  EXPECT_EQ(heard->moves, 4);
+  a->SetPosition({5, 0, 0});
+  EXPECT_EQ(heard->moves, 4) << "no longer below A";
+  other->SetPosition({0, 3, 0});
+  other->SetPosition({0, 4, 0});
+  EXPECT_EQ(heard->moves, 6);
+  EXPECT_NEAR(leaf->Position().y, 4.0f, 1e-5f);
+  // A second listener, then both gone: moves above them reach nobody and still move the leaf.
+  auto* second = leaf->AddComponent<MoveListener>();
+  other->SetPosition({0, 5, 0});
+  EXPECT_EQ(second->moves, 1);
+  t.world.Destroy(heard);
+  t.world.Destroy(second);
+  other->SetPosition({0, 6, 0});
+  other->SetPosition({0, 7, 0});
+  EXPECT_NEAR(leaf->Position().y, 7.0f, 1e-5f);
+}
+
+namespace {
 // A second base that is not a Component: FindAll finds it by cross-cast.
 class Tagged {
  public:
@@ -332,6 +408,41 @@ TEST(Lifecycle, FindAllKeepsDispatchOrderThroughCreationDestructionAndActivation
   EXPECT_EQ(t.world.FindAll<Recorder>().size(), 2u);
 }
 
+TEST(Lifecycle, ListsKeepDispatchOrderThroughFewAndManyDeathsInAFrame) {
+  TestWorld t;
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 40; ++i) {
+    Node* n = t.world.CreateNode("N" + std::to_string(i));
+    const std::string id = std::to_string(i);
+    if (i % 3 == 0) Add<Early>(n, "e" + id);
+    if (i % 3 == 1) Add<Late>(n, "l" + id);
+    Add<Recorder>(n, "r" + id);
+    nodes.push_back(n);
+  }
+  ASSERT_EQ(t.world.FindAll<Late>(), Scan<Late>(t.world));  // the typed list exists from here
+  // The frame hooks run in the order of the live recorders, as FindAll gives them.
+  auto framesFollowFindAll = [&] {
+    Journal().clear();
+    t.Frame();
+    std::vector<std::string> expected;
+    for (Recorder* r : t.world.FindAll<Recorder>()) expected.push_back(r->id + ".frame");
+    return HookRecorder::JournalWithout({"step", "late"}) == expected;
+  };
+  t.Frame();  // the start hooks
+  EXPECT_TRUE(framesFollowFindAll());
+  for (int i : {1, 7, 30}) t.world.Destroy(nodes[static_cast<size_t>(i)]);  // a few
+  EXPECT_TRUE(framesFollowFindAll());
+  EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
+  EXPECT_EQ(t.world.Components().size(), 40u * 2 - 14u - 5u);
+  for (int i = 8; i < 30; ++i) t.world.Destroy(nodes[static_cast<size_t>(i)]);  // many
+  EXPECT_TRUE(framesFollowFindAll());
+  EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
+  EXPECT_EQ(t.world.FindAll<Late>(), Scan<Late>(t.world));
+  // Left: nodes 0-6 but 1, and 31-39; those whose number leaves 2 by 3 hold one recorder.
+  EXPECT_EQ(t.world.FindAll<Recorder>().size(), 15u * 2 - 5u);
+  EXPECT_EQ(t.world.Components().size(), 15u * 2 - 5u) << "the freed ones are off the list";
+}
+
 namespace {
 // Overrides the frame hook only; its unregistered subclass adds the late frame hook.
 class FrameOnly : public Component {
@@ -344,8 +455,17 @@ class LateToo : public FrameOnly {
   int lateFrames = 0;
   void OnLateFrame() override { ++lateFrames; }
 };
+// Overrides the GUI pass only.
+class GuiOnly : public Component {
+ public:
+  int guis = 0;
+  void OnGui() override { ++guis; }
+};
 struct RegisterFrameOnly {
-  RegisterFrameOnly() { TypeRegistry::Get().AddComponent<FrameOnly, Component>("TestFrameOnly"); }
+  RegisterFrameOnly() {
+    TypeRegistry::Get().AddComponent<FrameOnly, Component>("TestFrameOnly");
+    TypeRegistry::Get().AddComponent<GuiOnly, Component>("TestGuiOnly");
+  }
 };
 RegisterFrameOnly registerFrameOnly;
 }  // namespace
@@ -373,4 +493,47 @@ TEST(Lifecycle, HooksAreSkippedOnlyWhereTheObjectsOwnTypeLeavesThemEmpty) {
   EXPECT_EQ(late->frames, 3);
   EXPECT_EQ(late->lateFrames, 3);
   EXPECT_EQ(plain->lateFrames, 3);
+}
+
+TEST(Find, GetComponentFollowsComponentsAddedAndDestroyed) {
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  auto* first = n->AddComponent<FrameOnly>();
+  EXPECT_EQ(n->GetComponent<FrameOnly>(), first);
+  EXPECT_EQ(n->GetComponent<GuiOnly>(), nullptr);
+  auto* gui = n->AddComponent<GuiOnly>();
+  auto* late = n->AddComponent<LateToo>();
+  EXPECT_EQ(n->GetComponent<GuiOnly>(), gui) << "none before, one now";
+  EXPECT_EQ(n->GetComponent<FrameOnly>(), first) << "the first in component order";
+  EXPECT_EQ(n->GetComponent<LateToo>(), late);
+  EXPECT_EQ(n->GetComponent<Component>(), first);
+  t.world.Destroy(first);
+  EXPECT_EQ(n->GetComponent<FrameOnly>(), late) << "the next one, through its base";
+  EXPECT_EQ(n->GetComponent<Component>(), gui);
+  // The node's own destruction leaves its components attached until the frame ends.
+  t.world.Destroy(n);
+  EXPECT_EQ(n->GetComponent<FrameOnly>(), nullptr);
+  EXPECT_EQ(n->GetComponent<GuiOnly>(), nullptr);
+}
+
+TEST(Lifecycle, EachHookReachesTheTypesThatOverrideItOnlyAndTheDeadLeaveAtOnce) {
+  static_assert(Component::HooksOf<GuiOnly>() == Component::GUI_HOOK);
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  auto* gui = n->AddComponent<GuiOnly>();
+  auto* frame = n->AddComponent<FrameOnly>();
+  auto* second = t.world.CreateNode("M")->AddComponent<GuiOnly>();
+  t.Frames(2);
+  EXPECT_EQ(gui->guis, 2) << "a type that overrides only the GUI pass gets it";
+  EXPECT_EQ(second->guis, 2);
+  EXPECT_EQ(frame->frames, 2);
+  t.world.Destroy(gui);
+  t.world.Destroy(&second->GetNode());
+  t.Frames(2);
+  EXPECT_EQ(frame->frames, 4);
+  // Made after the graveyard was freed: a fresh component on the hook list, alone.
+  auto* late = n->AddComponent<GuiOnly>();
+  t.Frames(1);
+  EXPECT_EQ(late->guis, 1);
+  EXPECT_EQ(t.world.FindAll<GuiOnly>(), std::vector<GuiOnly*>{late});
 }

@@ -5,8 +5,6 @@
 // and every template load, and every scene is built; the first scene that builds runs a few
 // frames in a world with every game type and the engine's systems. Any folder must load or give
 // clear errors, and a scene that builds must survive its first frames.
-#include <unistd.h>
-
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/GameSetup.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +41,7 @@ const fs::path& Root() {
     engine::Log::SetEchoToStderr(false);
     game::RegisterAllTypes();
     game::RegisterAssets(BRANNOK_CONTENT_DIR);
-    fs::path r = fs::temp_directory_path() / ("brannok-fuzz-folder-" + std::to_string(getpid()));
+    const fs::path r = fuzz::ScratchFolder("folder");
     fs::create_directories(r / "data");
     engine::Files::SetDataRoot(r / "data");
     return r;
@@ -137,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ran = true;
     auto world = std::make_unique<engine::World>();
     world->MakeCurrent();
-    game::InstallEngineSystems(*world);
+    game::InstallEngineSystems(*world, true);  // silent: no sound device opened per input
     world->AddScene(std::move(scene), true);
     for (int i = 0; i < FRAMES; ++i) world->Frame(FRAME_TIME);
   }

@@ -3,8 +3,9 @@
 // letters, digits and '_'; a part under any other header is dropped, and the project settings
 // are the game's when the input has none). They are written into a fresh folder, the project
 // and every template load, and every scene is built; the first scene that builds runs a few
-// frames in a world with every game type and the engine's systems. Any folder must load or give
-// clear errors, and a scene that builds must survive its first frames.
+// frames in a world with every game type and the engine's systems (sound on the silent mixer, so
+// no sound device opens per input). Any folder must load or give clear errors, and a scene that
+// builds must survive its first frames.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ran = true;
     auto world = std::make_unique<engine::World>();
     world->MakeCurrent();
-    game::InstallEngineSystems(*world, true);  // silent: no sound device opened per input
+    game::InstallEngineSystems(*world, true);
     world->AddScene(std::move(scene), true);
     for (int i = 0; i < FRAMES; ++i) world->Frame(FRAME_TIME);
   }

@@ -37,6 +37,14 @@ struct File {
   std::string text;
 };
 
+// The game's project settings, read once: a copy per input made by the file system can fail on
+// the fuzzer's timer signal (EINTR), which a plain write of the text does not.
+const std::string& GameProject() {
+  static const std::string text =
+      engine::Files::ReadText(fs::path(BRANNOK_CONTENT_DIR) / "project.json").value_or("");
+  return text;
+}
+
 const fs::path& Root() {
   static const fs::path root = [] {
     engine::Log::SetEchoToStderr(false);
@@ -109,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Split(std::string_view(reinterpret_cast<const char*>(data), size));
   std::error_code ec;
   fs::remove_all(folder, ec);
-  fs::create_directories(folder / "templates");
-  fs::create_directories(folder / "scenes");
-  fs::copy_file(fs::path(BRANNOK_CONTENT_DIR) / "project.json", folder / "project.json");
+  fs::create_directories(folder / "templates", ec);
+  fs::create_directories(folder / "scenes", ec);
+  std::ofstream(folder / "project.json", std::ios::binary | std::ios::trunc) << GameProject();
   for (const File& f : files)
     std::ofstream(folder / f.path, std::ios::binary | std::ios::trunc) << f.text;
 

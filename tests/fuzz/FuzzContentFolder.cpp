@@ -3,10 +3,9 @@
 // letters, digits and '_'; a part under any other header is dropped, and the project settings
 // are the game's when the input has none). They are written into a fresh folder, the project
 // and every template load, and every scene is built; the first scene that builds runs a few
-// frames in a world with every game type and the engine's systems. Any folder must load or give
-// clear errors, and a scene that builds must survive its first frames.
-#include <unistd.h>
-
+// frames in a world with every game type and the engine's systems (sound on the silent mixer, so
+// no sound device opens per input). Any folder must load or give clear errors, and a scene that
+// builds must survive its first frames.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/GameSetup.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -37,12 +37,20 @@ struct File {
   std::string text;
 };
 
+// The game's project settings, read once: a copy per input made by the file system can fail on
+// the fuzzer's timer signal (EINTR), which a plain write of the text does not.
+const std::string& GameProject() {
+  static const std::string text =
+      engine::Files::ReadText(fs::path(BRANNOK_CONTENT_DIR) / "project.json").value_or("");
+  return text;
+}
+
 const fs::path& Root() {
   static const fs::path root = [] {
     engine::Log::SetEchoToStderr(false);
     game::RegisterAllTypes();
     game::RegisterAssets(BRANNOK_CONTENT_DIR);
-    fs::path r = fs::temp_directory_path() / ("brannok-fuzz-folder-" + std::to_string(getpid()));
+    const fs::path r = fuzz::ScratchFolder("folder");
     fs::create_directories(r / "data");
     engine::Files::SetDataRoot(r / "data");
     return r;
@@ -109,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Split(std::string_view(reinterpret_cast<const char*>(data), size));
   std::error_code ec;
   fs::remove_all(folder, ec);
-  fs::create_directories(folder / "templates");
-  fs::create_directories(folder / "scenes");
-  fs::copy_file(fs::path(BRANNOK_CONTENT_DIR) / "project.json", folder / "project.json");
+  fs::create_directories(folder / "templates", ec);
+  fs::create_directories(folder / "scenes", ec);
+  std::ofstream(folder / "project.json", std::ios::binary | std::ios::trunc) << GameProject();
   for (const File& f : files)
     std::ofstream(folder / f.path, std::ios::binary | std::ios::trunc) << f.text;
 
@@ -137,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ran = true;
     auto world = std::make_unique<engine::World>();
     world->MakeCurrent();
-    game::InstallEngineSystems(*world);
+    game::InstallEngineSystems(*world, true);
     world->AddScene(std::move(scene), true);
     for (int i = 0; i < FRAMES; ++i) world->Frame(FRAME_TIME);
   }

@@ -2,8 +2,6 @@
 // files and a scene, separated by lines "%%" (the templates are written as T0.node ... T3.node
 // into a fixture content folder, the last part is the scene). Any text must give a scene or a
 // clear error, and a scene that builds must survive activation and a frame with physics.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "engine/scene/Motion.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +32,7 @@ const fs::path& Fixture() {
     engine::ConstantMotion::Register(r);
     engine::RegisterPhysicsTypes(r);
     engine::RegisterRenderTypes(r);
-    fs::path f = fs::temp_directory_path() / ("brannok-fuzz-scene-" + std::to_string(getpid()));
+    const fs::path f = fuzz::ScratchFolder("scene");
     fs::create_directories(f / "templates");
     fs::create_directories(f / "scenes");
     fs::copy_file(fs::path(BRANNOK_CONTENT_DIR) / "project.json", f / "project.json",

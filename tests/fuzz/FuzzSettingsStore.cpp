@@ -1,8 +1,6 @@
 // Fuzzes the settings store's reader with any settings.json a player could leave behind: loading
 // never crashes, a store it read can be saved and read again, and the getters of every type
 // answer for any key.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,15 +9,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/settings/SettingsStore.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path folder = [] {
     engine::Log::SetEchoToStderr(false);
-    fs::path f = fs::temp_directory_path() / ("brannok-fuzz-settings-" + std::to_string(getpid()));
-    fs::create_directories(f);
-    return f;
+    return fuzz::ScratchFolder("settings");
   }();
   // A clean folder each time: damaged files are moved aside next to settings.json.
   std::error_code ec;

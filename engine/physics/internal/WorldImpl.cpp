@@ -103,7 +103,12 @@ btTransform NodePose(const Node& n) {
 }
 
 WorldImpl::WorldImpl() {
-  _config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Contact and pair pools of 1024 each, not Bullet's 4096: setting those up took milliseconds for
+  // every world. Past a full pool Bullet allocates from the heap.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  _config = std::make_unique<btDefaultCollisionConfiguration>(info);
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
   _broadphase = std::make_unique<btDbvtBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -699,6 +699,10 @@ void World::Frame(float realDelta) {
 
 template <class F>
 void World::EachSystem(F&& f) {
+  if (!_profile.Enabled()) {
+    for (auto& s : _systems) f(*s);
+    return;
+  }
   for (auto& s : _systems) _profile.Time(s->ProfileName(), [&] { f(*s); });
 }
 

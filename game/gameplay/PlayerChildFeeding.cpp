@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/World.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -65,6 +66,15 @@ bool ClearLine(Vector3 from, const engine::Collider& item) {
   return hit.collider && &hit.collider->GetNode() == &item.GetNode();
 }
 
+// Whether some live item passes `counts`. A food probe whose every possible find is skipped
+// unless it passes `counts` can find nothing that matters when none does, and is not cast.
+template <class F>
+bool AnyFood(const engine::World& world, F&& counts) {
+  for (const Food* f : world.FindAll<Food>())
+    if (counts(*f)) return true;
+  return false;
+}
+
 }  // namespace
 
 Food* PlayerChild::SpottedFood() const {
@@ -86,6 +96,17 @@ Food* PlayerChild::CloseFood(Vector3& point) {
   point = Vector3();
   if (_currentFood) return nullptr;
   const Vector3 own = GetNode().Position();
+  // Only an item that can be spotted from here and lies near enough to the mother can be
+  // chosen: without one, the search finds nothing.
+  const Vector3 motherPos = MotherPosition();
+  if (!AnyFood(GetWorld(), [&](const Food& f) {
+        const bool hanging = f.Type() == FT::HANGING;
+        const Vector3 at = f.GetNode().Position();
+        return !f.BeingEaten() && (hanging || Vector3::Distance(own, at) < SPOT_NEAR) &&
+               Vector3::Distance(at, motherPos) <=
+                   (hanging ? SPOT_HANGING_FROM_MOTHER : SPOT_FROM_MOTHER);
+      }))
+    return nullptr;
   // The nearest item in sight (the first found of equally near ones): nearest first, so that
   // lines are cast only up to the first clear one.
   struct Spotted {
@@ -185,39 +206,53 @@ void PlayerChild::CheckForFood() {
 
   Food* candidate = nullptr;
   float best = 0;
-  for (engine::Collider* c : engine::Physics::OverlapSphere(motherPos, CLAIM_RANGE, FOOD_MASKS)) {
-    Food* f = FoodOf(c);
-    if (!f) continue;
-    const float d = Vector3::Distance(c->GetNode().Position(), motherPos);
-    if (d > CLAIM_RANGE) continue;
-    if (f == _currentFood.Get()) return;
-    if (!_currentFood && f->Type() == FT::ALIVE_LARGE && (!candidate || d <= best)) {
-      candidate = f;
-      best = d;
+  // Without a claim, only a carcass within reach of the mother counts in the first search, and
+  // only a carcass or a free item this cub may have in the second.
+  const bool carcassNear =
+      _currentFood || AnyFood(GetWorld(), [&](const Food& f) {
+        return f.Type() == FT::ALIVE_LARGE &&
+               Vector3::Distance(f.GetNode().Position(), motherPos) <= CLAIM_RANGE;
+      });
+  if (carcassNear)
+    for (engine::Collider* c : engine::Physics::OverlapSphere(motherPos, CLAIM_RANGE, FOOD_MASKS)) {
+      Food* f = FoodOf(c);
+      if (!f) continue;
+      const float d = Vector3::Distance(c->GetNode().Position(), motherPos);
+      if (d > CLAIM_RANGE) continue;
+      if (f == _currentFood.Get()) return;
+      if (!_currentFood && f->Type() == FT::ALIVE_LARGE && (!candidate || d <= best)) {
+        candidate = f;
+        best = d;
+      }
     }
-  }
   if (candidate) {
     Claim(candidate);
     return;
   }
   if (_limitFoodHack) return;
 
+  const bool wantedNear =
+      _currentFood || AnyFood(GetWorld(), [&](const Food& f) {
+        return Vector3::Distance(f.GetNode().Position(), motherPos) <= CLAIM_RANGE &&
+               (f.Type() == FT::ALIVE_LARGE || (f.IsFree() && mother->AllowFood(this, &f)));
+      });
   const Vector3 own = GetNode().Position();
-  for (engine::Collider* c : engine::Physics::OverlapSphere(own, SPOT_RADIUS, FOOD_MASKS)) {
-    Food* f = FoodOf(c);
-    if (!f) continue;
-    const Vector3 at = c->GetNode().Position();
-    if (Vector3::Distance(at, motherPos) > CLAIM_RANGE) continue;
-    // An item in sight ends the search when it is the claimed one or one to claim; the line is
-    // cast only for such items.
-    const bool claimed = f == _currentFood.Get();
-    const bool wanted = (!_currentFood && f->Type() == FT::ALIVE_LARGE) ||
-                        (f->IsFree() && mother->AllowFood(this, f));
-    if ((!claimed && !wanted) || !ClearLine(own, *c)) continue;
-    if (claimed) return;
-    candidate = f;
-    break;
-  }
+  if (wantedNear)
+    for (engine::Collider* c : engine::Physics::OverlapSphere(own, SPOT_RADIUS, FOOD_MASKS)) {
+      Food* f = FoodOf(c);
+      if (!f) continue;
+      const Vector3 at = c->GetNode().Position();
+      if (Vector3::Distance(at, motherPos) > CLAIM_RANGE) continue;
+      // An item in sight ends the search when it is the claimed one or one to claim; the line is
+      // cast only for such items.
+      const bool claimed = f == _currentFood.Get();
+      const bool wanted = (!_currentFood && f->Type() == FT::ALIVE_LARGE) ||
+                          (f->IsFree() && mother->AllowFood(this, f));
+      if ((!claimed && !wanted) || !ClearLine(own, *c)) continue;
+      if (claimed) return;
+      candidate = f;
+      break;
+    }
   if (candidate) {
     Claim(candidate);
     return;

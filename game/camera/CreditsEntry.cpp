@@ -94,12 +94,16 @@ void CreditsEntry::Render(float pos) {
     engine::Gui::DrawTexture(engine::Rect(trunc(_bgRect.x), trunc(_bgRect.y), trunc(_bgRect.width),
                                           trunc(_bgRect.height)),
                              _bg);
+  // A word whose box lies beyond either side of the screen, by more than its own size (which
+  // bounds how far its letters may overflow the box), shows nothing and is not laid out.
+  const float screen = static_cast<float>(engine::Gui::ScreenWidth());
   for (size_t i = 0; i < _words.size(); ++i) {
     _style.textColor = _colors[i];
     const engine::Rect& r = _positions[i];
-    engine::Gui::Label(
-        engine::Rect(trunc(r.x + _bgRect.x), trunc(r.y), trunc(r.width), trunc(r.height)),
-        _words[i], _style);
+    const engine::Rect at(trunc(r.x + _bgRect.x), trunc(r.y), trunc(r.width), trunc(r.height));
+    const float margin = std::fabs(at.width) + std::fabs(at.height);
+    if (screen > 0 && (at.x >= screen + margin || at.x + at.width + margin <= 0)) continue;
+    engine::Gui::Label(at, _words[i], _style);
   }
 }
 

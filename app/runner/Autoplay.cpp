@@ -326,7 +326,7 @@ Autoplay::Goal Autoplay::Look(AutoplayView& v) {
     v.goal = goal.hunt->GetNode().Position();
   else
     v.goal = v.mother;
-  v.waypoint = RoutePoint(v.mother, v.goal);
+  v.router = &Autoplay::RoutePoint;
   if (engine::Node* cam = game::MainCameraNode()) {
     v.cameraForward = cam->Forward();
     v.cameraRight = cam->Right();
@@ -473,7 +473,7 @@ void Autoplay::PlayLevel(std::vector<InputEvent>& out) {
   const float h = static_cast<float>(_world.GetInput().ScreenHeight());
   Vector3 target;
   if (_brain.Plan(v, target)) {
-    v.targetWaypoint = RoutePoint(v.mother, target);
+    v.target = target;
     v.targetRouted = true;
   }
   const AutoplayDecision d = _brain.Decide(v, h);

@@ -243,7 +243,6 @@ bool AutoplayBrain::WaitForLitter(const AutoplayView& v) {
 AutoplayDecision AutoplayBrain::Feed(const AutoplayView& v, float h) {
   AutoplayDecision out;
   out.mode = AutoplayMode::FEED;
-  const Vector3 route = v.targetRouted ? v.targetWaypoint : v.mother;
   auto drag = [&](Vector3 to, float share) {
     return DragTowards(to - v.mother, v.cameraForward, v.cameraRight, share * h);
   };
@@ -261,22 +260,23 @@ AutoplayDecision AutoplayBrain::Feed(const AutoplayView& v, float h) {
     if (there || v.time - _carrySince >= FEED_TIMEOUT)
       out.tap = tap();
     else
-      out.drag = drag(v.targetRouted ? route : cub->position, WALK_DRAG);
+      out.drag = drag(v.targetRouted ? v.TargetWaypoint() : cub->position, WALK_DRAG);
     return out;
   }
   _carrySince = -1;
   if (!_feeding.active) return out;  // standing by while a cub eats
 
   const Vector3 food = _feeding.food.position;
-  const Vector3 towards = v.targetRouted ? route : food;
+  // The routed way to the food, asked for only where the mother walks it.
+  const auto towards = [&]() { return v.targetRouted ? v.TargetWaypoint() : food; };
   const float d = FlatDistance(v.mother, food);
   switch (_feeding.food.kind) {
     case Kind::LYING:
-      if (d > LYING_NEAR) out.drag = drag(towards, WALK_DRAG);
+      if (d > LYING_NEAR) out.drag = drag(towards(), WALK_DRAG);
       break;
     case Kind::ROOT:
       if (d > DIG_REACH) {
-        out.drag = drag(towards, d > 3.0f ? WALK_DRAG : SNEAK_DRAG);
+        out.drag = drag(towards(), d > 3.0f ? WALK_DRAG : SNEAK_DRAG);
       } else {
         out.drag = drag(food, SNEAK_DRAG);
         out.tap = tap();
@@ -288,13 +288,13 @@ AutoplayDecision AutoplayBrain::Feed(const AutoplayView& v, float h) {
       if (_feeding.backOff)
         out.drag = drag(v.mother + Flat(v.mother - food), WALK_DRAG);
       else if (d > RUN_UP)
-        out.drag = drag(towards, WALK_DRAG);
+        out.drag = drag(towards(), WALK_DRAG);
       else
         out.drag = drag(food, SPRINT_DRAG);  // a run into the trunk
       break;
     case Kind::PREY: {
       if (d > STALK) {
-        out.drag = drag(towards, WALK_DRAG);
+        out.drag = drag(towards(), WALK_DRAG);
         break;
       }
       out.drag = drag(food, SNEAK_DRAG);
@@ -347,7 +347,7 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplayView& v, float screenHeight
     // Her light travels with her: she goes to the cub, which stands frightened in the dark.
     out.mode = AutoplayMode::LIGHT;
     if (FlatDistance(v.mother, dark->position) > AT_DARK_CUB) {
-      const Vector3 to = v.targetRouted ? v.targetWaypoint : dark->position;
+      const Vector3 to = v.targetRouted ? v.TargetWaypoint() : dark->position;
       out.drag = DragTowards(to - v.mother, v.cameraForward, v.cameraRight, WALK_DRAG * h);
     }
   } else if (FlatDistance(v.mother, v.goal) < ARRIVE_DISTANCE) {
@@ -359,7 +359,7 @@ AutoplayDecision AutoplayBrain::Decide(const AutoplayView& v, float screenHeight
   } else {
     out.mode = AutoplayMode::LEAD;
     out.drag =
-        DragTowards(Aim(v, v.waypoint) - v.mother, v.cameraForward, v.cameraRight, WALK_DRAG * h);
+        DragTowards(Aim(v, v.Waypoint()) - v.mother, v.cameraForward, v.cameraRight, WALK_DRAG * h);
   }
   if (out.mode == AutoplayMode::FEED) {
     // Time spent feeding is not time stuck; the budget bounds it.
@@ -391,6 +391,18 @@ bool AutoplayBrain::Stuck(const AutoplayView& v, std::string& why) const {
                 v.farthestCub);
   why = buf;
   return true;
+}
+
+Vector3 AutoplayView::Waypoint() const {
+  if (router && !_waypointKnown) waypoint = router(mother, goal);
+  _waypointKnown = true;
+  return waypoint;
+}
+
+Vector3 AutoplayView::TargetWaypoint() const {
+  if (router && targetRouted && !_targetWaypointKnown) targetWaypoint = router(mother, target);
+  _targetWaypointKnown = true;
+  return targetWaypoint;
 }
 
 }  // namespace app

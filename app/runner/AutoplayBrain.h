@@ -13,6 +13,7 @@
 // same habits.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,9 @@ struct AutoplayView {
   double time = 0;         // game seconds
   engine::Vector3 mother;  // the mother's position
   engine::Vector3 motherForward = engine::Vector3::Forward();
-  engine::Vector3 goal;      // the level's end trigger
-  engine::Vector3 waypoint;  // the next point on the route towards the goal
+  engine::Vector3 goal;  // the level's end trigger
+  // The next point on the route towards the goal (read it through Waypoint()).
+  mutable engine::Vector3 waypoint;
   engine::Vector3 cameraForward = engine::Vector3::Forward();  // the main camera's axes
   engine::Vector3 cameraRight = engine::Vector3::Right();
   int cubsAlive = 0;
@@ -72,9 +74,21 @@ struct AutoplayView {
   bool motherCarries = false;         // food in her mouth
   bool motherBusy = false;            // biting, leaping, bashing, knocked down: no steering
   bool canSprint = true;
-  // The next point on the route to the target of Plan() (without one: the target itself).
+  // The next point on the route to the target of Plan() (without one: the target itself; read
+  // it through TargetWaypoint()).
   bool targetRouted = false;
-  engine::Vector3 targetWaypoint;
+  mutable engine::Vector3 targetWaypoint;
+  engine::Vector3 target;  // Plan()'s target, where `router` routes the target waypoint to
+
+  // The route points cost line casts, and most decisions need neither: with a router, each is
+  // worked out (from the mother's position) the first time it is read.
+  std::function<engine::Vector3(engine::Vector3 from, engine::Vector3 to)> router;
+  engine::Vector3 Waypoint() const;
+  engine::Vector3 TargetWaypoint() const;
+
+ private:
+  mutable bool _waypointKnown = false;
+  mutable bool _targetWaypointKnown = false;
 };
 
 enum class AutoplayMode { LEAD, WAIT, HIDE, ARRIVED, LIGHT, FEED };

@@ -170,13 +170,10 @@ NavNode* NavManager::GetClosestNode(Vector3 p, bool ray) const {
 
 NavPath NavManager::GetNextPath(Vector3 start, NavNode* goal) const {
   // The nearest node in sight, the later one on a tie: candidates nearest first (later first
-  // among equals), so that only the lines up to the first clear one are cast.
-  struct Candidate {
-    float distance;
-    size_t order;
-    NavNode* node;
-  };
-  std::vector<Candidate> candidates;
+  // among equals), so that only the lines up to the first clear one are cast. Usually the first
+  // one or two are in sight, so each is found by a scan of what is left.
+  std::vector<EntryCandidate>& candidates = _entryCandidates;
+  candidates.clear();
   candidates.reserve(_allNodes.size());
   for (size_t i = 0; i < _allNodes.size(); ++i) {
     NavNode* node = _allNodes[i].Get();
@@ -184,19 +181,21 @@ NavPath NavManager::GetNextPath(Vector3 start, NavNode* goal) const {
     const float d = Vector3::Distance(start, node->GetNode().Position());
     if (d <= std::numeric_limits<float>::infinity()) candidates.push_back({d, i, node});
   }
-  // A heap hands them out in that order; usually the first one or two are in sight.
-  const auto later = [](const Candidate& a, const Candidate& b) {
-    return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
-  };
-  std::make_heap(candidates.begin(), candidates.end(), later);
   NavNode* entry = nullptr;
-  for (auto end = candidates.end(); end != candidates.begin(); --end) {
-    std::pop_heap(candidates.begin(), end, later);
-    const Candidate& c = *(end - 1);
-    if (!RayPositions(start, c.node->GetNode().Position())) {
-      entry = c.node;
+  while (!candidates.empty()) {
+    size_t best = 0;
+    for (size_t k = 1; k < candidates.size(); ++k) {
+      const EntryCandidate& a = candidates[k];
+      const EntryCandidate& b = candidates[best];
+      if (a.distance < b.distance || (a.distance == b.distance && a.order > b.order)) best = k;
+    }
+    NavNode* node = candidates[best].node;
+    if (!RayPositions(start, node->GetNode().Position())) {
+      entry = node;
       break;
     }
+    candidates[best] = candidates.back();
+    candidates.pop_back();
   }
   if (!entry || !goal) return {};
   if (entry == goal) return {Ref<NavNode>(entry)};

@@ -76,6 +76,13 @@ class NavManager : public engine::Component {
 
   std::vector<engine::Ref<NavNode>> _allNodes;
   mutable std::unique_ptr<SearchGraph> _graph;
+  // GetNextPath's candidates for the entry node, kept between calls.
+  struct EntryCandidate {
+    float distance;
+    size_t order;
+    NavNode* node;
+  };
+  mutable std::vector<EntryCandidate> _entryCandidates;
   std::map<NavCell, std::vector<engine::Ref<NavNode>>> _nodeCells;
 };
 

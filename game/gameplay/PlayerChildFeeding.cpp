@@ -96,19 +96,24 @@ Food* PlayerChild::CloseFood(Vector3& point) {
   point = Vector3();
   if (_currentFood) return nullptr;
   const Vector3 own = GetNode().Position();
-  // Only an item that can be spotted from here and lies near enough to the mother can be
-  // chosen: without one, the search finds nothing.
+  // The nearest item in sight is chosen only when it lies near enough to the mother.
   const Vector3 motherPos = MotherPosition();
+  const auto nearMother = [&](const Food& f) {
+    return Vector3::Distance(f.GetNode().Position(), motherPos) <=
+           (f.Type() == FT::HANGING ? SPOT_HANGING_FROM_MOTHER : SPOT_FROM_MOTHER);
+  };
+  // Without an item that can be spotted from here and lies near enough to her, the search
+  // finds nothing.
   if (!AnyFood(GetWorld(), [&](const Food& f) {
-        const bool hanging = f.Type() == FT::HANGING;
-        const Vector3 at = f.GetNode().Position();
-        return !f.BeingEaten() && (hanging || Vector3::Distance(own, at) < SPOT_NEAR) &&
-               Vector3::Distance(at, motherPos) <=
-                   (hanging ? SPOT_HANGING_FROM_MOTHER : SPOT_FROM_MOTHER);
+        return !f.BeingEaten() &&
+               (f.Type() == FT::HANGING ||
+                Vector3::Distance(own, f.GetNode().Position()) < SPOT_NEAR) &&
+               nearMother(f);
       }))
     return nullptr;
   // The nearest item in sight (the first found of equally near ones): nearest first, so that
-  // lines are cast only up to the first clear one.
+  // lines are cast only up to the first clear one, and only up to the last item near enough to
+  // the mother (a clear line to any farther item gives nothing either).
   struct Spotted {
     float distance;
     Food* food;
@@ -124,18 +129,17 @@ Food* PlayerChild::CloseFood(Vector3& point) {
   }
   std::stable_sort(spotted.begin(), spotted.end(),
                    [](const Spotted& a, const Spotted& b) { return a.distance < b.distance; });
+  size_t lines = spotted.size();
+  while (lines > 0 && !nearMother(*spotted[lines - 1].food)) --lines;
   Food* best = nullptr;
-  for (const Spotted& s : spotted)
-    if (ClearLine(own, *s.collider)) {
-      best = s.food;
+  for (size_t i = 0; i < lines; ++i)
+    if (ClearLine(own, *spotted[i].collider)) {
+      best = spotted[i].food;
       break;
     }
-  if (!best) return nullptr;
+  if (!best || !nearMother(*best)) return nullptr;
   const bool hanging = best->Type() == FT::HANGING;
   const Vector3 at = best->GetNode().Position();
-  if (Vector3::Distance(at, MotherPosition()) >
-      (hanging ? SPOT_HANGING_FROM_MOTHER : SPOT_FROM_MOTHER))
-    return nullptr;
   point = Ground(at + _anchorPosition.Normalized() * WAIT_DISTANCE, hanging ? 10.0f : 1.0f,
                  TerrainMask());
   return best;
@@ -208,11 +212,17 @@ void PlayerChild::CheckForFood() {
   float best = 0;
   // Without a claim, only a carcass within reach of the mother counts in the first search, and
   // only a carcass or a free item this cub may have in the second.
-  const bool carcassNear =
-      _currentFood || AnyFood(GetWorld(), [&](const Food& f) {
-        return f.Type() == FT::ALIVE_LARGE &&
-               Vector3::Distance(f.GetNode().Position(), motherPos) <= CLAIM_RANGE;
-      });
+  bool carcassNear = static_cast<bool>(_currentFood);
+  bool wantedNear = carcassNear;
+  if (!_currentFood)
+    for (const Food* f : GetWorld().FindAll<Food>()) {
+      if (Vector3::Distance(f->GetNode().Position(), motherPos) > CLAIM_RANGE) continue;
+      if (f->Type() == FT::ALIVE_LARGE) {
+        carcassNear = wantedNear = true;
+        break;
+      }
+      wantedNear = wantedNear || (f->IsFree() && mother->AllowFood(this, f));
+    }
   if (carcassNear)
     for (engine::Collider* c : engine::Physics::OverlapSphere(motherPos, CLAIM_RANGE, FOOD_MASKS)) {
       Food* f = FoodOf(c);
@@ -231,11 +241,6 @@ void PlayerChild::CheckForFood() {
   }
   if (_limitFoodHack) return;
 
-  const bool wantedNear =
-      _currentFood || AnyFood(GetWorld(), [&](const Food& f) {
-        return Vector3::Distance(f.GetNode().Position(), motherPos) <= CLAIM_RANGE &&
-               (f.Type() == FT::ALIVE_LARGE || (f.IsFree() && mother->AllowFood(this, &f)));
-      });
   const Vector3 own = GetNode().Position();
   if (wantedNear)
     for (engine::Collider* c : engine::Physics::OverlapSphere(own, SPOT_RADIUS, FOOD_MASKS)) {

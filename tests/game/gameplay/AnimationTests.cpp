@@ -170,6 +170,27 @@ TEST_F(Groups, AnInactiveGroupSilencesItsVariantsAtOnce) {
   EXPECT_TRUE(anim->GetState("walk_control")->Enabled());  // the control clip is left alone
 }
 
+TEST_F(Groups, AGroupFindsItsStatesAgainAfterTheClipTableIsReplaced) {
+  Run(0.5f, true, 4);
+  std::string error;
+  auto table = engine::AnimationClipTable::Parse(R"({ "clips": [
+      { "name": "walk_left", "length": 1, "wrapMode": "LOOP" },
+      { "name": "walk", "length": 1, "wrapMode": "LOOP" },
+      { "name": "walk_right", "length": 1, "wrapMode": "LOOP" } ] })",
+                                                 "Other.clips", error);
+  ASSERT_TRUE(table) << error;
+  anim->SetClips(table);  // every state is new, in another order
+  for (const char* n : {"walk", "walk_right", "walk_left"}) {
+    anim->GetState(n)->SetEnabled(true);
+    anim->GetState(n)->SetWeight(1);
+  }
+  group->UpdateState(0.5f, false);
+  for (const char* n : {"walk", "walk_right", "walk_left"}) {
+    EXPECT_FALSE(anim->GetState(n)->Enabled()) << n;
+    EXPECT_EQ(anim->GetState(n)->Weight(), 0.0f) << n;
+  }
+}
+
 TEST_F(Groups, AGroupWithoutItsClipsDoesNothing) {
   game::AnimationGroup missing(anim, "run_control", anim->GetState("run"), "run", "run_right",
                                "run_left", engine::AnimationClip::WrapMode::LOOP);

@@ -163,9 +163,10 @@ void Animal::CheckForPlayer() {
   const Vector3 m = mother->GetNode().Position();
   const bool inner = CheckPlayer(m, _playerSneakDistance, _viewOffsetSneak);
   const bool outer = CheckPlayer(m, _playerDistance, _viewOffset);
-  const bool sees = !mother->Hiding() &&
-                    !engine::Physics::LineCast(GetNode().Position(), m, ZiraMovement::RAY_MASKS);
-  const bool alarmed = (inner && sees) || (outer && sees && !mother->IsSneaking());
+  // The sight line is cast only where seeing her would alarm the animal.
+  const bool inReach = inner || (outer && !mother->IsSneaking());
+  const bool alarmed = inReach && !mother->Hiding() &&
+                       !engine::Physics::LineCast(GetNode().Position(), m, ZiraMovement::RAY_MASKS);
   if (!alarmed) {
     _scaredTimer = 0;
     return;

@@ -40,12 +40,11 @@ Vector3 NavGeometry::PointOnPath(const std::vector<Vector3>& path, Vector3 start
     return goal;
   if (path.empty()) return goal;
   if (path.size() < 2) return path[0];
-  for (size_t i = path.size(); i-- > 0;) {
-    Vector3 candidate = path[0];
-    if (i > 0) {
-      const Vector3 dir = (path[i] - start).Normalized();
-      candidate = ClosestPoint(path[i - 1], path[i], start + dir * forward);
-    }
+  // From the far end back; the first node is the answer when nothing later is in sight, seen
+  // or not, so no line is cast to it.
+  for (size_t i = path.size() - 1; i > 0; --i) {
+    const Vector3 dir = (path[i] - start).Normalized();
+    const Vector3 candidate = ClosestPoint(path[i - 1], path[i], start + dir * forward);
     if (!blocked(eye, candidate)) return candidate;
   }
   return path[0];

@@ -1,6 +1,6 @@
 #include "game/world/NavManager.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <unordered_map>
 
@@ -138,12 +138,10 @@ NavNode* NavManager::GetClosestNode(Vector3 p, bool ray) const {
   NavNode* best = nullptr;
   float bestDistance = std::numeric_limits<float>::infinity();
   // With sight lines: the candidates nearest first (the first found among equals), so that
-  // lines are cast only up to the first clear one.
-  struct Candidate {
-    float distance;
-    NavNode* node;
-  };
-  std::vector<Candidate> candidates;
+  // lines are cast only up to the first clear one; usually the first is in sight, so each is
+  // found by a scan of what is left.
+  std::vector<ClosestCandidate>& candidates = _closestCandidates;
+  candidates.clear();
   for (const NavCell& cell : NavGeometry::SearchCells(p)) {
     auto it = _nodeCells.find(cell);
     if (it == _nodeCells.end()) continue;
@@ -161,10 +159,14 @@ NavNode* NavManager::GetClosestNode(Vector3 p, bool ray) const {
     }
   }
   if (!ray) return best;
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
-  for (const Candidate& c : candidates)
-    if (!RayPositions(c.node->GetNode().Position(), p)) return c.node;
+  while (!candidates.empty()) {
+    size_t first = 0;
+    for (size_t k = 1; k < candidates.size(); ++k)
+      if (candidates[k].distance < candidates[first].distance) first = k;
+    NavNode* node = candidates[first].node;
+    if (!RayPositions(node->GetNode().Position(), p)) return node;
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(first));
+  }
   return nullptr;
 }
 

@@ -83,6 +83,12 @@ class NavManager : public engine::Component {
     NavNode* node;
   };
   mutable std::vector<EntryCandidate> _entryCandidates;
+  // GetClosestNode's candidates in sight order, kept between calls.
+  struct ClosestCandidate {
+    float distance;
+    NavNode* node;
+  };
+  mutable std::vector<ClosestCandidate> _closestCandidates;
   std::map<NavCell, std::vector<engine::Ref<NavNode>>> _nodeCells;
 };
 

@@ -108,6 +108,35 @@ TEST_F(CreditsLayout, WordsWithoutAColourAreWhiteAndAnEmptyTextHasNoWords) {
   EXPECT_TRUE(empty.Positions().empty());
 }
 
+TEST_F(CreditsLayout, EveryLetterThatReachesTheScreenIsDrawnAsTheStripCrossesIt) {
+  // The panel as drawn on a 1280 x 720 screen, against the same panel drawn where no screen
+  // size is known (every word laid out): the same letters reach the screen at every step of
+  // the crossing, also while a word stands across either edge.
+  const auto onScreen = [](const engine::DrawList& list) {
+    std::vector<engine::Rect> out;
+    for (const engine::DrawItem& item : list.Items())
+      for (const engine::DrawQuad& q : item.quads)
+        if (q.rect.x < 1280 && q.rect.x + q.rect.width > 0) out.push_back(q.rect);
+    return out;
+  };
+  CreditsEntry e("Mira Tallis Ben Arkwood", 0, {}, style, nullptr, false, 1280, 720);
+  size_t seen = 0;
+  for (int i = 0; i <= 400; ++i) {
+    const float pos = static_cast<float>(i) / 400.0f;
+    engine::Gui::BeginFrame(1280, 720);
+    e.Render(pos);
+    const std::vector<engine::Rect> drawn = onScreen(engine::Gui::EndFrame());
+    engine::Gui::BeginFrame(0, 0);
+    e.Render(pos);
+    const std::vector<engine::Rect> all = onScreen(engine::Gui::EndFrame());
+    ASSERT_EQ(drawn.size(), all.size()) << pos;
+    for (size_t k = 0; k < all.size(); ++k) EXPECT_EQ(drawn[k].x, all[k].x) << pos;
+    seen += all.size();
+  }
+  EXPECT_GT(seen, 0u);
+  engine::Gui::SetScreenSize(1280, 720);
+}
+
 TEST_F(CreditsLayout, AListSharesOnePanelBetweenABackgroundBeforeAndAfterIt) {
   engine::Gui::SetScreenSize(1280, 720);
   auto bg = std::make_shared<engine::TextureAsset>(std::make_shared<Texture>(256, 256));

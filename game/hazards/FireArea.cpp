@@ -314,12 +314,16 @@ void FireArea::OnFrame() {
 
   PlayerPhysics* mother = _player.Get();
   if (!mother) return;
-  CheckBadger(*mother);
+  CheckBadger(*mother, nullptr);
   for (const auto& ref : mother->Children())
-    if (PlayerChild* cub = ref.Get()) CheckBadger(*cub);
+    if (PlayerChild* cub = ref.Get()) CheckBadger(*cub, cub);
 }
 
 void FireArea::CheckBadger(ZiraMovement& gm) {
+  CheckBadger(gm, dynamic_cast<PlayerChild*>(&gm));
+}
+
+void FireArea::CheckBadger(ZiraMovement& gm, PlayerChild* cub) {
   Area* area = _area.Get();
   if (!area) return;
   const Vector3 pos = gm.GetNode().Position();
@@ -336,7 +340,6 @@ void FireArea::CheckBadger(ZiraMovement& gm) {
       gm.SetBurning(dir, true);
     }
   }
-  auto* cub = dynamic_cast<PlayerChild*>(&gm);
   if (!cub) return;
   Food* food = cub->_currentFood.Get();
   if (!food) return;

@@ -29,6 +29,7 @@ namespace game {
 
 class Area;
 class Fire;
+class PlayerChild;
 class PlayerPhysics;
 class ZiraMovement;
 
@@ -70,6 +71,8 @@ class FireArea : public engine::Component {
   bool MoveSpark();
   void PlaySpreadSound();
   void CheckBadger(ZiraMovement& gm);
+  // The same for a badger whose cub side is known (`cub` is `gm` as a cub, or null).
+  void CheckBadger(ZiraMovement& gm, PlayerChild* cub);
 
   float Burning() const { return _burning; }
   const std::vector<FirePart>& Fires() const { return _fires; }

@@ -86,6 +86,11 @@ void PlayerChild::UpdateMovementMod() {
 
 Vector3 PlayerChild::GetGroundPos(Vector3 target) const {
   const float y = GetNode().Position().y;
+  // The line is vertical: where it hits, the point (its start plus a share of a direction whose
+  // x and z are 0) has the target's own x and z, so only a coordinate of 0, where the sum can
+  // turn -0 into +0, or one that is not finite needs the cast.
+  if (target.x != 0 && target.z != 0 && std::isfinite(target.x) && std::isfinite(target.z))
+    return Vector3(target.x, y, target.z);
   engine::RaycastHit hit;
   const uint32_t terrain = TERRAIN_LAYER >= 0 ? (1u << TERRAIN_LAYER) : 0u;
   if (terrain && engine::Physics::LineCast(target + Vector3::Up(), target - Vector3::Up() * 3.0f,

@@ -11,7 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/render/Light.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
@@ -382,6 +384,34 @@ TEST_F(Litter, APinnedCubLeavesTheRosterAndSkipsSteering) {
   w.Step(20);
   EXPECT_EQ(a->AnchorPosition(), Vector3(5, 0, 5));
   EXPECT_NEAR(Vector3::Distance(a->GetNode().Position(), held), 0.0f, EPS);
+}
+
+// A cub steers to the ground under its steering point at its own height, and takes that
+// ground's x and z as the point's own without a cast: a vertical line's hit on a height field or
+// a box keeps the line's x and z exactly.
+TEST(CubSteering, AVerticalLineHitsTheGroundAtItsOwnXAndZ) {
+  GameplayWorld w;
+  engine::Node* h = w.world.CreateNode("Hills");
+  h->SetLayer(engine::Layers::NameToLayer("Terrain"));
+  h->SetPosition({-30.3f, -1.0f, -40.7f});
+  h->AddComponent<engine::TerrainCollider>()->Generate(31, 41, 60, 80, [](float x, float z) {
+    return 2.0f * std::sin(x * 0.3f) * std::cos(z * 0.2f);
+  });
+  w.Box("Rock", {3.1f, 0.2f, -5.3f}, {2, 3, 2}, "Terrain");
+  w.Step();
+  const uint32_t terrain = 1u << engine::Layers::NameToLayer("Terrain");
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Vector3 p(-25.0f + 0.1237f * static_cast<float>(i), 0.5f,
+                    -33.0f + 0.1713f * static_cast<float>(i));
+    engine::RaycastHit hit;
+    if (!engine::Physics::LineCast(p + Vector3::Up(), p - Vector3::Up() * 3.0f, hit, terrain))
+      continue;
+    ++hits;
+    EXPECT_EQ(hit.point.x, p.x) << i;
+    EXPECT_EQ(hit.point.z, p.z) << i;
+  }
+  EXPECT_GT(hits, 250);
 }
 
 }  // namespace

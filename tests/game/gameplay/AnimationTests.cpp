@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -106,14 +107,25 @@ TEST_F(MotherClipsWorld, EachStopPicksOneOfTheEightIdles) {
 
 class Groups : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // A table of looping one-second clips with these names, in this order.
+  static std::shared_ptr<engine::AnimationClipTable> Clips(
+      std::initializer_list<const char*> names) {
+    std::string text = R"({ "clips": [)";
+    const char* separator = "";
+    for (const char* n : names) {
+      text += separator;
+      text += std::string(R"({ "name": ")") + n + R"(", "length": 1, "wrapMode": "LOOP" })";
+      separator = ", ";
+    }
+    text += "] }";
     std::string error;
-    auto table = engine::AnimationClipTable::Parse(R"({ "clips": [
-        { "name": "walk", "length": 1, "wrapMode": "LOOP" },
-        { "name": "walk_right", "length": 1, "wrapMode": "LOOP" },
-        { "name": "walk_left", "length": 1, "wrapMode": "LOOP" } ] })",
-                                                   "Group.clips", error);
-    ASSERT_TRUE(table) << error;
+    auto table = engine::AnimationClipTable::Parse(text, "Group.clips", error);
+    EXPECT_TRUE(table) << error;
+    return table;
+  }
+  void SetUp() override {
+    auto table = Clips({"walk", "walk_right", "walk_left"});
+    ASSERT_TRUE(table);
     anim = w.world.CreateNode("Model")->AddComponent<engine::Animation>();
     anim->SetClips(table);
     group = std::make_unique<game::AnimationGroup>(anim, "walk_control", anim->GetState("walk"),
@@ -172,13 +184,8 @@ TEST_F(Groups, AnInactiveGroupSilencesItsVariantsAtOnce) {
 
 TEST_F(Groups, AGroupFindsItsStatesAgainAfterTheClipTableIsReplaced) {
   Run(0.5f, true, 4);
-  std::string error;
-  auto table = engine::AnimationClipTable::Parse(R"({ "clips": [
-      { "name": "walk_left", "length": 1, "wrapMode": "LOOP" },
-      { "name": "walk", "length": 1, "wrapMode": "LOOP" },
-      { "name": "walk_right", "length": 1, "wrapMode": "LOOP" } ] })",
-                                                 "Other.clips", error);
-  ASSERT_TRUE(table) << error;
+  auto table = Clips({"walk_left", "walk", "walk_right"});
+  ASSERT_TRUE(table);
   anim->SetClips(table);  // every state is new, in another order
   for (const char* n : {"walk", "walk_right", "walk_left"}) {
     anim->GetState(n)->SetEnabled(true);

@@ -12,32 +12,16 @@ AnimationGroup::AnimationGroup(engine::Animation* anim, std::string c,
                                const engine::AnimationState* clip, std::string a1, std::string a2,
                                std::string a3, engine::AnimationClip::WrapMode wm)
     : _animation(anim),
-      _control{std::move(c)},
-      _variants{{std::move(a1)}, {std::move(a2)}, {std::move(a3)}} {
+      _control(std::move(c)),
+      _variants{AnimationStateRef(std::move(a1)), AnimationStateRef(std::move(a2)),
+                AnimationStateRef(std::move(a3))} {
   if (!anim) return;
-  if (clip) anim->AddClip(*clip, _control.name);
-  if (engine::AnimationState* s = State(*anim, _control)) s->SetWrapMode(wm);
-  for (Slot& v : _variants)
-    if (engine::AnimationState* s = State(*anim, v)) s->SetWrapMode(wm);
-  for (Slot& v : _variants)
-    if (engine::AnimationState* s = State(*anim, v)) s->SetSpeed(0);
-}
-
-engine::AnimationState* AnimationGroup::State(engine::Animation& anim, Slot& slot) const {
-  // Still where it was: the pointer is checked against the Animation's list before it is read.
-  if (slot.state && slot.index < anim.StateCount() && anim.StateAt(slot.index) == slot.state &&
-      slot.state->Name() == slot.name)
-    return slot.state;
-  slot.state = nullptr;
-  for (size_t i = 0; i < anim.StateCount(); ++i) {
-    engine::AnimationState* s = anim.StateAt(i);
-    if (s->Name() == slot.name) {
-      slot.state = s;
-      slot.index = i;
-      break;
-    }
-  }
-  return slot.state;
+  if (clip) anim->AddClip(*clip, _control.Name());
+  if (engine::AnimationState* s = _control.Get(*anim)) s->SetWrapMode(wm);
+  for (AnimationStateRef& v : _variants)
+    if (engine::AnimationState* s = v.Get(*anim)) s->SetWrapMode(wm);
+  for (AnimationStateRef& v : _variants)
+    if (engine::AnimationState* s = v.Get(*anim)) s->SetSpeed(0);
 }
 
 void AnimationGroup::BuildGaits(engine::Animation* anim, std::unique_ptr<AnimationGroup>& walk,
@@ -56,23 +40,23 @@ void AnimationGroup::BuildGaits(engine::Animation* anim, std::unique_ptr<Animati
 void AnimationGroup::UpdateSpeed(float s) {
   engine::Animation* anim = _animation.Get();
   if (!anim) return;
-  if (engine::AnimationState* c = State(*anim, _control)) c->SetSpeed(s);
+  if (engine::AnimationState* c = _control.Get(*anim)) c->SetSpeed(s);
 }
 
 void AnimationGroup::UpdateState(float w, bool e) {
   engine::Animation* anim = _animation.Get();
   if (!anim) return;
   if (e) {
-    const engine::AnimationState* control = State(*anim, _control);
+    const engine::AnimationState* control = _control.Get(*anim);
     const float t = control ? control->Time() : 0.0f;
-    for (Slot& v : _variants)
-      if (engine::AnimationState* s = State(*anim, v)) s->SetTime(t);
-    anim->Blend(_variants[0].name, 1.0f - std::fabs(w), BLEND_TIME);
-    anim->Blend(_variants[1].name, engine::Mathf::Clamp(w, 0.0f, 1.0f), BLEND_TIME);
-    anim->Blend(_variants[2].name, engine::Mathf::Clamp(-w, 0.0f, 1.0f), BLEND_TIME);
+    for (AnimationStateRef& v : _variants)
+      if (engine::AnimationState* s = v.Get(*anim)) s->SetTime(t);
+    anim->Blend(_variants[0].Name(), 1.0f - std::fabs(w), BLEND_TIME);
+    anim->Blend(_variants[1].Name(), engine::Mathf::Clamp(w, 0.0f, 1.0f), BLEND_TIME);
+    anim->Blend(_variants[2].Name(), engine::Mathf::Clamp(-w, 0.0f, 1.0f), BLEND_TIME);
   } else {
-    for (Slot& v : _variants) {
-      if (engine::AnimationState* s = State(*anim, v)) {
+    for (AnimationStateRef& v : _variants) {
+      if (engine::AnimationState* s = v.Get(*anim)) {
         s->SetEnabled(false);
         s->SetWeight(0);
       }

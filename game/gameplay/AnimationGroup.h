@@ -8,14 +8,14 @@
 //
 // The variants are kept at speed 0 and moved to the control clock's time in every update, so
 // that only the control state advances and fires the clip's events (footsteps) once per cycle.
-// The group remembers where it found each of its four states and looks a name up again only
-// when the Animation no longer holds that state there.
+// The group remembers where it found each of its four states (AnimationStateRef).
 
 #include <memory>
 #include <string>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/scene/Ref.h"
+#include "game/gameplay/AnimationStateRef.h"
 
 namespace engine {
 class Animation;
@@ -43,22 +43,12 @@ class AnimationGroup {
   void UpdateSpeed(float s);
   void UpdateState(float w, bool e);
 
-  const std::string& ControlName() const { return _control.name; }
+  const std::string& ControlName() const { return _control.Name(); }
 
  private:
-  // One state of the group by name, with where it was last found.
-  struct Slot {
-    std::string name;
-    engine::AnimationState* state = nullptr;
-    size_t index = 0;
-  };
-  // The state named by `slot` (the first of that name, as Animation::GetState finds it), or
-  // null.
-  engine::AnimationState* State(engine::Animation& anim, Slot& slot) const;
-
   engine::Ref<engine::Animation> _animation;
-  Slot _control;
-  Slot _variants[3];
+  AnimationStateRef _control;
+  AnimationStateRef _variants[3];
 };
 
 }  // namespace game

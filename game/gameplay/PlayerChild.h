@@ -26,6 +26,7 @@
 #include "engine/core/Vector.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Ref.h"
+#include "game/gameplay/AnimationStateRef.h"
 #include "game/gameplay/ZiraMovement.h"
 #include "game/gameplay/sounds/ChildSoundContainer.h"
 
@@ -283,6 +284,11 @@ class PlayerChild : public ZiraMovement {
   engine::Ref<Food> _closeFood;
   engine::Ref<engine::Node> _mouth;
   engine::Ref<engine::Animation> _animation;
+  // The clips the frame hooks ask about every frame, remembered where they were found.
+  mutable AnimationStateRef _turnLeft{"turn180_left"};
+  mutable AnimationStateRef _turnRight{"turn180_right"};
+  AnimationStateRef _shake{"water_shake"};
+  AnimationStateRef _shakeHead{"water_shake_head"};
   std::unique_ptr<AnimationGroup> _walkGroup;
   std::unique_ptr<AnimationGroup> _runGroup;
   std::unique_ptr<AnimationGroup> _sneakGroup;

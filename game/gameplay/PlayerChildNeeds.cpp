@@ -36,8 +36,6 @@ constexpr float GRAZE_CHANCE = 0.35f;
 constexpr float DESATURATION_FADE = 0.5f;
 constexpr float SCARED_SPEED = 1.5f;
 
-const char* const TURN_LEFT = "turn180_left";
-const char* const TURN_RIGHT = "turn180_right";
 const char* const KID_JUMP = "kid_jump";
 
 // The fur colour right after a splash, drying to white as the shake clip goes on.
@@ -135,7 +133,7 @@ void PlayerChild::PlayRandomLook() {
 
 bool PlayerChild::IsTurning() const {
   const engine::Animation* anim = _animation.Get();
-  return anim && (anim->IsPlaying(TURN_LEFT) || anim->IsPlaying(TURN_RIGHT));
+  return anim && (_turnLeft.IsPlaying(*anim) || _turnRight.IsPlaying(*anim));
 }
 
 bool PlayerChild::CanTurn() const {
@@ -146,7 +144,7 @@ bool PlayerChild::CanTurn() const {
 void PlayerChild::StartTurn() {
   _idleState = IdleState::TURNING;
   if (engine::Animation* anim = _animation.Get())
-    anim->CrossFade(engine::Random::Value() > 0.5f ? TURN_LEFT : TURN_RIGHT);
+    anim->CrossFade(engine::Random::Value() > 0.5f ? _turnLeft.Name() : _turnRight.Name());
   PlayChildSound(SoundType::TURN);
 }
 
@@ -285,11 +283,11 @@ void PlayerChild::UpdateColour() {
   engine::Color c(1, 1, 1, 1);
   c.a = std::min(1.0f - 0.5f * _teleportFade, _lightnessTimer);
   if (const engine::Animation* anim = _animation.Get()) {
-    const char* shake = anim->IsPlaying("water_shake")        ? "water_shake"
-                        : anim->IsPlaying("water_shake_head") ? "water_shake_head"
-                                                              : nullptr;
+    AnimationStateRef* shake = _shake.IsPlaying(*anim)       ? &_shake
+                               : _shakeHead.IsPlaying(*anim) ? &_shakeHead
+                                                             : nullptr;
     if (shake) {
-      const float t = anim->NormalizedTime(shake);
+      const float t = shake->NormalizedTime(*anim);
       c.r = Dried(_wetColor.r, t);
       c.g = Dried(_wetColor.g, t);
       c.b = Dried(_wetColor.b, t);

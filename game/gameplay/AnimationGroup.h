@@ -17,11 +17,6 @@
 #include "engine/scene/Ref.h"
 #include "game/gameplay/AnimationStateRef.h"
 
-namespace engine {
-class Animation;
-class AnimationState;
-}  // namespace engine
-
 namespace game {
 
 class AnimationGroup {

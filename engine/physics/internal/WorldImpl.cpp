@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -112,8 +113,8 @@ WorldImpl::WorldImpl() {
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
   _broadphase = std::make_unique<btDbvtBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
-                                                     _solver.get(), _config.get());
+  _world = std::make_unique<StepWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                       _config.get());
   _filter = std::make_unique<Filter>(*this);
   _world->getPairCache()->setOverlapFilterCallback(_filter.get());
   gContactAddedCallback = CombineMaterials;
@@ -194,6 +195,7 @@ int WorldImpl::CurrentLayer(const Entry& e) const {
 
 void WorldImpl::AddEntry(Entry& e) {
   if (e.inWorld || !e.object) return;
+  e.box = NotedBox{};
   e.layer = CurrentLayer(e);
   if (e.kind == EntryKind::BODY) {
     btRigidBody* rb = e.body->body.get();
@@ -452,6 +454,7 @@ void WorldImpl::ColliderMoved(Collider* c) {
     const btTransform& old = cs.getChildTransform(s->part);
     if (!(old.getOrigin() == t.getOrigin()) || !(old.getBasis() == t.getBasis())) {
       cs.updateChildTransform(s->part, t, true);
+      s->body->entry.box = NotedBox{};  // the compound's box changed with its pose unchanged
       if (s->body->entry.inWorld) _world->updateSingleAabb(s->body->body.get());
     }
   } else {
@@ -1147,6 +1150,11 @@ struct TerrainSweep : btTriangleConvexcastCallback {
   const btCollisionObject* object;
   btVector3 reachMin, reachMax;  // the swept box in the height field's frame, widened
 
+  // Sphere casts answered from here where their inputs repeat (none: each triangle is cast).
+  CastMemo* memo = nullptr;
+  bool noting = false;  // a triangle cast is running: its hit is noted in `noted`
+  CastMemo::Outcome noted;
+
   TerrainSweep(const btConvexShape* cast, const btTransform& from, const btTransform& to,
                const btCollisionObject* o, btCollisionWorld::ConvexResultCallback& r,
                btScalar allowedPenetration)
@@ -1206,11 +1214,49 @@ struct TerrainSweep : btTriangleConvexcastCallback {
       const btScalar half = hx * std::fabs(nx) + hz * std::fabs(nz);
       if (hi < centre - half || lo > centre + half) return;
     }
+    if (!memo || m_convexShape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+      btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
+      return;
+    }
+    const CastMemo::Key key = KeyOf(t);
+    if (const CastMemo::Outcome* known = memo->Find(key)) {
+      if (known->hit) reportHit(known->normal, known->point, known->fraction, partId, triangleIndex);
+      return;
+    }
+    noted = CastMemo::Outcome{};
+    noting = true;
     btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
+    noting = false;
+    memo->Keep(key, noted);
+  }
+
+  // Everything a sphere's cast at triangle `t` depends on.
+  CastMemo::Key KeyOf(const btVector3* t) const {
+    CastMemo::Key key{};
+    size_t n = 0;
+    auto put = [&key, &n](btScalar v) { key[n++] = std::bit_cast<uint32_t>(v); };
+    auto putVector = [&put](const btVector3& v) {
+      for (int i = 0; i < 3; ++i) put(v[i]);
+    };
+    auto putPose = [&putVector](const btTransform& p) {
+      for (int i = 0; i < 3; ++i) putVector(p.getBasis()[i]);
+      putVector(p.getOrigin());
+    };
+    put(static_cast<const btSphereShape*>(m_convexShape)->getRadius());
+    put(m_convexShape->getMargin());
+    put(m_triangleCollisionMargin);
+    put(m_allowedPenetration);
+    put(m_hitFraction);
+    putPose(m_convexShapeFrom);
+    putPose(m_convexShapeTo);
+    putPose(m_triangleToWorld);
+    for (int i = 0; i < 3; ++i) putVector(t[i]);
+    return key;
   }
 
   btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
                      int triangleIndex) override {
+    if (noting) noted = {true, normal, point, fraction};
     if (fraction > result.m_closestHitFraction) return fraction;
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = partId;
@@ -1422,6 +1468,7 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   _world->convexSweepTest(&sphere, from, to, cb, 0.0f);
   for (const btCollisionObject* o : cb.terrains) {
     TerrainSweep sweep(&sphere, from, to, o, cb, 0.0f);
+    if (memoTriangleCasts) sweep.memo = &_castMemo;
     sweep.Run();
   }
   std::stable_sort(cb.hits.begin(), cb.hits.end(),

@@ -17,6 +17,8 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/internal/CastMemo.h"
+#include "engine/physics/internal/StepWorld.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -45,6 +47,17 @@ enum class EntryKind { STATIC, BODY, TRIGGER, CONTROLLER };
 struct BodySlot;
 struct ColliderSlot;
 
+// What a collision object's broadphase box was last worked out from in a step: the box inputs
+// (poses, shape) and the box itself, for the proxy it was noted for (none when null).
+struct NotedBox {
+  const btBroadphaseProxy* proxy = nullptr;
+  const btCollisionShape* shape = nullptr;
+  int revision = 0;    // of a compound shape
+  bool swept = false;  // a dynamic body's box, which also holds its pose before the step
+  btTransform pose = btTransform::getIdentity(), motion = btTransform::getIdentity();
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+};
+
 // One collision object in the Bullet world; its user pointer points here.
 struct Entry {
   EntryKind kind = EntryKind::STATIC;
@@ -53,6 +66,7 @@ struct Entry {
   btCollisionObject* object = nullptr;
   int layer = 0;
   bool inWorld = false;
+  NotedBox box;
 };
 
 struct ColliderSlot {
@@ -132,7 +146,7 @@ class WorldImpl {
   bool PairWanted(const Entry& a, const Entry& b) const;
   ColliderSlot* Resolve(const Entry* e, int index) const;
 
-  btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
+  StepWorld& BulletWorld() { return *_world; }
 
   // Sphere casts take height fields with their own triangle range (the same hits as Bullet's
   // sweep, fewer triangles cast); off, Bullet sweeps them itself (the tests compare the two).
@@ -147,6 +161,9 @@ class WorldImpl {
   // Overlap probes settle an object from its box where that is certain (deep inside the probe,
   // or clear of it); off, each object gets Bullet's contact run.
   bool settleOverlapsFromBoxes = true;
+  // Sphere casts at height-field triangles whose inputs repeat bit for bit take the outcome the
+  // same cast gave before; off, every triangle is cast.
+  bool memoTriangleCasts = true;
 
  private:
   struct PairKey {
@@ -197,7 +214,7 @@ class WorldImpl {
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
   std::unique_ptr<btDbvtBroadphase> _broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  std::unique_ptr<StepWorld> _world;
   std::unique_ptr<btOverlapFilterCallback> _filter;
   std::map<uint64_t, std::unique_ptr<ColliderSlot>> _colliders;  // by uid: the fixed order
   std::vector<std::unique_ptr<BodySlot>> _bodies;
@@ -215,6 +232,7 @@ class WorldImpl {
   std::set<std::pair<uint64_t, uint64_t>> _ignored;
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;
+  CastMemo _castMemo;
   Vector3 _gravity;
   float _lastStep = 0.02f;
 };

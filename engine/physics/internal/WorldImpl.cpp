@@ -343,12 +343,18 @@ void WorldImpl::PlaceOwnObject(ColliderSlot& s) {
 // ---------------------------------------------------------------- colliders
 
 BodySlot* WorldImpl::FindBody(const Collider& c) const {
-  if (c.Describe().kind == ShapeDesc::Kind::TERRAIN || c.Describe().kind == ShapeDesc::Kind::MESH)
-    return nullptr;
+  const ShapeDesc::Kind kind = c.Describe().kind;
+  if (kind == ShapeDesc::Kind::TERRAIN || kind == ShapeDesc::Kind::MESH) return nullptr;
   if (dynamic_cast<const CharacterController*>(&c)) return nullptr;
-  for (const Node* n = &c.GetNode(); n; n = n->Parent())
+  for (const Node* n = &c.GetNode(); n; n = n->Parent()) {
+    // A rigidbody has a slot exactly while it is one of the world's bodies: nodes that hold
+    // none of them are passed over without looking at their components.
+    if (std::none_of(_bodies.begin(), _bodies.end(),
+                     [n](const auto& b) { return &b->owner->GetNode() == n; }))
+      continue;
     for (Rigidbody* rb : n->GetComponents<Rigidbody>())
       if (rb->Slot()) return rb->Slot();
+  }
   return nullptr;
 }
 
@@ -727,7 +733,8 @@ void WorldImpl::Step(float h) {
   }
 
   _pending.clear();
-  auto make = [&](Phase phase, const PairKey& k, const PairData& d) {
+  // The pairs touching now give their contacts to their events (they keep none past the step).
+  auto make = [&](Phase phase, const PairKey& k, PairData& d) {
     Event ev;
     ev.phase = phase;
     ev.trigger = d.trigger;
@@ -736,7 +743,7 @@ void WorldImpl::Step(float h) {
     ev.b = d.b->owner;
     ev.velocityA = VelocityOf(*d.a);
     ev.velocityB = VelocityOf(*d.b);
-    if (phase != Phase::EXIT) ev.contacts = d.contacts;
+    if (phase != Phase::EXIT) ev.contacts = std::move(d.contacts);
     _pending.push_back(std::move(ev));
   };
   auto oldIt = _touching.begin();
@@ -778,11 +785,13 @@ void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool s
   if (!stillValid()) return;
   std::vector<Ref<Component>> receivers;
   Node& own = self->GetNode();
-  for (size_t i = 0; i < own.ComponentCount(); ++i) receivers.emplace_back(own.ComponentAt(i));
   Rigidbody* rb = self->AttachedRigidbody();
-  if (rb && &rb->GetNode() != &own)
-    for (size_t i = 0; i < rb->GetNode().ComponentCount(); ++i)
-      receivers.emplace_back(rb->GetNode().ComponentAt(i));
+  Node* bodyNode = rb && &rb->GetNode() != &own ? &rb->GetNode() : nullptr;
+  receivers.reserve(own.ComponentCount() + (bodyNode ? bodyNode->ComponentCount() : 0));
+  for (size_t i = 0; i < own.ComponentCount(); ++i) receivers.emplace_back(own.ComponentAt(i));
+  if (bodyNode)
+    for (size_t i = 0; i < bodyNode->ComponentCount(); ++i)
+      receivers.emplace_back(bodyNode->ComponentAt(i));
 
   Collision col;
   if (!ev.trigger) {
@@ -790,6 +799,7 @@ void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool s
     col.rigidbody = other->AttachedRigidbody();
     col.thisCollider = self;
     col.relativeVelocity = sideA ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+    col.contacts.reserve(ev.contacts.size());
     for (const RawContact& rc : ev.contacts) {
       ContactPoint cp;
       cp.point = sideA ? rc.pointOnB : rc.pointOnA;
@@ -1308,14 +1318,18 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   WorldImpl& w;
   const btCollisionObject* probe;
   uint32_t mask;
-  mutable std::vector<std::pair<uint64_t, ColliderSlot*>> found;  // by uid once Sorted()
+  // By uid once Sorted(); the world's scratch list, emptied here (probes do not nest).
+  std::vector<std::pair<uint64_t, ColliderSlot*>>& found;
   // A sphere probe of this centre and radius: an object of spheres and boxes whose box lies deep
   // inside it touches it with every part, so its parts are taken without Bullet's contact run.
   bool sphereProbe = false;
   btVector3 centre{0, 0, 0};
   double radius = 0;
-  OverlapCallback(WorldImpl& world, const btCollisionObject* p, uint32_t m)
-      : w(world), probe(p), mask(m) {}
+  OverlapCallback(WorldImpl& world, const btCollisionObject* p, uint32_t m,
+                  std::vector<std::pair<uint64_t, ColliderSlot*>>& scratch)
+      : w(world), probe(p), mask(m), found(scratch) {
+    found.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
@@ -1444,7 +1458,7 @@ bool WorldImpl::OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radi
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  OverlapCallback cb(*this, &probe, Layers::ALL);
+  OverlapCallback cb(*this, &probe, Layers::ALL, _overlapFound);
   _world->contactPairTest(&probe, const_cast<btCollisionObject*>(target), cb);
   const uint64_t uid = s.owner->Uid();
   return std::any_of(cb.found.begin(), cb.found.end(),
@@ -1523,7 +1537,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  OverlapCallback cb(*this, &probe, mask);
+  OverlapCallback cb(*this, &probe, mask, _overlapFound);
   cb.sphereProbe = settleOverlapsFromBoxes;
   cb.centre = ToBt(centre);
   cb.radius = sphere.getRadius();
@@ -1550,6 +1564,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
     _world->contactTest(&probe, cb);
   }
   cb.Sorted();
+  out.reserve(cb.found.size());
   for (auto& [uid, s] : cb.found) out.push_back(s->owner);
   return out;
 }

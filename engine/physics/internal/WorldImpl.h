@@ -233,6 +233,7 @@ class WorldImpl {
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;
   CastMemo _castMemo;
+  std::vector<std::pair<uint64_t, ColliderSlot*>> _overlapFound;  // overlap probes' scratch
   Vector3 _gravity;
   float _lastStep = 0.02f;
 };

@@ -236,6 +236,7 @@ void WorldImpl::BuildShape(ColliderSlot& s) {
   s.shape.reset();
   s.mesh.reset();
   s.heights.clear();
+  s.lines.reset();
   s.local.setIdentity();
   s.local.setOrigin(ToBt(Vector3::Scale(d.center, node.LossyScale())));
   switch (d.kind) {
@@ -345,15 +346,22 @@ void WorldImpl::PlaceOwnObject(ColliderSlot& s) {
 BodySlot* WorldImpl::FindBody(const Collider& c) const {
   const ShapeDesc::Kind kind = c.Describe().kind;
   if (kind == ShapeDesc::Kind::TERRAIN || kind == ShapeDesc::Kind::MESH) return nullptr;
-  if (dynamic_cast<const CharacterController*>(&c)) return nullptr;
+  if (c.Slot() ? c.Slot()->controller : dynamic_cast<const CharacterController*>(&c) != nullptr)
+    return nullptr;
   for (const Node* n = &c.GetNode(); n; n = n->Parent()) {
-    // A rigidbody has a slot exactly while it is one of the world's bodies: nodes that hold
-    // none of them are passed over without looking at their components.
-    if (std::none_of(_bodies.begin(), _bodies.end(),
-                     [n](const auto& b) { return &b->owner->GetNode() == n; }))
-      continue;
-    for (Rigidbody* rb : n->GetComponents<Rigidbody>())
-      if (rb->Slot()) return rb->Slot();
+    // The first live rigidbody of the node that has a slot: a rigidbody has one exactly while it
+    // is one of the world's bodies, so a node with one such body needs no look at its components.
+    BodySlot* found = nullptr;
+    int count = 0;
+    for (const auto& b : _bodies)
+      if (&b->owner->GetNode() == n && b->owner->IsAlive()) {
+        found = b.get();
+        ++count;
+      }
+    if (count == 1) return found;
+    if (count > 1)
+      for (Rigidbody* rb : n->GetComponents<Rigidbody>())
+        if (rb->Slot()) return rb->Slot();
   }
   return nullptr;
 }
@@ -372,9 +380,8 @@ void WorldImpl::Attach(ColliderSlot& s) {
   s.entry = Entry{};
   s.entry.collider = &s;
   s.entry.body = s.body;
-  bool controller = dynamic_cast<CharacterController*>(s.owner) != nullptr;
   s.entry.kind =
-      s.trigger ? EntryKind::TRIGGER : (controller ? EntryKind::CONTROLLER : EntryKind::STATIC);
+      s.trigger ? EntryKind::TRIGGER : (s.controller ? EntryKind::CONTROLLER : EntryKind::STATIC);
   s.object = std::make_unique<btCollisionObject>();
   s.object->setCollisionShape(s.shape.get());
   s.object->setUserPointer(&s.entry);
@@ -421,6 +428,7 @@ void WorldImpl::AddCollider(Collider* c) {
   if (c->Slot()) return;
   auto slot = std::make_unique<ColliderSlot>();
   slot->owner = c;
+  slot->controller = dynamic_cast<CharacterController*>(c) != nullptr;
   ColliderSlot& s = *slot;
   _colliders[c->Uid()] = std::move(slot);
   c->SetSlot(&s);
@@ -637,7 +645,7 @@ void WorldImpl::AdoptExisting(const std::vector<Component*>& components) {
 
 Vector3 WorldImpl::VelocityOf(const ColliderSlot& s) const {
   if (s.body) return ToVec(s.body->preStepVelocity);
-  if (auto* cc = dynamic_cast<const CharacterController*>(s.owner)) return cc->Velocity();
+  if (s.controller) return static_cast<const CharacterController*>(s.owner)->Velocity();
   return Vector3::Zero();
 }
 
@@ -774,7 +782,8 @@ void WorldImpl::Step(float h) {
 void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool sideA) {
   auto detecting = [](const Collider* c) {
     if (const Rigidbody* rb = c->AttachedRigidbody()) return rb->DetectCollisions();
-    if (auto* cc = dynamic_cast<const CharacterController*>(c)) return cc->DetectCollisions();
+    // Asked only of colliders in the world (with a slot).
+    if (c->Slot()->controller) return static_cast<const CharacterController*>(c)->DetectCollisions();
     return true;
   };
   auto stillValid = [&] {
@@ -995,6 +1004,30 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
   return unsure ? TerrainLine::UNSURE : TerrainLine::CLEAR;
 }
 
+// ProbeTerrainLine through the height field's memo of lines (computed when `memo` is off).
+TerrainLine ProbeTerrainLineKept(ColliderSlot& s, const btCollisionObject& o, btVector3 from,
+                                 btVector3 to, bool crossing, bool memo) {
+  if (!memo || s.kind != ShapeDesc::Kind::TERRAIN)
+    return ProbeTerrainLine(s, o, from, to, crossing);
+  LineMemo::KeyWriter key;
+  auto putVector = [&key](const btVector3& v) {
+    for (int i = 0; i < 3; ++i) key.Put(v[i]);
+  };
+  const btTransform& pose = o.getWorldTransform();
+  for (int i = 0; i < 3; ++i) putVector(pose.getBasis()[i]);
+  putVector(pose.getOrigin());
+  const Vector3 scale = s.owner->GetNode().LossyScale();
+  putVector(ToBt(scale));
+  putVector(from);
+  putVector(to);
+  key.Word(crossing ? 1u : 0u);
+  if (!s.lines) s.lines = std::make_unique<LineMemo>();
+  if (const uint8_t* known = s.lines->Find(key.Done())) return static_cast<TerrainLine>(*known);
+  const TerrainLine line = ProbeTerrainLine(s, o, from, to, crossing);
+  s.lines->Keep(key.Done(), static_cast<uint8_t>(line));
+  return line;
+}
+
 // True when a sphere stays clear above a height field: farther above the plane of every
 // triangle it could reach than its radius, the height field's margin and a slack, so that it
 // touches none of them.
@@ -1061,7 +1094,8 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
           std::find_if(probed.begin(), probed.end(), [o](const auto& p) { return p.first == o; });
       const TerrainLine line = known != probed.end()
                                    ? known->second
-                                   : ProbeTerrainLine(*e->collider, *o, from, to, anyHit);
+                                   : ProbeTerrainLineKept(*e->collider, *o, from, to, anyHit,
+                                                          w.memoTerrainLines);
       if (line == TerrainLine::CLEAR) return false;
       if (line == TerrainLine::CROSSES && anyHit) {
         // Hit: nothing else needs testing (a fraction of 0 ends the broadphase walk).
@@ -1163,7 +1197,7 @@ struct TerrainSweep : btTriangleConvexcastCallback {
   // Sphere casts answered from here where their inputs repeat (none: each triangle is cast).
   CastMemo* memo = nullptr;
   bool noting = false;  // a triangle cast is running: its hit is noted in `noted`
-  CastMemo::Outcome noted;
+  TriangleCastOutcome noted;
 
   TerrainSweep(const btConvexShape* cast, const btTransform& from, const btTransform& to,
                const btCollisionObject* o, btCollisionWorld::ConvexResultCallback& r,
@@ -1229,11 +1263,11 @@ struct TerrainSweep : btTriangleConvexcastCallback {
       return;
     }
     const CastMemo::Key key = KeyOf(t);
-    if (const CastMemo::Outcome* known = memo->Find(key)) {
+    if (const TriangleCastOutcome* known = memo->Find(key)) {
       if (known->hit) reportHit(known->normal, known->point, known->fraction, partId, triangleIndex);
       return;
     }
-    noted = CastMemo::Outcome{};
+    noted = TriangleCastOutcome{};
     noting = true;
     btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
     noting = false;
@@ -1242,26 +1276,24 @@ struct TerrainSweep : btTriangleConvexcastCallback {
 
   // Everything a sphere's cast at triangle `t` depends on.
   CastMemo::Key KeyOf(const btVector3* t) const {
-    CastMemo::Key key{};
-    size_t n = 0;
-    auto put = [&key, &n](btScalar v) { key[n++] = std::bit_cast<uint32_t>(v); };
-    auto putVector = [&put](const btVector3& v) {
-      for (int i = 0; i < 3; ++i) put(v[i]);
+    CastMemo::KeyWriter key;
+    auto putVector = [&key](const btVector3& v) {
+      for (int i = 0; i < 3; ++i) key.Put(v[i]);
     };
     auto putPose = [&putVector](const btTransform& p) {
       for (int i = 0; i < 3; ++i) putVector(p.getBasis()[i]);
       putVector(p.getOrigin());
     };
-    put(static_cast<const btSphereShape*>(m_convexShape)->getRadius());
-    put(m_convexShape->getMargin());
-    put(m_triangleCollisionMargin);
-    put(m_allowedPenetration);
-    put(m_hitFraction);
+    key.Put(static_cast<const btSphereShape*>(m_convexShape)->getRadius());
+    key.Put(m_convexShape->getMargin());
+    key.Put(m_triangleCollisionMargin);
+    key.Put(m_allowedPenetration);
+    key.Put(m_hitFraction);
     putPose(m_convexShapeFrom);
     putPose(m_convexShapeTo);
     putPose(m_triangleToWorld);
     for (int i = 0; i < 3; ++i) putVector(t[i]);
-    return key;
+    return key.Done();
   }
 
   btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
@@ -1442,7 +1474,8 @@ bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
   if (probeTerrainLines)
     for (ColliderSlot* t : _terrains) {
       if (!t->entry.inWorld || !t->object || !LayerInMask(*t, mask)) continue;
-      const TerrainLine line = ProbeTerrainLine(*t, *t->object, cb.from, cb.to, true);
+      const TerrainLine line =
+          ProbeTerrainLineKept(*t, *t->object, cb.from, cb.to, true, memoTerrainLines);
       if (line == TerrainLine::CROSSES) return true;
       cb.probed.emplace_back(t->object.get(), line);
     }

@@ -17,7 +17,7 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/internal/CastMemo.h"
+#include "engine/physics/internal/Memo.h"
 #include "engine/physics/internal/StepWorld.h"
 #include "engine/scene/Ref.h"
 
@@ -69,8 +69,22 @@ struct Entry {
   NotedBox box;
 };
 
+// What a sphere's cast at one triangle reported: nothing, or one hit.
+struct TriangleCastOutcome {
+  bool hit = false;
+  btVector3 normal{0, 0, 0}, point{0, 0, 0};
+  btScalar fraction = 0;
+};
+// Keyed by the cast shape's sizes, margins and limits, both cast poses, the triangle's frame and
+// its corners.
+using CastMemo = Memo<50, TriangleCastOutcome>;
+// A height field's answers for lines probed over it from its samples, keyed by the field's pose
+// and scale, the line's ends and whether a crossing is looked for.
+using LineMemo = Memo<22, uint8_t, 256>;
+
 struct ColliderSlot {
   Collider* owner = nullptr;
+  bool controller = false;  // the owner is a CharacterController
   ShapeDesc::Kind kind = ShapeDesc::Kind::NONE;
   bool trigger = false;
   BodySlot* body = nullptr;  // the body it moves with
@@ -78,6 +92,7 @@ struct ColliderSlot {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> mesh;
   std::vector<float> heights;                      // terrain samples; must outlive the shape
+  std::unique_ptr<LineMemo> lines;                 // of a height field, for its samples
   btTransform local = btTransform::getIdentity();  // shape pose in the collider node's frame
   Vector3 builtScale{1, 1, 1};
   std::unique_ptr<btCollisionObject> object;  // own object when not a solid body part
@@ -161,9 +176,10 @@ class WorldImpl {
   // Overlap probes settle an object from its box where that is certain (deep inside the probe,
   // or clear of it); off, each object gets Bullet's contact run.
   bool settleOverlapsFromBoxes = true;
-  // Sphere casts at height-field triangles whose inputs repeat bit for bit take the outcome the
-  // same cast gave before; off, every triangle is cast.
+  // Sphere casts at height-field triangles and lines probed over height fields whose inputs
+  // repeat bit for bit take the outcome the same computation gave before; off, each is computed.
   bool memoTriangleCasts = true;
+  bool memoTerrainLines = true;
 
  private:
   struct PairKey {

@@ -31,10 +31,14 @@ class Memo {
   };
 
   // The outcome kept for `key`, or null.
-  const Outcome* Find(const Key& key) const {
+  const Outcome* Find(const Key& key) {
     const Slot& s = _slots[SlotOf(key)];
-    return s.used && s.key == key ? &s.outcome : nullptr;
+    if (!s.used || s.key != key) return nullptr;
+    ++_answered;
+    return &s.outcome;
   }
+  // How many Find calls found their outcome.
+  uint64_t Answered() const { return _answered; }
   void Keep(const Key& key, const Outcome& outcome) {
     Slot& s = _slots[SlotOf(key)];
     s.used = true;
@@ -54,6 +58,7 @@ class Memo {
     return static_cast<size_t>(h ^ (h >> 29)) % SLOTS;
   }
   std::array<Slot, SLOTS> _slots{};
+  uint64_t _answered = 0;
 };
 
 }  // namespace engine::physics_detail

@@ -78,6 +78,7 @@ void StepWorld::updateAabbs() {
     if (keepUnchangedBoxes && e && proxy && o->getActivationState() != DISABLE_SIMULATION &&
         Unchanged(e->box, *o, *proxy, swept)) {
       Restage(bp, *proxy);
+      ++keptBoxes;
       continue;
     }
     updateSingleAabb(o);

@@ -6,6 +6,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
+
 namespace engine::physics_detail {
 
 class StepWorld : public btDiscreteDynamicsWorld {
@@ -14,6 +16,7 @@ class StepWorld : public btDiscreteDynamicsWorld {
   void updateAabbs() override;
   // Off, every object's box is worked out again in every step (the tests compare the two).
   bool keepUnchangedBoxes = true;
+  uint64_t keptBoxes = 0;  // boxes kept so far
 };
 
 }  // namespace engine::physics_detail

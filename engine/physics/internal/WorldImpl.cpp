@@ -792,15 +792,23 @@ void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool s
            detecting(other);
   };
   if (!stillValid()) return;
+  // The components of the collider's node and of its body's node as they are now; those whose
+  // type has no trigger or collision hook are left out (they would be called for nothing).
   std::vector<Ref<Component>> receivers;
   Node& own = self->GetNode();
   Rigidbody* rb = self->AttachedRigidbody();
   Node* bodyNode = rb && &rb->GetNode() != &own ? &rb->GetNode() : nullptr;
-  receivers.reserve(own.ComponentCount() + (bodyNode ? bodyNode->ComponentCount() : 0));
-  for (size_t i = 0; i < own.ComponentCount(); ++i) receivers.emplace_back(own.ComponentAt(i));
-  if (bodyNode)
-    for (size_t i = 0; i < bodyNode->ComponentCount(); ++i)
-      receivers.emplace_back(bodyNode->ComponentAt(i));
+  auto hears = [](const Component* c) {
+    return c && (c->OverriddenHooks() & Component::CONTACT_HOOK);
+  };
+  size_t count = 0;
+  for (Node* n : {&own, bodyNode})
+    for (size_t i = 0; n && i < n->ComponentCount(); ++i) count += hears(n->ComponentAt(i));
+  if (count == 0) return;
+  receivers.reserve(count);
+  for (Node* n : {&own, bodyNode})
+    for (size_t i = 0; n && i < n->ComponentCount(); ++i)
+      if (Component* c = n->ComponentAt(i); hears(c)) receivers.emplace_back(c);
 
   Collision col;
   if (!ev.trigger) {
@@ -1463,6 +1471,13 @@ bool WorldImpl::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
   if (!cb.found) return false;
   hit = cb.best;
   return true;
+}
+
+uint64_t WorldImpl::TerrainLinesRemembered() const {
+  uint64_t n = 0;
+  for (const auto& [uid, s] : _colliders)
+    if (s->lines) n += s->lines->Answered();
+  return n;
 }
 
 bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {

@@ -180,6 +180,9 @@ class WorldImpl {
   // repeat bit for bit take the outcome the same computation gave before; off, each is computed.
   bool memoTriangleCasts = true;
   bool memoTerrainLines = true;
+  // How many triangle casts and terrain lines the memos answered.
+  uint64_t TriangleCastsRemembered() const { return _castMemo.Answered(); }
+  uint64_t TerrainLinesRemembered() const;
 
  private:
   struct PairKey {

@@ -4,6 +4,7 @@
 // their boxes, each against the same query with its shortcuts switched off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -127,6 +128,53 @@ TEST_F(QueryShortcutTest, LineCastsGiveBulletsAnswersBitForBit) {
   }
   EXPECT_GT(blocked, 500);
   EXPECT_GT(clear, 500);
+}
+
+// Casts and lines asked again bit for bit are answered from the memos with what the computation
+// gave the first time (and the same as with the memos off).
+TEST_F(QueryShortcutTest, RepeatedCastsAndLinesGiveTheirFirstAnswers) {
+  std::mt19937 rng(19);
+  std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), lift(-0.3f, 2.5f);
+  std::uniform_real_distribution<float> unit(-1, 1), step(-20, 20), reach(0.2f, 3);
+  int hits = 0, blocked = 0;
+  for (int i = 0; i < 1500; ++i) {
+    SCOPED_TRACE(i);
+    const Vector3 origin = Surface(ux(rng), uz(rng)) + Vector3{0, lift(rng), 0};
+    const float r = 0.1f + 0.2f * static_cast<float>(i % 4);
+    const Vector3 dir = i % 3 ? Vector3::Down() : Vector3{unit(rng), unit(rng), unit(rng)};
+    const float distance = reach(rng);
+    Impl().memoTriangleCasts = false;
+    const auto want = Impl().SphereCast(origin, r, dir, distance, Layers::ALL, nullptr, true);
+    Impl().memoTriangleCasts = true;
+    for (int again = 0; again < 2; ++again) {
+      const auto got = Impl().SphereCast(origin, r, dir, distance, Layers::ALL, nullptr, true);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t k = 0; k < got.size(); ++k) ExpectSameHit(got[k], want[k]);
+    }
+    hits += !want.empty();
+
+    const Vector3 end = Surface(std::clamp(origin.x - terrain->GetNode().Position().x + step(rng),
+                                           0.0f, WIDTH),
+                                std::clamp(origin.z - terrain->GetNode().Position().z + step(rng),
+                                           0.0f, LENGTH)) +
+                        Vector3{0, lift(rng), 0};
+    Impl().memoTerrainLines = false;
+    RaycastHit wantHit;
+    const bool wantBlocked = Impl().LineCast(origin, end, wantHit, Layers::ALL);
+    ASSERT_EQ(Impl().LineBlocked(origin, end, Layers::ALL), wantBlocked);
+    Impl().memoTerrainLines = true;
+    for (int again = 0; again < 2; ++again) {
+      RaycastHit got;
+      ASSERT_EQ(Impl().LineCast(origin, end, got, Layers::ALL), wantBlocked);
+      if (wantBlocked) ExpectSameHit(got, wantHit);
+      ASSERT_EQ(Impl().LineBlocked(origin, end, Layers::ALL), wantBlocked);
+    }
+    blocked += wantBlocked;
+  }
+  EXPECT_GT(hits, 500);
+  EXPECT_GT(blocked, 300);
+  EXPECT_GT(Impl().TriangleCastsRemembered(), 500u);
+  EXPECT_GT(Impl().TerrainLinesRemembered(), 1000u);
 }
 
 // Overlaps with the probe's layers holding few objects: bodies of one and of several parts

@@ -1089,7 +1089,7 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
   // found for some of them.
   bool probeTerrain = false;
   std::vector<std::pair<const btCollisionObject*, TerrainLine>> probed;
-  std::function<bool(const ColliderSlot&)> contains;
+  Vector3 start;  // a hit on a collider holding the line's start does not count
   LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t)
       : w(world), mask(m), from(f), to(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -1123,7 +1123,7 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
     ColliderSlot* s = w.Resolve(e, idx);
     if (!s || !LayerInMask(*s, mask) || r.m_hitFraction >= m_closestHitFraction)
       return m_closestHitFraction;
-    if (contains(*s)) return m_closestHitFraction;
+    if (w.Contains(*s, start)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     btVector3 n = normalInWorldSpace
@@ -1466,7 +1466,7 @@ bool WorldImpl::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
   if ((b - a).SqrMagnitude() <= 0.0f) return false;
   LineCallback cb(*this, mask, ToBt(a), ToBt(b));
   cb.probeTerrain = probeTerrainLines;
-  cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
+  cb.start = a;
   _world->rayTest(cb.from, cb.to, cb);
   if (!cb.found) return false;
   hit = cb.best;
@@ -1494,7 +1494,7 @@ bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
       if (line == TerrainLine::CROSSES) return true;
       cb.probed.emplace_back(t->object.get(), line);
     }
-  cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
+  cb.start = a;
   _world->rayTest(cb.from, cb.to, cb);
   return cb.found;
 }
@@ -1538,9 +1538,12 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
                      if (x.fraction != y.fraction) return x.fraction < y.fraction;
                      return x.slot->owner->Uid() < y.slot->owner->Uid();
                    });
-  std::set<uint64_t> seen;
+  // Each collider's first hit only (hits are few: a list does).
+  std::vector<uint64_t> seen;
   for (const SweepCandidate& c : cb.hits) {
-    if (!seen.insert(c.slot->owner->Uid()).second) continue;
+    const uint64_t uid = c.slot->owner->Uid();
+    if (std::find(seen.begin(), seen.end(), uid) != seen.end()) continue;
+    seen.push_back(uid);
     // A sphere clear above a height field does not overlap it: no contact run needed.
     const bool clear = sweepTerrainOwn && c.slot->object &&
                        SphereClearAboveTerrain(*c.slot, *c.slot->object, ToBt(origin), radius);

@@ -148,6 +148,8 @@ class WorldImpl {
   void IgnoreCollision(Collider* a, Collider* b, bool ignore);
   bool IsIgnored(uint64_t a, uint64_t b) const;
   Bounds GetBounds(const ColliderSlot& s) const;
+  // Whether `p` lies inside the collider's shape (under the surface, for a height field).
+  bool Contains(const ColliderSlot& s, Vector3 p) const;
   btTransform ShapeWorldPose(const ColliderSlot& s) const;
 
   // The controller's sweep-and-slide; returns the flags and the hits.
@@ -225,7 +227,6 @@ class WorldImpl {
   void DropPairsOf(uint64_t uid);
   int CurrentLayer(const Entry& e) const;
   Vector3 VelocityOf(const ColliderSlot& s) const;
-  bool Contains(const ColliderSlot& s, Vector3 p) const;
   bool OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radius);
   void Deliver(Collider* self, Collider* other, const Event& ev, bool sideA);
 

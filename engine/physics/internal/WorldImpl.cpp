@@ -660,11 +660,15 @@ int Depth(const Node& n) {
 void WorldImpl::Step(float h) {
   if (!(h > 0)) return;
   _lastStep = h;
-  // Objects whose node changed layer leave their old pairs.
-  for (auto& b : _bodies)
-    if (b->entry.inWorld && b->entry.layer != CurrentLayer(b->entry)) Readd(b->entry);
-  for (auto& [uid, s] : _colliders)
-    if (s->entry.inWorld && s->entry.layer != CurrentLayer(s->entry)) Readd(s->entry);
+  // Objects whose node changed layer leave their old pairs (an object takes its node's layer
+  // when it enters the world, so none can differ while no node has changed layer).
+  if (_layersSeen != Node::LayerChanges()) {
+    for (auto& b : _bodies)
+      if (b->entry.inWorld && b->entry.layer != CurrentLayer(b->entry)) Readd(b->entry);
+    for (auto& [uid, s] : _colliders)
+      if (s->entry.inWorld && s->entry.layer != CurrentLayer(s->entry)) Readd(s->entry);
+    _layersSeen = Node::LayerChanges();
+  }
 
   for (auto& bp : _bodies) {
     BodySlot& b = *bp;

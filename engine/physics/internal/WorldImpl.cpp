@@ -237,6 +237,7 @@ void WorldImpl::BuildShape(ColliderSlot& s) {
   s.mesh.reset();
   s.heights.clear();
   s.lines.reset();
+  s.sweeps.reset();
   s.local.setIdentity();
   s.local.setOrigin(ToBt(Vector3::Scale(d.center, node.LossyScale())));
   switch (d.kind) {
@@ -1206,10 +1207,9 @@ struct TerrainSweep : btTriangleConvexcastCallback {
   const btCollisionObject* object;
   btVector3 reachMin, reachMax;  // the swept box in the height field's frame, widened
 
-  // Sphere casts answered from here where their inputs repeat (none: each triangle is cast).
-  CastMemo* memo = nullptr;
-  bool noting = false;  // a triangle cast is running: its hit is noted in `noted`
-  TriangleCastOutcome noted;
+  // While set, the hits reported are noted here (`overflow` when there are too many).
+  SweepOutcome* noting = nullptr;
+  bool overflow = false;
 
   TerrainSweep(const btConvexShape* cast, const btTransform& from, const btTransform& to,
                const btCollisionObject* o, btCollisionWorld::ConvexResultCallback& r,
@@ -1270,31 +1270,16 @@ struct TerrainSweep : btTriangleConvexcastCallback {
       const btScalar half = hx * std::fabs(nx) + hz * std::fabs(nz);
       if (hi < centre - half || lo > centre + half) return;
     }
-    if (!memo || m_convexShape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
-      btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
-      return;
-    }
-    const CastMemo::Key key = KeyOf(t);
-    if (const TriangleCastOutcome* known = memo->Find(key)) {
-      if (known->hit) reportHit(known->normal, known->point, known->fraction, partId, triangleIndex);
-      return;
-    }
-    noted = TriangleCastOutcome{};
-    noting = true;
     btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
-    noting = false;
-    memo->Keep(key, noted);
   }
 
-  // Everything a sphere's cast at triangle `t` depends on.
-  CastMemo::Key KeyOf(const btVector3* t) const {
-    CastMemo::KeyWriter key;
-    auto putVector = [&key](const btVector3& v) {
-      for (int i = 0; i < 3; ++i) key.Put(v[i]);
-    };
-    auto putPose = [&putVector](const btTransform& p) {
-      for (int i = 0; i < 3; ++i) putVector(p.getBasis()[i]);
-      putVector(p.getOrigin());
+  // Everything a sphere's sweep at the height field depends on (the field's own shape aside).
+  SweepMemo::Key KeyOf() const {
+    SweepMemo::KeyWriter key;
+    auto putPose = [&key](const btTransform& p) {
+      for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) key.Put(p.getBasis()[i][k]);
+      for (int k = 0; k < 3; ++k) key.Put(p.getOrigin()[k]);
     };
     key.Put(static_cast<const btSphereShape*>(m_convexShape)->getRadius());
     key.Put(m_convexShape->getMargin());
@@ -1304,13 +1289,26 @@ struct TerrainSweep : btTriangleConvexcastCallback {
     putPose(m_convexShapeFrom);
     putPose(m_convexShapeTo);
     putPose(m_triangleToWorld);
-    for (int i = 0; i < 3; ++i) putVector(t[i]);
     return key.Done();
+  }
+
+  // Reports the hits a sweep with the same key reported, in the same order.
+  void Replay(const SweepOutcome& known) {
+    for (int i = 0; i < known.count; ++i) {
+      const SweepOutcome::Hit& h = known.hits[static_cast<size_t>(i)];
+      reportHit(h.normal, h.point, h.fraction, h.part, h.triangle);
+    }
   }
 
   btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
                      int triangleIndex) override {
-    if (noting) noted = {true, normal, point, fraction};
+    if (noting) {
+      if (noting->count < static_cast<int>(noting->hits.size()))
+        noting->hits[static_cast<size_t>(noting->count++)] = {normal, point, fraction, partId,
+                                                              triangleIndex};
+      else
+        overflow = true;
+    }
     if (fraction > result.m_closestHitFraction) return fraction;
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = partId;
@@ -1477,6 +1475,13 @@ bool WorldImpl::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
   return true;
 }
 
+uint64_t WorldImpl::TerrainSweepsRemembered() const {
+  uint64_t n = 0;
+  for (const auto& [uid, s] : _colliders)
+    if (s->sweeps) n += s->sweeps->Answered();
+  return n;
+}
+
 uint64_t WorldImpl::TerrainLinesRemembered() const {
   uint64_t n = 0;
   for (const auto& [uid, s] : _colliders)
@@ -1534,8 +1539,22 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   _world->convexSweepTest(&sphere, from, to, cb, 0.0f);
   for (const btCollisionObject* o : cb.terrains) {
     TerrainSweep sweep(&sphere, from, to, o, cb, 0.0f);
-    if (memoTriangleCasts) sweep.memo = &_castMemo;
+    auto* e = static_cast<Entry*>(o->getUserPointer());
+    ColliderSlot* field = e && e->kind == EntryKind::STATIC ? e->collider : nullptr;
+    if (!memoTerrainSweeps || !field || field->kind != ShapeDesc::Kind::TERRAIN) {
+      sweep.Run();
+      continue;
+    }
+    const SweepMemo::Key key = sweep.KeyOf();
+    if (!field->sweeps) field->sweeps = std::make_unique<SweepMemo>();
+    if (const SweepOutcome* known = field->sweeps->Find(key)) {
+      sweep.Replay(*known);
+      continue;
+    }
+    SweepOutcome noted;
+    sweep.noting = &noted;
     sweep.Run();
+    if (!sweep.overflow) field->sweeps->Keep(key, noted);
   }
   std::stable_sort(cb.hits.begin(), cb.hits.end(),
                    [](const SweepCandidate& x, const SweepCandidate& y) {

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,15 +70,20 @@ struct Entry {
   NotedBox box;
 };
 
-// What a sphere's cast at one triangle reported: nothing, or one hit.
-struct TriangleCastOutcome {
-  bool hit = false;
-  btVector3 normal{0, 0, 0}, point{0, 0, 0};
-  btScalar fraction = 0;
+// What a sphere swept at one height field reported to the sweep's results, in order (a sweep
+// with more hits than these is not kept).
+struct SweepOutcome {
+  struct Hit {
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    btScalar fraction = 0;
+    int part = 0, triangle = 0;
+  };
+  int count = 0;
+  std::array<Hit, 4> hits{};
 };
-// Keyed by the cast shape's sizes, margins and limits, both cast poses, the triangle's frame and
-// its corners.
-using CastMemo = Memo<50, TriangleCastOutcome>;
+// A height field's sweeps, keyed by the sphere's radius and margin, the field's margin, the
+// sweep's limits, both sweep poses and the field's pose.
+using SweepMemo = Memo<41, SweepOutcome>;
 // A height field's answers for lines probed over it from its samples, keyed by the field's pose
 // and scale, the line's ends and whether a crossing is looked for.
 using LineMemo = Memo<22, uint8_t, 256>;
@@ -93,6 +99,7 @@ struct ColliderSlot {
   std::unique_ptr<btTriangleMesh> mesh;
   std::vector<float> heights;                      // terrain samples; must outlive the shape
   std::unique_ptr<LineMemo> lines;                 // of a height field, for its samples
+  std::unique_ptr<SweepMemo> sweeps;               // of a height field, for its triangles
   btTransform local = btTransform::getIdentity();  // shape pose in the collider node's frame
   Vector3 builtScale{1, 1, 1};
   std::unique_ptr<btCollisionObject> object;  // own object when not a solid body part
@@ -178,12 +185,12 @@ class WorldImpl {
   // Overlap probes settle an object from its box where that is certain (deep inside the probe,
   // or clear of it); off, each object gets Bullet's contact run.
   bool settleOverlapsFromBoxes = true;
-  // Sphere casts at height-field triangles and lines probed over height fields whose inputs
-  // repeat bit for bit take the outcome the same computation gave before; off, each is computed.
-  bool memoTriangleCasts = true;
+  // Spheres swept at height fields and lines probed over them whose inputs repeat bit for bit
+  // take the outcome the same computation gave before; off, each is computed.
+  bool memoTerrainSweeps = true;
   bool memoTerrainLines = true;
-  // How many triangle casts and terrain lines the memos answered.
-  uint64_t TriangleCastsRemembered() const { return _castMemo.Answered(); }
+  // How many terrain sweeps and terrain lines the memos answered.
+  uint64_t TerrainSweepsRemembered() const;
   uint64_t TerrainLinesRemembered() const;
 
  private:
@@ -253,7 +260,6 @@ class WorldImpl {
   std::set<std::pair<uint64_t, uint64_t>> _ignored;
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;
-  CastMemo _castMemo;
   std::vector<std::pair<uint64_t, ColliderSlot*>> _overlapFound;  // overlap probes' scratch
   Vector3 _gravity;
   float _lastStep = 0.02f;

@@ -143,9 +143,9 @@ TEST_F(QueryShortcutTest, RepeatedCastsAndLinesGiveTheirFirstAnswers) {
     const float r = 0.1f + 0.2f * static_cast<float>(i % 4);
     const Vector3 dir = i % 3 ? Vector3::Down() : Vector3{unit(rng), unit(rng), unit(rng)};
     const float distance = reach(rng);
-    Impl().memoTriangleCasts = false;
+    Impl().memoTerrainSweeps = false;
     const auto want = Impl().SphereCast(origin, r, dir, distance, Layers::ALL, nullptr, true);
-    Impl().memoTriangleCasts = true;
+    Impl().memoTerrainSweeps = true;
     for (int again = 0; again < 2; ++again) {
       const auto got = Impl().SphereCast(origin, r, dir, distance, Layers::ALL, nullptr, true);
       ASSERT_EQ(got.size(), want.size());
@@ -173,7 +173,7 @@ TEST_F(QueryShortcutTest, RepeatedCastsAndLinesGiveTheirFirstAnswers) {
   }
   EXPECT_GT(hits, 500);
   EXPECT_GT(blocked, 300);
-  EXPECT_GT(Impl().TriangleCastsRemembered(), 500u);
+  EXPECT_GT(Impl().TerrainSweepsRemembered(), 500u);
   EXPECT_GT(Impl().TerrainLinesRemembered(), 1000u);
 }
 

@@ -86,7 +86,7 @@ struct SweepOutcome {
 using SweepMemo = Memo<41, SweepOutcome>;
 // A height field's answers for lines probed over it from its samples, keyed by the field's pose
 // and scale, the line's ends and whether a crossing is looked for.
-using LineMemo = Memo<22, uint8_t, 256>;
+using LineMemo = Memo<22, uint8_t, 1024>;
 
 struct ColliderSlot {
   Collider* owner = nullptr;

@@ -1,27 +1,12 @@
 #include "engine/physics/internal/StepWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <bit>
-#include <cstdint>
-
+#include "engine/physics/internal/Bits.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace engine::physics_detail {
 
 namespace {
-
-bool SameBits(const btVector3& a, const btVector3& b) {
-  for (int i = 0; i < 3; ++i)
-    if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
-  return true;
-}
-
-bool SameBits(const btTransform& a, const btTransform& b) {
-  const btMatrix3x3& p = a.getBasis();
-  const btMatrix3x3& q = b.getBasis();
-  return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(p[0], q[0]) && SameBits(p[1], q[1]) &&
-         SameBits(p[2], q[2]);
-}
 
 int RevisionOf(const btCollisionShape* shape) {
   return shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE

@@ -11,6 +11,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/internal/Bits.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 
@@ -196,6 +197,7 @@ int WorldImpl::CurrentLayer(const Entry& e) const {
 void WorldImpl::AddEntry(Entry& e) {
   if (e.inWorld || !e.object) return;
   e.box = NotedBox{};
+  e.shapeBox = ShapeBox{};
   e.layer = CurrentLayer(e);
   if (e.kind == EntryKind::BODY) {
     btRigidBody* rb = e.body->body.get();
@@ -469,7 +471,9 @@ void WorldImpl::ColliderMoved(Collider* c) {
     const btTransform& old = cs.getChildTransform(s->part);
     if (!(old.getOrigin() == t.getOrigin()) || !(old.getBasis() == t.getBasis())) {
       cs.updateChildTransform(s->part, t, true);
-      s->body->entry.box = NotedBox{};  // the compound's box changed with its pose unchanged
+      // The compound's box changed with its pose unchanged.
+      s->body->entry.box = NotedBox{};
+      s->body->entry.shapeBox = ShapeBox{};
       if (s->body->entry.inWorld) _world->updateSingleAabb(s->body->body.get());
     }
   } else {
@@ -1385,7 +1389,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionShape* shape = o.getCollisionShape();
     if (!shape) return false;
     btVector3 lo, hi;
-    shape->getAabb(o.getWorldTransform(), lo, hi);
+    BoxAt(o, e, lo, hi);
     if (BoxClearOfSphere(lo, hi, centre, radius)) return true;
     const bool deep = BoxDeepInSphere(lo, hi, centre, radius);
     if (SphereOrBox(shape)) {
@@ -1412,6 +1416,25 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
       if (deep || sides[static_cast<size_t>(i)] > 0)
         Take(w.Resolve(&e, e.kind == EntryKind::BODY ? i : -1));
     return true;
+  }
+  // The object's shape box at its pose; a compound's is kept while its pose and parts stay (it
+  // is worked out from every part).
+  static void BoxAt(const btCollisionObject& o, const Entry& e, btVector3& lo, btVector3& hi) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+      shape->getAabb(o.getWorldTransform(), lo, hi);
+      return;
+    }
+    const int revision = static_cast<const btCompoundShape*>(shape)->getUpdateRevision();
+    ShapeBox& kept = e.shapeBox;
+    if (kept.shape == shape && kept.revision == revision &&
+        SameBits(kept.pose, o.getWorldTransform())) {
+      lo = kept.lo;
+      hi = kept.hi;
+      return;
+    }
+    shape->getAabb(o.getWorldTransform(), lo, hi);
+    kept = {shape, revision, o.getWorldTransform(), lo, hi};
   }
   // Where a sphere or box at `pose` stands against the probe, a centimetre either way being
   // certain: 1 touching it, -1 apart from it, 0 unsure. A box is its inner box rounded by its

@@ -59,6 +59,15 @@ struct NotedBox {
   btVector3 lo{0, 0, 0}, hi{0, 0, 0};
 };
 
+// A compound object's shape box (without the broadphase's margins) as last worked out, with the
+// pose and compound revision it was worked out for (none noted when `shape` is null).
+struct ShapeBox {
+  const btCollisionShape* shape = nullptr;
+  int revision = 0;
+  btTransform pose = btTransform::getIdentity();
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+};
+
 // One collision object in the Bullet world; its user pointer points here.
 struct Entry {
   EntryKind kind = EntryKind::STATIC;
@@ -68,6 +77,7 @@ struct Entry {
   int layer = 0;
   bool inWorld = false;
   NotedBox box;
+  mutable ShapeBox shapeBox;  // for the overlap probes
 };
 
 // What a sphere swept at one height field reported to the sweep's results, in order (a sweep

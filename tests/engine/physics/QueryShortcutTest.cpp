@@ -177,14 +177,41 @@ TEST_F(QueryShortcutTest, RepeatedCastsAndLinesGiveTheirFirstAnswers) {
   EXPECT_GT(Impl().TerrainLinesRemembered(), 1000u);
 }
 
+// A body's part moved within it (the body's pose unchanged) is found where it now is by a probe
+// that asked about the body just before.
+TEST_F(QueryShortcutTest, OverlapsFollowPartsMovedWithinTheirBody) {
+  const int own = 22;
+  const uint32_t mask = 1u << own;
+  Node* body = world.CreateNode("Body");
+  body->SetPosition(Surface(20, 60) + Vector3{0, 3, 0});
+  body->SetLayer(own);
+  body->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  Node* part = world.CreateNode("Part", body);
+  part->SetLayer(own);
+  part->SetLocalPosition({1, 0, 0});
+  auto* box = part->AddComponent<BoxCollider>();
+  box->SetSize({0.4f, 0.4f, 0.4f});
+  body->AddComponent<Rigidbody>()->SetKinematic(true);
+  world.Frame(0.02f);
+  const Vector3 at = body->Position();
+  // The body deep inside a large probe, then clear of a small one beside it.
+  ASSERT_EQ(Impl().OverlapSphere(at, 10, mask).size(), 2u);
+  ASSERT_EQ(Impl().OverlapSphere(at + Vector3{6, 0, 0}, 1, mask).size(), 0u);
+  part->SetLocalPosition({6, 0, 0});
+  const auto found = Impl().OverlapSphere(at + Vector3{6, 0, 0}, 1, mask);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], box);
+}
+
 // Overlaps with the probe's layers holding few objects: bodies of one and of several parts
 // (parts on different layers), triggers and static things, all turned every way, moved without a
-// step between probes, and layers changed between probes (the per-layer lists must follow).
+// step between probes, parts moved within their bodies, and layers changed between probes (the
+// per-layer lists must follow).
 TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
   const int food = 20, hidden = 21;
   std::mt19937 rng(17);
   std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), unit(-1, 1), size(0.2f, 1.5f);
-  std::vector<Node*> few;
+  std::vector<Node*> few, parts;
   for (int i = 0; i < 24; ++i) {
     Node* n = world.CreateNode("Item");
     n->SetPosition(Surface(ux(rng), uz(rng)) + Vector3{0, 0.5f, 0});
@@ -200,6 +227,7 @@ TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
       n->AddComponent<SphereCollider>()->SetRadius(size(rng) * 0.5f);
       Node* part = world.CreateNode("Part", n);
       part->SetLocalPosition({size(rng), 0, 0});
+      parts.push_back(part);
       part->SetLayer(i % 4 == 2 ? food : 0);
       part->AddComponent<BoxCollider>()->SetSize({size(rng), size(rng), size(rng)});
       n->AddComponent<Rigidbody>()->SetKinematic(i % 8 == 2);
@@ -215,6 +243,8 @@ TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
       few[i % few.size()]->SetLayer(few[i % few.size()]->Layer() == food ? hidden : food);
     if (i % 7 == 3)
       few[i % few.size()]->SetPosition(Surface(ux(rng), uz(rng)) + Vector3{0, 0.4f, 0});
+    // A part moved within its body: the body's compound changes under an unchanged pose.
+    if (i % 11 == 5) parts[i % parts.size()]->SetLocalPosition({size(rng), 0, size(rng) - 0.5f});
     if (i % 100 == 99) world.Frame(0.02f);
     const Vector3 centre =
         Surface(ux(rng), uz(rng)) + Vector3{unit(rng), unit(rng) + 0.5f, unit(rng)};

@@ -116,7 +116,8 @@ class Component : public Object {
                                 std::is_same_v<decltype(&C::OnCollisionEnter), Contact> &&
                                 std::is_same_v<decltype(&C::OnCollisionStay), Contact> &&
                                 std::is_same_v<decltype(&C::OnCollisionExit), Contact>;
-    return (noContacts ? 0 : CONTACT_HOOK) | (std::is_same_v<decltype(&C::OnPhysicsStep), Empty> ? 0 : PHYSICS_STEP_HOOK) |
+    return (noContacts ? 0 : CONTACT_HOOK) |
+           (std::is_same_v<decltype(&C::OnPhysicsStep), Empty> ? 0 : PHYSICS_STEP_HOOK) |
            (std::is_same_v<decltype(&C::OnFrame), Empty> ? 0 : FRAME_HOOK) |
            (std::is_same_v<decltype(&C::OnLateFrame), Empty> ? 0 : LATE_FRAME_HOOK) |
            (std::is_same_v<decltype(&C::OnGui), Empty> ? 0 : GUI_HOOK) |

@@ -792,7 +792,8 @@ void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool s
   auto detecting = [](const Collider* c) {
     if (const Rigidbody* rb = c->AttachedRigidbody()) return rb->DetectCollisions();
     // Asked only of colliders in the world (with a slot).
-    if (c->Slot()->controller) return static_cast<const CharacterController*>(c)->DetectCollisions();
+    if (c->Slot()->controller)
+      return static_cast<const CharacterController*>(c)->DetectCollisions();
     return true;
   };
   auto stillValid = [&] {
@@ -1109,10 +1110,10 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
         e->collider->kind == ShapeDesc::Kind::TERRAIN) {
       auto known =
           std::find_if(probed.begin(), probed.end(), [o](const auto& p) { return p.first == o; });
-      const TerrainLine line = known != probed.end()
-                                   ? known->second
-                                   : ProbeTerrainLineKept(*e->collider, *o, from, to, anyHit,
-                                                          w.memoTerrainLines);
+      const TerrainLine line =
+          known != probed.end()
+              ? known->second
+              : ProbeTerrainLineKept(*e->collider, *o, from, to, anyHit, w.memoTerrainLines);
       if (line == TerrainLine::CLEAR) return false;
       if (line == TerrainLine::CROSSES && anyHit) {
         // Hit: nothing else needs testing (a fraction of 0 ends the broadphase walk).

@@ -265,7 +265,7 @@ class WorldImpl {
   };
   const std::vector<btCollisionObject*>& ObjectsMatching(uint32_t mask);
   std::vector<MaskedObjects> _masked;
-  uint64_t _entryChanges = 0;  // objects added to or removed from the Bullet world
+  uint64_t _entryChanges = 0;           // objects added to or removed from the Bullet world
   uint64_t _layersSeen = ~uint64_t{0};  // Node::LayerChanges() when layers were last compared
   std::set<std::pair<uint64_t, uint64_t>> _ignored;
   std::map<PairKey, PairData> _touching;

@@ -153,11 +153,10 @@ TEST_F(QueryShortcutTest, RepeatedCastsAndLinesGiveTheirFirstAnswers) {
     }
     hits += !want.empty();
 
-    const Vector3 end = Surface(std::clamp(origin.x - terrain->GetNode().Position().x + step(rng),
-                                           0.0f, WIDTH),
-                                std::clamp(origin.z - terrain->GetNode().Position().z + step(rng),
-                                           0.0f, LENGTH)) +
-                        Vector3{0, lift(rng), 0};
+    const Vector3 local = origin - terrain->GetNode().Position();
+    const float ex = std::clamp(local.x + step(rng), 0.0f, WIDTH);
+    const float ez = std::clamp(local.z + step(rng), 0.0f, LENGTH);
+    const Vector3 end = Surface(ex, ez) + Vector3{0, lift(rng), 0};
     Impl().memoTerrainLines = false;
     RaycastHit wantHit;
     const bool wantBlocked = Impl().LineCast(origin, end, wantHit, Layers::ALL);

@@ -102,12 +102,22 @@ class Component : public Object {
     LATE_FRAME_HOOK = 4,
     GUI_HOOK = 8,
     VISIBILITY_HOOK = 16,
+    CONTACT_HOOK = 32,  // any trigger or collision hook
     ALL_HOOKS = 0xFF
   };
   template <class C>
   static constexpr uint8_t HooksOf() {
     using Empty = void (Component::*)();
-    return (std::is_same_v<decltype(&C::OnPhysicsStep), Empty> ? 0 : PHYSICS_STEP_HOOK) |
+    using Trigger = void (Component::*)(Collider&);
+    using Contact = void (Component::*)(const Collision&);
+    constexpr bool noContacts = std::is_same_v<decltype(&C::OnTriggerEnter), Trigger> &&
+                                std::is_same_v<decltype(&C::OnTriggerStay), Trigger> &&
+                                std::is_same_v<decltype(&C::OnTriggerExit), Trigger> &&
+                                std::is_same_v<decltype(&C::OnCollisionEnter), Contact> &&
+                                std::is_same_v<decltype(&C::OnCollisionStay), Contact> &&
+                                std::is_same_v<decltype(&C::OnCollisionExit), Contact>;
+    return (noContacts ? 0 : CONTACT_HOOK) |
+           (std::is_same_v<decltype(&C::OnPhysicsStep), Empty> ? 0 : PHYSICS_STEP_HOOK) |
            (std::is_same_v<decltype(&C::OnFrame), Empty> ? 0 : FRAME_HOOK) |
            (std::is_same_v<decltype(&C::OnLateFrame), Empty> ? 0 : LATE_FRAME_HOOK) |
            (std::is_same_v<decltype(&C::OnGui), Empty> ? 0 : GUI_HOOK) |

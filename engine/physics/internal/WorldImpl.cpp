@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/internal/Bits.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 
@@ -112,8 +114,8 @@ WorldImpl::WorldImpl() {
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
   _broadphase = std::make_unique<btDbvtBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
-                                                     _solver.get(), _config.get());
+  _world = std::make_unique<StepWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                       _config.get());
   _filter = std::make_unique<Filter>(*this);
   _world->getPairCache()->setOverlapFilterCallback(_filter.get());
   gContactAddedCallback = CombineMaterials;
@@ -194,6 +196,8 @@ int WorldImpl::CurrentLayer(const Entry& e) const {
 
 void WorldImpl::AddEntry(Entry& e) {
   if (e.inWorld || !e.object) return;
+  e.box = NotedBox{};
+  e.shapeBox = ShapeBox{};
   e.layer = CurrentLayer(e);
   if (e.kind == EntryKind::BODY) {
     btRigidBody* rb = e.body->body.get();
@@ -234,6 +238,8 @@ void WorldImpl::BuildShape(ColliderSlot& s) {
   s.shape.reset();
   s.mesh.reset();
   s.heights.clear();
+  s.lines.reset();
+  s.sweeps.reset();
   s.local.setIdentity();
   s.local.setOrigin(ToBt(Vector3::Scale(d.center, node.LossyScale())));
   switch (d.kind) {
@@ -341,12 +347,25 @@ void WorldImpl::PlaceOwnObject(ColliderSlot& s) {
 // ---------------------------------------------------------------- colliders
 
 BodySlot* WorldImpl::FindBody(const Collider& c) const {
-  if (c.Describe().kind == ShapeDesc::Kind::TERRAIN || c.Describe().kind == ShapeDesc::Kind::MESH)
+  const ShapeDesc::Kind kind = c.Describe().kind;
+  if (kind == ShapeDesc::Kind::TERRAIN || kind == ShapeDesc::Kind::MESH) return nullptr;
+  if (c.Slot() ? c.Slot()->controller : dynamic_cast<const CharacterController*>(&c) != nullptr)
     return nullptr;
-  if (dynamic_cast<const CharacterController*>(&c)) return nullptr;
-  for (const Node* n = &c.GetNode(); n; n = n->Parent())
-    for (Rigidbody* rb : n->GetComponents<Rigidbody>())
-      if (rb->Slot()) return rb->Slot();
+  for (const Node* n = &c.GetNode(); n; n = n->Parent()) {
+    // The first live rigidbody of the node that has a slot: a rigidbody has one exactly while it
+    // is one of the world's bodies, so a node with one such body needs no look at its components.
+    BodySlot* found = nullptr;
+    int count = 0;
+    for (const auto& b : _bodies)
+      if (&b->owner->GetNode() == n && b->owner->IsAlive()) {
+        found = b.get();
+        ++count;
+      }
+    if (count == 1) return found;
+    if (count > 1)
+      for (Rigidbody* rb : n->GetComponents<Rigidbody>())
+        if (rb->Slot()) return rb->Slot();
+  }
   return nullptr;
 }
 
@@ -364,9 +383,8 @@ void WorldImpl::Attach(ColliderSlot& s) {
   s.entry = Entry{};
   s.entry.collider = &s;
   s.entry.body = s.body;
-  bool controller = dynamic_cast<CharacterController*>(s.owner) != nullptr;
   s.entry.kind =
-      s.trigger ? EntryKind::TRIGGER : (controller ? EntryKind::CONTROLLER : EntryKind::STATIC);
+      s.trigger ? EntryKind::TRIGGER : (s.controller ? EntryKind::CONTROLLER : EntryKind::STATIC);
   s.object = std::make_unique<btCollisionObject>();
   s.object->setCollisionShape(s.shape.get());
   s.object->setUserPointer(&s.entry);
@@ -413,6 +431,7 @@ void WorldImpl::AddCollider(Collider* c) {
   if (c->Slot()) return;
   auto slot = std::make_unique<ColliderSlot>();
   slot->owner = c;
+  slot->controller = dynamic_cast<CharacterController*>(c) != nullptr;
   ColliderSlot& s = *slot;
   _colliders[c->Uid()] = std::move(slot);
   c->SetSlot(&s);
@@ -452,6 +471,9 @@ void WorldImpl::ColliderMoved(Collider* c) {
     const btTransform& old = cs.getChildTransform(s->part);
     if (!(old.getOrigin() == t.getOrigin()) || !(old.getBasis() == t.getBasis())) {
       cs.updateChildTransform(s->part, t, true);
+      // The compound's box changed with its pose unchanged.
+      s->body->entry.box = NotedBox{};
+      s->body->entry.shapeBox = ShapeBox{};
       if (s->body->entry.inWorld) _world->updateSingleAabb(s->body->body.get());
     }
   } else {
@@ -628,7 +650,7 @@ void WorldImpl::AdoptExisting(const std::vector<Component*>& components) {
 
 Vector3 WorldImpl::VelocityOf(const ColliderSlot& s) const {
   if (s.body) return ToVec(s.body->preStepVelocity);
-  if (auto* cc = dynamic_cast<const CharacterController*>(s.owner)) return cc->Velocity();
+  if (s.controller) return static_cast<const CharacterController*>(s.owner)->Velocity();
   return Vector3::Zero();
 }
 
@@ -643,11 +665,15 @@ int Depth(const Node& n) {
 void WorldImpl::Step(float h) {
   if (!(h > 0)) return;
   _lastStep = h;
-  // Objects whose node changed layer leave their old pairs.
-  for (auto& b : _bodies)
-    if (b->entry.inWorld && b->entry.layer != CurrentLayer(b->entry)) Readd(b->entry);
-  for (auto& [uid, s] : _colliders)
-    if (s->entry.inWorld && s->entry.layer != CurrentLayer(s->entry)) Readd(s->entry);
+  // Objects whose node changed layer leave their old pairs (an object takes its node's layer
+  // when it enters the world, so none can differ while no node has changed layer).
+  if (_layersSeen != Node::LayerChanges()) {
+    for (auto& b : _bodies)
+      if (b->entry.inWorld && b->entry.layer != CurrentLayer(b->entry)) Readd(b->entry);
+    for (auto& [uid, s] : _colliders)
+      if (s->entry.inWorld && s->entry.layer != CurrentLayer(s->entry)) Readd(s->entry);
+    _layersSeen = Node::LayerChanges();
+  }
 
   for (auto& bp : _bodies) {
     BodySlot& b = *bp;
@@ -724,7 +750,8 @@ void WorldImpl::Step(float h) {
   }
 
   _pending.clear();
-  auto make = [&](Phase phase, const PairKey& k, const PairData& d) {
+  // The pairs touching now give their contacts to their events (they keep none past the step).
+  auto make = [&](Phase phase, const PairKey& k, PairData& d) {
     Event ev;
     ev.phase = phase;
     ev.trigger = d.trigger;
@@ -733,7 +760,7 @@ void WorldImpl::Step(float h) {
     ev.b = d.b->owner;
     ev.velocityA = VelocityOf(*d.a);
     ev.velocityB = VelocityOf(*d.b);
-    if (phase != Phase::EXIT) ev.contacts = d.contacts;
+    if (phase != Phase::EXIT) ev.contacts = std::move(d.contacts);
     _pending.push_back(std::move(ev));
   };
   auto oldIt = _touching.begin();
@@ -764,7 +791,9 @@ void WorldImpl::Step(float h) {
 void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool sideA) {
   auto detecting = [](const Collider* c) {
     if (const Rigidbody* rb = c->AttachedRigidbody()) return rb->DetectCollisions();
-    if (auto* cc = dynamic_cast<const CharacterController*>(c)) return cc->DetectCollisions();
+    // Asked only of colliders in the world (with a slot).
+    if (c->Slot()->controller)
+      return static_cast<const CharacterController*>(c)->DetectCollisions();
     return true;
   };
   auto stillValid = [&] {
@@ -773,13 +802,23 @@ void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool s
            detecting(other);
   };
   if (!stillValid()) return;
+  // The components of the collider's node and of its body's node as they are now; those whose
+  // type has no trigger or collision hook are left out (they would be called for nothing).
   std::vector<Ref<Component>> receivers;
   Node& own = self->GetNode();
-  for (size_t i = 0; i < own.ComponentCount(); ++i) receivers.emplace_back(own.ComponentAt(i));
   Rigidbody* rb = self->AttachedRigidbody();
-  if (rb && &rb->GetNode() != &own)
-    for (size_t i = 0; i < rb->GetNode().ComponentCount(); ++i)
-      receivers.emplace_back(rb->GetNode().ComponentAt(i));
+  Node* bodyNode = rb && &rb->GetNode() != &own ? &rb->GetNode() : nullptr;
+  auto hears = [](const Component* c) {
+    return c && (c->OverriddenHooks() & Component::CONTACT_HOOK);
+  };
+  size_t count = 0;
+  for (Node* n : {&own, bodyNode})
+    for (size_t i = 0; n && i < n->ComponentCount(); ++i) count += hears(n->ComponentAt(i));
+  if (count == 0) return;
+  receivers.reserve(count);
+  for (Node* n : {&own, bodyNode})
+    for (size_t i = 0; n && i < n->ComponentCount(); ++i)
+      if (Component* c = n->ComponentAt(i); hears(c)) receivers.emplace_back(c);
 
   Collision col;
   if (!ev.trigger) {
@@ -787,6 +826,7 @@ void WorldImpl::Deliver(Collider* self, Collider* other, const Event& ev, bool s
     col.rigidbody = other->AttachedRigidbody();
     col.thisCollider = self;
     col.relativeVelocity = sideA ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+    col.contacts.reserve(ev.contacts.size());
     for (const RawContact& rc : ev.contacts) {
       ContactPoint cp;
       cp.point = sideA ? rc.pointOnB : rc.pointOnA;
@@ -982,6 +1022,30 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
   return unsure ? TerrainLine::UNSURE : TerrainLine::CLEAR;
 }
 
+// ProbeTerrainLine through the height field's memo of lines (computed when `memo` is off).
+TerrainLine ProbeTerrainLineKept(ColliderSlot& s, const btCollisionObject& o, btVector3 from,
+                                 btVector3 to, bool crossing, bool memo) {
+  if (!memo || s.kind != ShapeDesc::Kind::TERRAIN)
+    return ProbeTerrainLine(s, o, from, to, crossing);
+  LineMemo::KeyWriter key;
+  auto putVector = [&key](const btVector3& v) {
+    for (int i = 0; i < 3; ++i) key.Put(v[i]);
+  };
+  const btTransform& pose = o.getWorldTransform();
+  for (int i = 0; i < 3; ++i) putVector(pose.getBasis()[i]);
+  putVector(pose.getOrigin());
+  const Vector3 scale = s.owner->GetNode().LossyScale();
+  putVector(ToBt(scale));
+  putVector(from);
+  putVector(to);
+  key.Word(crossing ? 1u : 0u);
+  if (!s.lines) s.lines = std::make_unique<LineMemo>();
+  if (const uint8_t* known = s.lines->Find(key.Done())) return static_cast<TerrainLine>(*known);
+  const TerrainLine line = ProbeTerrainLine(s, o, from, to, crossing);
+  s.lines->Keep(key.Done(), static_cast<uint8_t>(line));
+  return line;
+}
+
 // True when a sphere stays clear above a height field: farther above the plane of every
 // triangle it could reach than its radius, the height field's margin and a slack, so that it
 // touches none of them.
@@ -1035,7 +1099,7 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
   // found for some of them.
   bool probeTerrain = false;
   std::vector<std::pair<const btCollisionObject*, TerrainLine>> probed;
-  std::function<bool(const ColliderSlot&)> contains;
+  Vector3 start;  // a hit on a collider holding the line's start does not count
   LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t)
       : w(world), mask(m), from(f), to(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -1046,9 +1110,10 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
         e->collider->kind == ShapeDesc::Kind::TERRAIN) {
       auto known =
           std::find_if(probed.begin(), probed.end(), [o](const auto& p) { return p.first == o; });
-      const TerrainLine line = known != probed.end()
-                                   ? known->second
-                                   : ProbeTerrainLine(*e->collider, *o, from, to, anyHit);
+      const TerrainLine line =
+          known != probed.end()
+              ? known->second
+              : ProbeTerrainLineKept(*e->collider, *o, from, to, anyHit, w.memoTerrainLines);
       if (line == TerrainLine::CLEAR) return false;
       if (line == TerrainLine::CROSSES && anyHit) {
         // Hit: nothing else needs testing (a fraction of 0 ends the broadphase walk).
@@ -1068,7 +1133,7 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
     ColliderSlot* s = w.Resolve(e, idx);
     if (!s || !LayerInMask(*s, mask) || r.m_hitFraction >= m_closestHitFraction)
       return m_closestHitFraction;
-    if (contains(*s)) return m_closestHitFraction;
+    if (w.Contains(*s, start)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     btVector3 n = normalInWorldSpace
@@ -1147,6 +1212,10 @@ struct TerrainSweep : btTriangleConvexcastCallback {
   const btCollisionObject* object;
   btVector3 reachMin, reachMax;  // the swept box in the height field's frame, widened
 
+  // While set, the hits reported are noted here (`overflow` when there are too many).
+  SweepOutcome* noting = nullptr;
+  bool overflow = false;
+
   TerrainSweep(const btConvexShape* cast, const btTransform& from, const btTransform& to,
                const btCollisionObject* o, btCollisionWorld::ConvexResultCallback& r,
                btScalar allowedPenetration)
@@ -1209,8 +1278,42 @@ struct TerrainSweep : btTriangleConvexcastCallback {
     btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
   }
 
+  // Everything a sphere's sweep at the height field depends on (the field's own shape aside).
+  SweepMemo::Key KeyOf() const {
+    SweepMemo::KeyWriter key;
+    auto putPose = [&key](const btTransform& p) {
+      for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) key.Put(p.getBasis()[i][k]);
+      for (int k = 0; k < 3; ++k) key.Put(p.getOrigin()[k]);
+    };
+    key.Put(static_cast<const btSphereShape*>(m_convexShape)->getRadius());
+    key.Put(m_convexShape->getMargin());
+    key.Put(m_triangleCollisionMargin);
+    key.Put(m_allowedPenetration);
+    key.Put(m_hitFraction);
+    putPose(m_convexShapeFrom);
+    putPose(m_convexShapeTo);
+    putPose(m_triangleToWorld);
+    return key.Done();
+  }
+
+  // Reports the hits a sweep with the same key reported, in the same order.
+  void Replay(const SweepOutcome& known) {
+    for (int i = 0; i < known.count; ++i) {
+      const SweepOutcome::Hit& h = known.hits[static_cast<size_t>(i)];
+      reportHit(h.normal, h.point, h.fraction, h.part, h.triangle);
+    }
+  }
+
   btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
                      int triangleIndex) override {
+    if (noting) {
+      if (noting->count < static_cast<int>(noting->hits.size()))
+        noting->hits[static_cast<size_t>(noting->count++)] = {normal, point, fraction, partId,
+                                                              triangleIndex};
+      else
+        overflow = true;
+    }
     if (fraction > result.m_closestHitFraction) return fraction;
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = partId;
@@ -1262,14 +1365,18 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   WorldImpl& w;
   const btCollisionObject* probe;
   uint32_t mask;
-  mutable std::vector<std::pair<uint64_t, ColliderSlot*>> found;  // by uid once Sorted()
+  // By uid once Sorted(); the world's scratch list, emptied here (probes do not nest).
+  std::vector<std::pair<uint64_t, ColliderSlot*>>& found;
   // A sphere probe of this centre and radius: an object of spheres and boxes whose box lies deep
   // inside it touches it with every part, so its parts are taken without Bullet's contact run.
   bool sphereProbe = false;
   btVector3 centre{0, 0, 0};
   double radius = 0;
-  OverlapCallback(WorldImpl& world, const btCollisionObject* p, uint32_t m)
-      : w(world), probe(p), mask(m) {}
+  OverlapCallback(WorldImpl& world, const btCollisionObject* p, uint32_t m,
+                  std::vector<std::pair<uint64_t, ColliderSlot*>>& scratch)
+      : w(world), probe(p), mask(m), found(scratch) {
+    found.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
@@ -1283,7 +1390,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionShape* shape = o.getCollisionShape();
     if (!shape) return false;
     btVector3 lo, hi;
-    shape->getAabb(o.getWorldTransform(), lo, hi);
+    BoxAt(o, e, lo, hi);
     if (BoxClearOfSphere(lo, hi, centre, radius)) return true;
     const bool deep = BoxDeepInSphere(lo, hi, centre, radius);
     if (SphereOrBox(shape)) {
@@ -1310,6 +1417,25 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
       if (deep || sides[static_cast<size_t>(i)] > 0)
         Take(w.Resolve(&e, e.kind == EntryKind::BODY ? i : -1));
     return true;
+  }
+  // The object's shape box at its pose; a compound's is kept while its pose and parts stay (it
+  // is worked out from every part).
+  static void BoxAt(const btCollisionObject& o, const Entry& e, btVector3& lo, btVector3& hi) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+      shape->getAabb(o.getWorldTransform(), lo, hi);
+      return;
+    }
+    const int revision = static_cast<const btCompoundShape*>(shape)->getUpdateRevision();
+    ShapeBox& kept = e.shapeBox;
+    if (kept.shape == shape && kept.revision == revision &&
+        SameBits(kept.pose, o.getWorldTransform())) {
+      lo = kept.lo;
+      hi = kept.hi;
+      return;
+    }
+    shape->getAabb(o.getWorldTransform(), lo, hi);
+    kept = {shape, revision, o.getWorldTransform(), lo, hi};
   }
   // Where a sphere or box at `pose` stands against the probe, a centimetre either way being
   // certain: 1 touching it, -1 apart from it, 0 unsure. A box is its inner box rounded by its
@@ -1366,11 +1492,25 @@ bool WorldImpl::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
   if ((b - a).SqrMagnitude() <= 0.0f) return false;
   LineCallback cb(*this, mask, ToBt(a), ToBt(b));
   cb.probeTerrain = probeTerrainLines;
-  cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
+  cb.start = a;
   _world->rayTest(cb.from, cb.to, cb);
   if (!cb.found) return false;
   hit = cb.best;
   return true;
+}
+
+uint64_t WorldImpl::TerrainSweepsRemembered() const {
+  uint64_t n = 0;
+  for (const auto& [uid, s] : _colliders)
+    if (s->sweeps) n += s->sweeps->Answered();
+  return n;
+}
+
+uint64_t WorldImpl::TerrainLinesRemembered() const {
+  uint64_t n = 0;
+  for (const auto& [uid, s] : _colliders)
+    if (s->lines) n += s->lines->Answered();
+  return n;
 }
 
 bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
@@ -1382,11 +1522,12 @@ bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
   if (probeTerrainLines)
     for (ColliderSlot* t : _terrains) {
       if (!t->entry.inWorld || !t->object || !LayerInMask(*t, mask)) continue;
-      const TerrainLine line = ProbeTerrainLine(*t, *t->object, cb.from, cb.to, true);
+      const TerrainLine line =
+          ProbeTerrainLineKept(*t, *t->object, cb.from, cb.to, true, memoTerrainLines);
       if (line == TerrainLine::CROSSES) return true;
       cb.probed.emplace_back(t->object.get(), line);
     }
-  cb.contains = [this, a](const ColliderSlot& s) { return Contains(s, a); };
+  cb.start = a;
   _world->rayTest(cb.from, cb.to, cb);
   return cb.found;
 }
@@ -1398,7 +1539,7 @@ bool WorldImpl::OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radi
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  OverlapCallback cb(*this, &probe, Layers::ALL);
+  OverlapCallback cb(*this, &probe, Layers::ALL, _overlapFound);
   _world->contactPairTest(&probe, const_cast<btCollisionObject*>(target), cb);
   const uint64_t uid = s.owner->Uid();
   return std::any_of(cb.found.begin(), cb.found.end(),
@@ -1422,16 +1563,34 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   _world->convexSweepTest(&sphere, from, to, cb, 0.0f);
   for (const btCollisionObject* o : cb.terrains) {
     TerrainSweep sweep(&sphere, from, to, o, cb, 0.0f);
+    auto* e = static_cast<Entry*>(o->getUserPointer());
+    ColliderSlot* field = e && e->kind == EntryKind::STATIC ? e->collider : nullptr;
+    if (!memoTerrainSweeps || !field || field->kind != ShapeDesc::Kind::TERRAIN) {
+      sweep.Run();
+      continue;
+    }
+    const SweepMemo::Key key = sweep.KeyOf();
+    if (!field->sweeps) field->sweeps = std::make_unique<SweepMemo>();
+    if (const SweepOutcome* known = field->sweeps->Find(key)) {
+      sweep.Replay(*known);
+      continue;
+    }
+    SweepOutcome noted;
+    sweep.noting = &noted;
     sweep.Run();
+    if (!sweep.overflow) field->sweeps->Keep(key, noted);
   }
   std::stable_sort(cb.hits.begin(), cb.hits.end(),
                    [](const SweepCandidate& x, const SweepCandidate& y) {
                      if (x.fraction != y.fraction) return x.fraction < y.fraction;
                      return x.slot->owner->Uid() < y.slot->owner->Uid();
                    });
-  std::set<uint64_t> seen;
+  // Each collider's first hit only (hits are few: a list does).
+  std::vector<uint64_t> seen;
   for (const SweepCandidate& c : cb.hits) {
-    if (!seen.insert(c.slot->owner->Uid()).second) continue;
+    const uint64_t uid = c.slot->owner->Uid();
+    if (std::find(seen.begin(), seen.end(), uid) != seen.end()) continue;
+    seen.push_back(uid);
     // A sphere clear above a height field does not overlap it: no contact run needed.
     const bool clear = sweepTerrainOwn && c.slot->object &&
                        SphereClearAboveTerrain(*c.slot, *c.slot->object, ToBt(origin), radius);
@@ -1476,7 +1635,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  OverlapCallback cb(*this, &probe, mask);
+  OverlapCallback cb(*this, &probe, mask, _overlapFound);
   cb.sphereProbe = settleOverlapsFromBoxes;
   cb.centre = ToBt(centre);
   cb.radius = sphere.getRadius();
@@ -1503,6 +1662,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(Vector3 centre, float radius, ui
     _world->contactTest(&probe, cb);
   }
   cb.Sorted();
+  out.reserve(cb.found.size());
   for (auto& [uid, s] : cb.found) out.push_back(s->owner);
   return out;
 }

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/internal/Memo.h"
+#include "engine/physics/internal/StepWorld.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -45,6 +48,26 @@ enum class EntryKind { STATIC, BODY, TRIGGER, CONTROLLER };
 struct BodySlot;
 struct ColliderSlot;
 
+// What a collision object's broadphase box was last worked out from in a step: the box inputs
+// (poses, shape) and the box itself, for the proxy it was noted for (none when null).
+struct NotedBox {
+  const btBroadphaseProxy* proxy = nullptr;
+  const btCollisionShape* shape = nullptr;
+  int revision = 0;    // of a compound shape
+  bool swept = false;  // a dynamic body's box, which also holds its pose before the step
+  btTransform pose = btTransform::getIdentity(), motion = btTransform::getIdentity();
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+};
+
+// A compound object's shape box (without the broadphase's margins) as last worked out, with the
+// pose and compound revision it was worked out for (none noted when `shape` is null).
+struct ShapeBox {
+  const btCollisionShape* shape = nullptr;
+  int revision = 0;
+  btTransform pose = btTransform::getIdentity();
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+};
+
 // One collision object in the Bullet world; its user pointer points here.
 struct Entry {
   EntryKind kind = EntryKind::STATIC;
@@ -53,10 +76,31 @@ struct Entry {
   btCollisionObject* object = nullptr;
   int layer = 0;
   bool inWorld = false;
+  NotedBox box;
+  mutable ShapeBox shapeBox;  // for the overlap probes
 };
+
+// What a sphere swept at one height field reported to the sweep's results, in order (a sweep
+// with more hits than these is not kept).
+struct SweepOutcome {
+  struct Hit {
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    btScalar fraction = 0;
+    int part = 0, triangle = 0;
+  };
+  int count = 0;
+  std::array<Hit, 4> hits{};
+};
+// A height field's sweeps, keyed by the sphere's radius and margin, the field's margin, the
+// sweep's limits, both sweep poses and the field's pose.
+using SweepMemo = Memo<41, SweepOutcome>;
+// A height field's answers for lines probed over it from its samples, keyed by the field's pose
+// and scale, the line's ends and whether a crossing is looked for.
+using LineMemo = Memo<22, uint8_t, 1024>;
 
 struct ColliderSlot {
   Collider* owner = nullptr;
+  bool controller = false;  // the owner is a CharacterController
   ShapeDesc::Kind kind = ShapeDesc::Kind::NONE;
   bool trigger = false;
   BodySlot* body = nullptr;  // the body it moves with
@@ -64,6 +108,8 @@ struct ColliderSlot {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> mesh;
   std::vector<float> heights;                      // terrain samples; must outlive the shape
+  std::unique_ptr<LineMemo> lines;                 // of a height field, for its samples
+  std::unique_ptr<SweepMemo> sweeps;               // of a height field, for its triangles
   btTransform local = btTransform::getIdentity();  // shape pose in the collider node's frame
   Vector3 builtScale{1, 1, 1};
   std::unique_ptr<btCollisionObject> object;  // own object when not a solid body part
@@ -119,6 +165,8 @@ class WorldImpl {
   void IgnoreCollision(Collider* a, Collider* b, bool ignore);
   bool IsIgnored(uint64_t a, uint64_t b) const;
   Bounds GetBounds(const ColliderSlot& s) const;
+  // Whether `p` lies inside the collider's shape (under the surface, for a height field).
+  bool Contains(const ColliderSlot& s, Vector3 p) const;
   btTransform ShapeWorldPose(const ColliderSlot& s) const;
 
   // The controller's sweep-and-slide; returns the flags and the hits.
@@ -132,7 +180,7 @@ class WorldImpl {
   bool PairWanted(const Entry& a, const Entry& b) const;
   ColliderSlot* Resolve(const Entry* e, int index) const;
 
-  btDiscreteDynamicsWorld& BulletWorld() { return *_world; }
+  StepWorld& BulletWorld() { return *_world; }
 
   // Sphere casts take height fields with their own triangle range (the same hits as Bullet's
   // sweep, fewer triangles cast); off, Bullet sweeps them itself (the tests compare the two).
@@ -147,6 +195,13 @@ class WorldImpl {
   // Overlap probes settle an object from its box where that is certain (deep inside the probe,
   // or clear of it); off, each object gets Bullet's contact run.
   bool settleOverlapsFromBoxes = true;
+  // Spheres swept at height fields and lines probed over them whose inputs repeat bit for bit
+  // take the outcome the same computation gave before; off, each is computed.
+  bool memoTerrainSweeps = true;
+  bool memoTerrainLines = true;
+  // How many terrain sweeps and terrain lines the memos answered.
+  uint64_t TerrainSweepsRemembered() const;
+  uint64_t TerrainLinesRemembered() const;
 
  private:
   struct PairKey {
@@ -189,7 +244,6 @@ class WorldImpl {
   void DropPairsOf(uint64_t uid);
   int CurrentLayer(const Entry& e) const;
   Vector3 VelocityOf(const ColliderSlot& s) const;
-  bool Contains(const ColliderSlot& s, Vector3 p) const;
   bool OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radius);
   void Deliver(Collider* self, Collider* other, const Event& ev, bool sideA);
 
@@ -197,7 +251,7 @@ class WorldImpl {
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
   std::unique_ptr<btDbvtBroadphase> _broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  std::unique_ptr<StepWorld> _world;
   std::unique_ptr<btOverlapFilterCallback> _filter;
   std::map<uint64_t, std::unique_ptr<ColliderSlot>> _colliders;  // by uid: the fixed order
   std::vector<std::unique_ptr<BodySlot>> _bodies;
@@ -211,10 +265,12 @@ class WorldImpl {
   };
   const std::vector<btCollisionObject*>& ObjectsMatching(uint32_t mask);
   std::vector<MaskedObjects> _masked;
-  uint64_t _entryChanges = 0;  // objects added to or removed from the Bullet world
+  uint64_t _entryChanges = 0;           // objects added to or removed from the Bullet world
+  uint64_t _layersSeen = ~uint64_t{0};  // Node::LayerChanges() when layers were last compared
   std::set<std::pair<uint64_t, uint64_t>> _ignored;
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;
+  std::vector<std::pair<uint64_t, ColliderSlot*>> _overlapFound;  // overlap probes' scratch
   Vector3 _gravity;
   float _lastStep = 0.02f;
 };

@@ -4,6 +4,7 @@
 // their boxes, each against the same query with its shortcuts switched off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -129,14 +130,87 @@ TEST_F(QueryShortcutTest, LineCastsGiveBulletsAnswersBitForBit) {
   EXPECT_GT(clear, 500);
 }
 
+// Casts and lines asked again bit for bit are answered from the memos with what the computation
+// gave the first time (and the same as with the memos off).
+TEST_F(QueryShortcutTest, RepeatedCastsAndLinesGiveTheirFirstAnswers) {
+  std::mt19937 rng(19);
+  std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), lift(-0.3f, 2.5f);
+  std::uniform_real_distribution<float> unit(-1, 1), step(-20, 20), reach(0.2f, 3);
+  int hits = 0, blocked = 0;
+  for (int i = 0; i < 1500; ++i) {
+    SCOPED_TRACE(i);
+    const Vector3 origin = Surface(ux(rng), uz(rng)) + Vector3{0, lift(rng), 0};
+    const float r = 0.1f + 0.2f * static_cast<float>(i % 4);
+    const Vector3 dir = i % 3 ? Vector3::Down() : Vector3{unit(rng), unit(rng), unit(rng)};
+    const float distance = reach(rng);
+    Impl().memoTerrainSweeps = false;
+    const auto want = Impl().SphereCast(origin, r, dir, distance, Layers::ALL, nullptr, true);
+    Impl().memoTerrainSweeps = true;
+    for (int again = 0; again < 2; ++again) {
+      const auto got = Impl().SphereCast(origin, r, dir, distance, Layers::ALL, nullptr, true);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t k = 0; k < got.size(); ++k) ExpectSameHit(got[k], want[k]);
+    }
+    hits += !want.empty();
+
+    const Vector3 local = origin - terrain->GetNode().Position();
+    const float ex = std::clamp(local.x + step(rng), 0.0f, WIDTH);
+    const float ez = std::clamp(local.z + step(rng), 0.0f, LENGTH);
+    const Vector3 end = Surface(ex, ez) + Vector3{0, lift(rng), 0};
+    Impl().memoTerrainLines = false;
+    RaycastHit wantHit;
+    const bool wantBlocked = Impl().LineCast(origin, end, wantHit, Layers::ALL);
+    ASSERT_EQ(Impl().LineBlocked(origin, end, Layers::ALL), wantBlocked);
+    Impl().memoTerrainLines = true;
+    for (int again = 0; again < 2; ++again) {
+      RaycastHit got;
+      ASSERT_EQ(Impl().LineCast(origin, end, got, Layers::ALL), wantBlocked);
+      if (wantBlocked) ExpectSameHit(got, wantHit);
+      ASSERT_EQ(Impl().LineBlocked(origin, end, Layers::ALL), wantBlocked);
+    }
+    blocked += wantBlocked;
+  }
+  EXPECT_GT(hits, 500);
+  EXPECT_GT(blocked, 300);
+  EXPECT_GT(Impl().TerrainSweepsRemembered(), 500u);
+  EXPECT_GT(Impl().TerrainLinesRemembered(), 1000u);
+}
+
+// A body's part moved within it (the body's pose unchanged) is found where it now is by a probe
+// that asked about the body just before.
+TEST_F(QueryShortcutTest, OverlapsFollowPartsMovedWithinTheirBody) {
+  const int own = 22;
+  const uint32_t mask = 1u << own;
+  Node* body = world.CreateNode("Body");
+  body->SetPosition(Surface(20, 60) + Vector3{0, 3, 0});
+  body->SetLayer(own);
+  body->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  Node* part = world.CreateNode("Part", body);
+  part->SetLayer(own);
+  part->SetLocalPosition({1, 0, 0});
+  auto* box = part->AddComponent<BoxCollider>();
+  box->SetSize({0.4f, 0.4f, 0.4f});
+  body->AddComponent<Rigidbody>()->SetKinematic(true);
+  world.Frame(0.02f);
+  const Vector3 at = body->Position();
+  // The body deep inside a large probe, then clear of a small one beside it.
+  ASSERT_EQ(Impl().OverlapSphere(at, 10, mask).size(), 2u);
+  ASSERT_EQ(Impl().OverlapSphere(at + Vector3{6, 0, 0}, 1, mask).size(), 0u);
+  part->SetLocalPosition({6, 0, 0});
+  const auto found = Impl().OverlapSphere(at + Vector3{6, 0, 0}, 1, mask);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], box);
+}
+
 // Overlaps with the probe's layers holding few objects: bodies of one and of several parts
 // (parts on different layers), triggers and static things, all turned every way, moved without a
-// step between probes, and layers changed between probes (the per-layer lists must follow).
+// step between probes, parts moved within their bodies, and layers changed between probes (the
+// per-layer lists must follow).
 TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
   const int food = 20, hidden = 21;
   std::mt19937 rng(17);
   std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), unit(-1, 1), size(0.2f, 1.5f);
-  std::vector<Node*> few;
+  std::vector<Node*> few, parts;
   for (int i = 0; i < 24; ++i) {
     Node* n = world.CreateNode("Item");
     n->SetPosition(Surface(ux(rng), uz(rng)) + Vector3{0, 0.5f, 0});
@@ -152,6 +226,7 @@ TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
       n->AddComponent<SphereCollider>()->SetRadius(size(rng) * 0.5f);
       Node* part = world.CreateNode("Part", n);
       part->SetLocalPosition({size(rng), 0, 0});
+      parts.push_back(part);
       part->SetLayer(i % 4 == 2 ? food : 0);
       part->AddComponent<BoxCollider>()->SetSize({size(rng), size(rng), size(rng)});
       n->AddComponent<Rigidbody>()->SetKinematic(i % 8 == 2);
@@ -167,6 +242,8 @@ TEST_F(QueryShortcutTest, OverlapsOnFewLayersGiveBulletsAnswers) {
       few[i % few.size()]->SetLayer(few[i % few.size()]->Layer() == food ? hidden : food);
     if (i % 7 == 3)
       few[i % few.size()]->SetPosition(Surface(ux(rng), uz(rng)) + Vector3{0, 0.4f, 0});
+    // A part moved within its body: the body's compound changes under an unchanged pose.
+    if (i % 11 == 5) parts[i % parts.size()]->SetLocalPosition({size(rng), 0, size(rng) - 0.5f});
     if (i % 100 == 99) world.Frame(0.02f);
     const Vector3 centre =
         Surface(ux(rng), uz(rng)) + Vector3{unit(rng), unit(rng) + 0.5f, unit(rng)};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Mathf.h"
 #include "engine/render/RenderSystem.h"
@@ -55,6 +56,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
+  Settle();
   if (_playing) return;
   _playing = true;
   _time = 0;
@@ -63,15 +65,31 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop() {
+  Settle();
   _playing = false;
 }
 
 void ParticleSystem::Clear() {
+  Settle();
   _particles.clear();
 }
 
+void ParticleSystem::SetEmissionEnabled(bool on) {
+  if (on == _emissionEnabled) return;
+  Settle();
+  _emissionEnabled = on;
+}
+
 bool ParticleSystem::IsEmitting() const {
+  Settle();
   return _playing && _emissionEnabled && (_loop || _time < _duration);
+}
+
+bool ParticleSystem::IsAlive() const {
+  // Recorded steps never stop a looping system that plays, so it emits whatever they hold.
+  if (_playing && _emissionEnabled && _loop) return true;
+  Settle();
+  return !_particles.empty() || IsEmitting();
 }
 
 void ParticleSystem::Simulate(float t, bool restart) {
@@ -88,14 +106,50 @@ void ParticleSystem::Advance(float dt) {
   // Bound the work of an absurd advance (ten minutes of simulation at most).
   constexpr float MAX_ADVANCE = 600.0f;
   if (dt > MAX_ADVANCE) dt = MAX_ADVANCE;
+  // Stopped with nothing out (and nothing recorded): a step would change nothing.
+  if (!_playing && _particles.empty() && _pending.empty()) return;
+  // Steps emit only while playing with emission on (neither turns on inside a step); otherwise
+  // the pose they would emit from does not matter.
+  Vector3 origin;
+  Quaternion rotation;
+  if (_playing && _emissionEnabled) {
+    const Node& n = GetNode();
+    origin = n.Position();
+    rotation = n.Rotation();
+  }
+  if (!_pending.empty()) {
+    PendingRun& last = _pending.back();
+    // Bit for bit, so that the sign of a zero is kept too.
+    if (std::memcmp(&last.dt, &dt, sizeof dt) == 0 &&
+        std::memcmp(&last.origin, &origin, sizeof origin) == 0 &&
+        std::memcmp(&last.rotation, &rotation, sizeof rotation) == 0) {
+      ++last.count;
+      return;
+    }
+    if (_pending.size() >= MAX_PENDING_RUNS) Replay();
+  }
+  _pending.push_back({dt, 1, origin, rotation});
+}
+
+void ParticleSystem::Replay() {
+  // Taken out first: nothing a step does may record again.
+  std::vector<PendingRun> runs;
+  runs.swap(_pending);
+  for (const PendingRun& r : runs)
+    for (int i = 0; i < r.count; ++i) Run(r.dt, r.origin, r.rotation);
+  runs.clear();
+  if (_pending.empty()) _pending.swap(runs);  // keep the storage
+}
+
+void ParticleSystem::Run(float dt, Vector3 origin, const Quaternion& rotation) {
   while (dt > 0) {
     float h = std::min(dt, MAX_STEP);
-    Step(h);
+    Step(h, origin, rotation);
     dt -= h;
   }
 }
 
-void ParticleSystem::Step(float dt) {
+void ParticleSystem::Step(float dt, Vector3 origin, const Quaternion& rotation) {
   // Age and move what is out.
   const float g = 9.81f * _gravityModifier;
   for (Particle& p : _particles) {
@@ -113,7 +167,7 @@ void ParticleSystem::Step(float dt) {
 
   if (!_playing) return;
   if (!_burstDone) {
-    if (_emissionEnabled) Emit(_burst);
+    if (_emissionEnabled) Emit(_burst, origin, rotation);
     _burstDone = true;
   }
   float before = _time;
@@ -123,7 +177,7 @@ void ParticleSystem::Step(float dt) {
     _emitCarry += _rate * span;
     int n = static_cast<int>(std::floor(_emitCarry));
     _emitCarry -= static_cast<float>(n);
-    Emit(n);
+    Emit(n, origin, rotation);
   }
   if (_time >= _duration) {
     if (_loop) {
@@ -136,14 +190,11 @@ void ParticleSystem::Step(float dt) {
   }
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::Emit(int count, Vector3 origin, const Quaternion& rot) {
   if (count <= 0) return;
   int room = _maxParticles - static_cast<int>(_particles.size());
   count = std::min(count, room);
   if (count <= 0) return;
-  const Node& n = GetNode();
-  Vector3 origin = n.Position();
-  Quaternion rot = n.Rotation();
   for (int i = 0; i < count; ++i) {
     float theta = _rng.Range(0.0f, std::clamp(_coneAngle, 0.0f, 180.0f)) * Mathf::DEG2RAD;
     float phi = _rng.Range(0.0f, 2.0f * Mathf::PI);
@@ -161,6 +212,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 BoundingBox ParticleSystem::WorldBounds() const {
+  Settle();
   if (_particles.empty()) return {GetNode().Position(), {}};
   Vector3 lo = _particles[0].position, hi = lo;
   float s = 0;

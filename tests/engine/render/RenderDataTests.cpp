@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,41 @@ TEST(ParticleSystemTest, SameSceneGivesSameParticles) {
   std::vector<float> a = run(), b = run();
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b);
+}
+
+// Steps nobody reads are only recorded and replayed at the next read: a system read after
+// every frame and one read only at the end must hold the same particles bit for bit, through
+// moves of the emitter (every frame for a while: more runs than are kept waiting), changes of
+// its settings, a slow frame and a restart.
+TEST(ParticleSystemTest, RecordedStepsReplayAsIfRunAtOnce) {
+  auto run = [](bool readEachFrame) {
+    RenderWorld w;
+    Node* n = w.world.CreateNode("Sparks");
+    auto* p = n->AddComponent<ParticleSystem>();
+    p->SetRate(90);
+    p->SetDuration(0.7f);
+    p->SetStartLifetime(0.6f);
+    for (int i = 0; i < 400; ++i) {
+      if (i >= 40 && i < 160) n->SetPosition({0.01f * static_cast<float>(i), 0, 0});
+      if (i == 200) n->SetRotation(Quaternion::Euler(30, 45, 0));
+      if (i == 220) p->SetEmissionEnabled(false);
+      if (i == 240) p->SetEmissionEnabled(true);
+      if (i == 260) p->SetRate(200);
+      if (i == 280) p->SetLoop(false);
+      if (i == 380) p->Simulate(0.3f);
+      w.world.Frame(i == 300 ? 0.2f : DT);
+      if (readEachFrame) (void)p->ParticleCount();
+    }
+    std::vector<float> out{p->Time(), p->IsPlaying() ? 1.0f : 0.0f};
+    for (const auto& q : p->Particles())
+      out.insert(out.end(), {q.position.x, q.position.y, q.position.z, q.velocity.x, q.velocity.y,
+                             q.velocity.z, q.size, q.color.a, q.age});
+    return out;
+  };
+  std::vector<float> stepped = run(true), replayed = run(false);
+  ASSERT_GT(stepped.size(), 2u);
+  ASSERT_EQ(stepped.size(), replayed.size());
+  EXPECT_EQ(0, std::memcmp(stepped.data(), replayed.data(), stepped.size() * sizeof(float)));
 }
 
 // ---- cameras ----

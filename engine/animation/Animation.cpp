@@ -1,7 +1,9 @@
 #include "engine/animation/Animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -143,14 +145,22 @@ AnimationState* Animation::AddClip(std::shared_ptr<const AnimationClip> clip,
     copy->name = newName;
     clip = std::move(copy);
   }
-  std::vector<size_t> boneOf;
-  for (const BoneMotion& m : clip->bones) {
+  std::vector<BoneSlot> boneOf;
+  const std::vector<BoneMotion>& motions = clip->bones;
+  for (size_t j = 0; j < motions.size(); ++j) {
+    const BoneMotion& m = motions[j];
     Bone* b = FindBone(m.path);
     if (!b) {
       _bones.push_back(Bone{m.path, nullptr, Quaternion::Identity(), false});
       b = &_bones.back();
     }
-    boneOf.push_back(static_cast<size_t>(b - _bones.data()));
+    // Bit for bit equal cycles and phase give the same sine at every time.
+    size_t sineOf = j;
+    for (size_t k = 0; k < j && sineOf == j; ++k)
+      if (std::bit_cast<uint32_t>(motions[k].cycles) == std::bit_cast<uint32_t>(m.cycles) &&
+          std::bit_cast<uint32_t>(motions[k].phase) == std::bit_cast<uint32_t>(m.phase))
+        sineOf = k;
+    boneOf.push_back({static_cast<size_t>(b - _bones.data()), m.axis.Normalized(), sineOf});
   }
   _boneOf.push_back(std::move(boneOf));
   _states.push_back(std::make_unique<AnimationState>(newName, std::move(clip)));
@@ -178,16 +188,10 @@ void Animation::Advance(float dt) {
     }
   }
 
-  // Advance the playing states; collect the event windows of this pass.
-  struct Window {
-    AnimationState* state;
-    unsigned stops;
-    std::shared_ptr<const AnimationClip> clip;
-    AnimationClip::WrapMode mode;
-    float length;
-    double t0, t1;
-  };
-  std::vector<Window> windows;
+  // Advance the playing states; collect the event windows of this pass (in storage kept
+  // between passes, taken while this one runs).
+  std::vector<Window> windows = std::move(_windows);
+  windows.clear();
   for (const auto& s : _states) {
     if (!s->_enabled) continue;
     float t0 = s->_time;
@@ -206,21 +210,23 @@ void Animation::Advance(float dt) {
       windows.push_back({s.get(), s->_stops, s->_clip, s->_wrapMode, s->_length, t0, t1});
   }
   const unsigned built = _statesBuilt;
+  bool active = true;
   for (const Window& w : windows) {
-    if (!IsActiveAndEnabled()) return;
+    if (!(active = IsActiveAndEnabled())) break;
     // A state that a receiver stopped or weighted to 0 earlier in this pass fires no more.
-    auto live = [&] {
-      return _statesBuilt == built && w.state->_stops == w.stops && w.state->_weight > 0.0f;
-    };
-    FireEventsIn(*w.clip, w.mode, w.length, w.t0, w.t1, live);
+    FireEventsIn(w, built);
   }
-  if (IsAlive()) WritePoses();
+  windows.clear();
+  if (_windows.capacity() < windows.capacity()) _windows = std::move(windows);
+  if (active && IsAlive()) WritePoses();
 }
 
-void Animation::FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode mode, float length,
-                             double t0, double t1, const std::function<bool()>& live) {
+void Animation::FireEventsIn(const Window& w, unsigned built) {
+  const AnimationClip& clip = *w.clip;
+  const AnimationClip::WrapMode mode = w.mode;
+  const double t0 = w.t0, t1 = w.t1;
   const bool forward = t1 > t0;
-  const double L = length;
+  const double L = w.length;
   std::vector<std::pair<double, const AnimationEvent*>> hits;
   for (const AnimationEvent& ev : clip.events) {
     const double e = ev.time;
@@ -258,7 +264,7 @@ void Animation::FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode 
   if (hits.size() > MAX_EVENTS_PER_PASS) hits.resize(MAX_EVENTS_PER_PASS);
 
   for (const auto& [time, ev] : hits) {
-    if (!live()) return;
+    if (!StillLive(w, built)) return;
     bool received = false;
     for (Component* c : GetNode().GetComponents<Component>()) {
       if (!c->IsActiveAndEnabled()) continue;
@@ -300,14 +306,26 @@ void Animation::WritePoses() {
   ComputeBlendedWeights(weights);
   std::vector<Quaternion>& motion = _motion;
   motion.assign(_bones.size(), Quaternion::Identity());
+  std::vector<double>& sines = _sines;
   for (size_t i = 0; i < _states.size(); ++i) {
-    if (weights[i] <= 0.0f) continue;
+    const float weight = weights[i];
+    if (weight <= 0.0f) continue;
     const AnimationState& s = *_states[i];
-    float clipTime = s.SampleTime();
+    const float clipTime = s.SampleTime();
+    const float length = s.Length();
     const std::vector<BoneMotion>& bones = s.Clip().bones;
+    const std::vector<BoneSlot>& slots = _boneOf[i];
+    sines.resize(bones.size());
     for (size_t j = 0; j < bones.size(); ++j) {
-      Quaternion& q = motion[_boneOf[i][j]];
-      q = q * AnimationClip::BoneRotation(bones[j], clipTime, s.Length(), weights[i]);
+      const BoneSlot& slot = slots[j];
+      Quaternion r = Quaternion::Identity();
+      if (length > 0.0f) {
+        sines[j] = slot.sineOf == j ? AnimationClip::BoneSine(bones[j], clipTime, length)
+                                    : sines[slot.sineOf];
+        r = AnimationClip::BoneRotation(bones[j], slot.axis, sines[j], weight);
+      }
+      Quaternion& q = motion[slot.bone];
+      q = q * r;
     }
   }
   for (size_t i = 0; i < _bones.size(); ++i) {

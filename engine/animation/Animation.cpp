@@ -46,6 +46,7 @@ void Animation::OnCreate() {
 void Animation::BuildStates() {
   ++_statesBuilt;
   _states.clear();
+  _byName.clear();
   _bones.clear();
   _boneOf.clear();
   if (!_clips) return;
@@ -53,9 +54,8 @@ void Animation::BuildStates() {
 }
 
 AnimationState* Animation::GetState(std::string_view name) const {
-  for (const auto& s : _states)
-    if (s->Name() == name) return s.get();
-  return nullptr;
+  auto it = _byName.find(name);
+  return it == _byName.end() ? nullptr : it->second;
 }
 
 AnimationState* Animation::Lookup(std::string_view name, const char* operation) {
@@ -164,7 +164,9 @@ AnimationState* Animation::AddClip(std::shared_ptr<const AnimationClip> clip,
   }
   _boneOf.push_back(std::move(boneOf));
   _states.push_back(std::make_unique<AnimationState>(newName, std::move(clip)));
-  return _states.back().get();
+  AnimationState* added = _states.back().get();
+  _byName.emplace(added->Name(), added);
+  return added;
 }
 
 Animation::Bone* Animation::FindBone(const std::string& path) {
@@ -279,23 +281,28 @@ void Animation::FireEventsIn(const Window& w, unsigned built) {
 
 void Animation::ComputeBlendedWeights(std::vector<float>& out) const {
   out.assign(_states.size(), 0.0f);
+  std::vector<Playing>& playing = _playing;
   std::vector<int>& layers = _layers;
+  playing.clear();
   layers.clear();
-  for (const auto& s : _states)
-    if (s->Enabled() && s->Weight() > 0.0f) layers.push_back(s->Layer());
+  for (size_t i = 0; i < _states.size(); ++i) {
+    const AnimationState& s = *_states[i];
+    if (s.Enabled() && s.Weight() > 0.0f) {
+      playing.push_back({i, s.Layer(), s.Weight()});
+      layers.push_back(s.Layer());
+    }
+  }
   std::sort(layers.begin(), layers.end(), std::greater<int>());
   layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
   float remaining = 1.0f;
   for (int layer : layers) {
     if (remaining <= 0.0f) break;
     float sum = 0.0f;
-    for (const auto& s : _states)
-      if (s->Enabled() && s->Weight() > 0.0f && s->Layer() == layer) sum += s->Weight();
+    for (const Playing& p : playing)
+      if (p.layer == layer) sum += p.weight;
     float scale = remaining / std::max(sum, 1.0f);
-    for (size_t i = 0; i < _states.size(); ++i) {
-      const AnimationState& s = *_states[i];
-      if (s.Enabled() && s.Weight() > 0.0f && s.Layer() == layer) out[i] = s.Weight() * scale;
-    }
+    for (const Playing& p : playing)
+      if (p.layer == layer) out[p.index] = p.weight * scale;
     remaining *= 1.0f - std::min(sum, 1.0f);
   }
 }

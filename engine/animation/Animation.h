@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/animation/AnimationClipTable.h"
@@ -126,6 +127,8 @@ class Animation : public Component {
   float _defaultSpeed = 1;  // the default clip's speed at start (0 holds it at its first frame)
 
   std::vector<std::unique_ptr<AnimationState>> _states;
+  // The states by name (the keys are the states' own names, which never change).
+  std::unordered_map<std::string_view, AnimationState*> _byName;
   std::vector<Bone> _bones;
   std::vector<std::vector<BoneSlot>> _boneOf;
   // Reused by every pass.
@@ -133,6 +136,13 @@ class Animation : public Component {
   std::vector<Quaternion> _motion;
   std::vector<double> _sines;
   std::vector<Window> _windows;  // taken by a pass while it runs
+  // The states with weight that play, and their layers, as ComputeBlendedWeights found them.
+  struct Playing {
+    size_t index;
+    int layer;
+    float weight;
+  };
+  mutable std::vector<Playing> _playing;
   mutable std::vector<int> _layers;
   std::set<std::string, std::less<>> _missingReported;
   unsigned _statesBuilt = 0;  // counts BuildStates: states of an earlier table are gone

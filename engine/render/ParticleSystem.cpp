@@ -51,6 +51,9 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
   if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Leave(this);
+  // Destroyed (its particles are cleared below and nothing reads it again): the recorded steps
+  // need not run.
+  if (!Object::IsAlive()) _pending.clear();
   Stop();
   Clear();
 }
@@ -88,8 +91,78 @@ bool ParticleSystem::IsEmitting() const {
 bool ParticleSystem::IsAlive() const {
   // Recorded steps never stop a looping system that plays, so it emits whatever they hold.
   if (_playing && _emissionEnabled && _loop) return true;
+  if (bool alive = false; !_pending.empty() && AliveKnownWithoutReplay(alive)) return alive;
   Settle();
   return !_particles.empty() || IsEmitting();
+}
+
+template <class F>
+bool ParticleSystem::EachRecordedStep(F&& f) const {
+  for (const PendingRun& r : _pending)
+    for (int i = 0; i < r.count; ++i)
+      for (float dt = r.dt; dt > 0;) {
+        float h = std::min(dt, MAX_STEP);
+        if (!f(h)) return false;
+        dt -= h;
+      }
+  return true;
+}
+
+bool ParticleSystem::AliveKnownWithoutReplay(bool& alive) const {
+  // The recorded time in all, its first step, and the number of steps it takes (as Run splits
+  // it).
+  double total = 0, steps = 0;
+  const float first = std::min(_pending.front().dt, MAX_STEP);
+  for (const PendingRun& r : _pending) {
+    double t = 0, k = 0;
+    for (float dt = r.dt; dt > 0; ++k) {
+      float h = std::min(dt, MAX_STEP);
+      t += h;
+      dt -= h;
+    }
+    total += t * r.count;
+    steps += k * r.count;
+  }
+  // Whether a sum that starts at `from` and grows by every step from the `skip`-th on stays
+  // below `below` (as Step grows ages and the cycle time): plain when it ends clear of it (each
+  // step rounds a sum of magnitude m by at most m * 2^-24; four times all those roundings are
+  // left either side), else step by step with the same sums.
+  const auto staysBelow = [&](float from, double grown, float below, int skip) {
+    const double left = static_cast<double>(below) - from - grown;
+    const double margin = (steps + 1) * (std::fabs(from) + std::fabs(below) + total + 1) * 0x1p-22;
+    if (left > margin) return true;
+    if (left < -margin) return false;
+    float sum = from;
+    int seen = 0;
+    return EachRecordedStep([&](float h) { return seen++ < skip || (sum += h) < below; });
+  };
+  for (const Particle& p : _particles) {
+    if (!std::isfinite(p.age) || !std::isfinite(p.lifetime)) return false;
+    if (staysBelow(p.age, total, p.lifetime, 0)) return alive = true;  // outlives the steps
+  }
+  // Every particle out now dies within the steps; stopped or with emission off, nothing new
+  // comes out and it does not emit at the end.
+  if (!_playing || !_emissionEnabled) {
+    alive = false;
+    return true;
+  }
+  // A one-shot system (a looping one that plays is alive anyway) emits at the end unless its
+  // cycle ends within the steps.
+  if (!std::isfinite(_time) || !std::isfinite(_duration)) return false;
+  if (staysBelow(_time, total, _duration, 0)) return alive = true;
+  // Its cycle ends within them: what comes out before then is the cycle's burst, if still due,
+  // and particles by rate.
+  if (_rate != 0 || !(_emitCarry >= 0 && _emitCarry < 1)) return false;
+  if (_burstDone || _burst <= 0) {
+    alive = false;
+    return true;
+  }
+  // The burst comes out in the first step (room for one at least) and ages from the second on.
+  const float lifetime = std::max(_startLifetime, 1e-3f);
+  if (_maxParticles - static_cast<int>(_particles.size()) < 1 || !std::isfinite(lifetime))
+    return false;
+  alive = staysBelow(0.0f, total - first, lifetime, 1);
+  return true;
 }
 
 void ParticleSystem::Simulate(float t, bool restart) {

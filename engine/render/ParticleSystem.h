@@ -80,6 +80,12 @@ class ParticleSystem : public Component {
     Settle();
     _rate = r < 0 ? 0 : r;
   }
+  // Particles emitted at once at the start of each cycle.
+  int Burst() const { return _burst; }
+  void SetBurst(int n) {
+    Settle();
+    _burst = n < 0 ? 0 : n;
+  }
   float StartLifetime() const { return _startLifetime; }
   void SetStartLifetime(float v) {
     Settle();
@@ -138,6 +144,14 @@ class ParticleSystem : public Component {
     if (!_pending.empty()) const_cast<ParticleSystem*>(this)->Replay();
   }
   void Replay();
+  // Whether the system is alive after the recorded steps, when that is certain without running
+  // them (a particle that outlives them, or every particle dying within them while nothing new
+  // comes out); false when it takes running them to tell.
+  bool AliveKnownWithoutReplay(bool& alive) const;
+  // Calls f(h) for each step the recorded advances take, in order, while it returns true;
+  // whether every step was seen.
+  template <class F>
+  bool EachRecordedStep(F&& f) const;
   void Run(float dt, Vector3 origin, const Quaternion& rotation);
   void Step(float dt, Vector3 origin, const Quaternion& rotation);
   void Emit(int count, Vector3 origin, const Quaternion& rotation);

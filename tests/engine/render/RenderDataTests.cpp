@@ -295,6 +295,56 @@ TEST(ParticleSystemTest, RecordedStepsReplayAsIfRunAtOnce) {
   EXPECT_EQ(0, std::memcmp(stepped.data(), replayed.data(), stepped.size() * sizeof(float)));
 }
 
+// Whether a system is alive is often certain without running its recorded steps (a particle
+// outlives them, or all die within them and nothing comes out): the answers must be those of a
+// system whose steps ran, frame by frame, through slow and tiny frames and ends of cycles.
+struct BurstCase {
+  const char* name;
+  bool loop;
+  float rate, duration, lifetime;
+  int burst;
+  int stopAt, emissionOffAt;  // frame, or -1
+};
+
+class ParticleAliveWithoutReplayTest : public testing::TestWithParam<BurstCase> {};
+
+TEST_P(ParticleAliveWithoutReplayTest, AnswersAsAfterRunningTheSteps) {
+  const BurstCase& c = GetParam();
+  auto run = [&c](bool settleFirst) {
+    RenderWorld w;
+    auto* p = w.world.CreateNode("Puff")->AddComponent<ParticleSystem>();
+    p->SetLoop(c.loop);
+    p->SetRate(c.rate);
+    p->SetDuration(c.duration);
+    p->SetStartLifetime(c.lifetime);
+    p->SetBurst(c.burst);
+    p->Simulate(0, true);  // restart with the settings above
+    std::vector<int> alive;
+    for (int i = 0; i < 150; ++i) {
+      if (i == c.stopAt) p->Stop();
+      if (i == c.emissionOffAt) p->SetEmissionEnabled(false);
+      w.world.Frame(i % 17 == 5 ? 0.1f : (i % 13 == 7 ? 1e-4f : DT));
+      if (settleFirst) (void)p->ParticleCount();
+      alive.push_back(p->IsAlive());
+    }
+    alive.push_back(p->ParticleCount());
+    return alive;
+  };
+  std::vector<int> stepped = run(true), asked = run(false);
+  EXPECT_EQ(stepped, asked);
+  EXPECT_EQ(stepped.front(), 1);
+  EXPECT_EQ(stepped[stepped.size() - 2], c.loop && c.stopAt < 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParticleAliveWithoutReplayTest,
+    testing::Values(BurstCase{"burstOnly", false, 0, 0.3f, 0.6f, 15, -1, -1},
+                    BurstCase{"lifetimeEqualsCycle", false, 0, 0.8f, 0.8f, 20, -1, -1},
+                    BurstCase{"burstAndRate", false, 30, 0.5f, 0.4f, 5, -1, -1},
+                    BurstCase{"stoppedLoop", true, 40, 1.0f, 0.7f, 0, 30, -1},
+                    BurstCase{"emissionOff", false, 20, 3.0f, 0.5f, 3, -1, 20}),
+    [](const testing::TestParamInfo<BurstCase>& i) { return std::string(i.param.name); });
+
 // ---- cameras ----
 
 TEST(CameraTest, MainIsTheFirstEnabledCameraWithTheMainTag) {

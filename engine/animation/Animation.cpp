@@ -314,7 +314,9 @@ void Animation::WritePoses() {
   std::vector<Quaternion>& motion = _motion;
   motion.assign(_bones.size(), Quaternion::Identity());
   std::vector<double>& sines = _sines;
-  for (size_t i = 0; i < _states.size(); ++i) {
+  // Only states that play with weight get any (ComputeBlendedWeights listed them in order).
+  for (const Playing& playing : _playing) {
+    const size_t i = playing.index;
     const float weight = weights[i];
     if (weight <= 0.0f) continue;
     const AnimationState& s = *_states[i];

@@ -78,9 +78,7 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::SetEmissionEnabled(bool on) {
-  if (on == _emissionEnabled) return;
-  Settle();
-  _emissionEnabled = on;
+  _emissionEnabled = on;  // the recorded steps keep the setting they were recorded with
 }
 
 bool ParticleSystem::IsEmitting() const {
@@ -140,15 +138,23 @@ bool ParticleSystem::AliveKnownWithoutReplay(bool& alive) const {
     if (!std::isfinite(p.age) || !std::isfinite(p.lifetime)) return false;
     if (staysBelow(p.age, total, p.lifetime, 0)) return alive = true;  // outlives the steps
   }
-  // Every particle out now dies within the steps; stopped or with emission off, nothing new
-  // comes out and it does not emit at the end.
-  if (!_playing || !_emissionEnabled) {
-    alive = false;
-    return true;
+  // Every particle out now dies within the steps. Emitting at the end takes playing with
+  // emission on, and for a one-shot system (a looping one is alive then anyway) a cycle that
+  // does not end within the steps.
+  bool anyOn = false, allOn = true;
+  for (const PendingRun& r : _pending) {
+    anyOn = anyOn || r.emission;
+    allOn = allOn && r.emission;
   }
-  // A one-shot system (a looping one that plays is alive anyway) emits at the end unless its
-  // cycle ends within the steps.
-  if (!std::isfinite(_time) || !std::isfinite(_duration)) return false;
+  const auto emitsAtEnd = [&](bool& emits) {
+    emits = false;
+    if (!_playing || !_emissionEnabled) return true;
+    if (!std::isfinite(_time) || !std::isfinite(_duration)) return false;
+    emits = staysBelow(_time, total, _duration, 0);
+    return true;
+  };
+  if (!_playing || !anyOn) return emitsAtEnd(alive);  // nothing new comes out
+  if (!allOn || !_emissionEnabled) return false;
   if (staysBelow(_time, total, _duration, 0)) return alive = true;
   // Its cycle ends within them: what comes out before then is the cycle's burst, if still due,
   // and particles by rate.
@@ -185,7 +191,8 @@ void ParticleSystem::Advance(float dt) {
   // the pose they would emit from does not matter.
   Vector3 origin;
   Quaternion rotation;
-  if (_playing && _emissionEnabled) {
+  const bool emission = _emissionEnabled;
+  if (_playing && emission) {
     const Node& n = GetNode();
     origin = n.Position();
     rotation = n.Rotation();
@@ -193,7 +200,7 @@ void ParticleSystem::Advance(float dt) {
   if (!_pending.empty()) {
     PendingRun& last = _pending.back();
     // Bit for bit, so that the sign of a zero is kept too.
-    if (std::memcmp(&last.dt, &dt, sizeof dt) == 0 &&
+    if (last.emission == emission && std::memcmp(&last.dt, &dt, sizeof dt) == 0 &&
         std::memcmp(&last.origin, &origin, sizeof origin) == 0 &&
         std::memcmp(&last.rotation, &rotation, sizeof rotation) == 0) {
       ++last.count;
@@ -201,15 +208,20 @@ void ParticleSystem::Advance(float dt) {
     }
     if (_pending.size() >= MAX_PENDING_RUNS) Replay();
   }
-  _pending.push_back({dt, 1, origin, rotation});
+  _pending.push_back({dt, 1, emission, origin, rotation});
 }
 
 void ParticleSystem::Replay() {
   // Taken out first: nothing a step does may record again.
   std::vector<PendingRun> runs;
   runs.swap(_pending);
-  for (const PendingRun& r : runs)
+  // Each run steps with the emission setting it was recorded with.
+  const bool emission = _emissionEnabled;
+  for (const PendingRun& r : runs) {
+    _emissionEnabled = r.emission;
     for (int i = 0; i < r.count; ++i) Run(r.dt, r.origin, r.rotation);
+  }
+  _emissionEnabled = emission;
   runs.clear();
   if (_pending.empty()) _pending.swap(runs);  // keep the storage
 }

@@ -9,9 +9,10 @@
 // when playOnAwake is set; deactivating stops it and removes its particles.
 //
 // Advances nobody looks at cost nothing until someone does: Advance only records its steps
-// (runs of equal steps from the same emitter pose), and every read of the particles or of the
-// play state, and every change of a setting, first replays them in order. The particles come
-// out exactly as if each step had run at once (the generator is the system's own).
+// (runs of equal steps from the same emitter pose and emission setting), and every read of the
+// particles or of the play state, and every change of another setting, first replays them in
+// order. The particles come out exactly as if each step had run at once (the generator is the
+// system's own).
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,7 @@ class ParticleSystem : public Component {
   bool IsEmitting() const;
   bool IsAlive() const;
   bool EmissionEnabled() const { return _emissionEnabled; }
+  // Takes effect from the next advance (advances recorded before keep the old setting).
   void SetEmissionEnabled(bool on);
   bool Loop() const { return _loop; }
   void SetLoop(bool on) {
@@ -127,11 +129,12 @@ class ParticleSystem : public Component {
   void OnDisable() override;
 
  private:
-  // Advances not yet run: `count` advances of `dt` each, emitting from `origin` and `rotation`
-  // (the node's world pose when they were recorded).
+  // Advances not yet run: `count` advances of `dt` each, with emission on or off as it was
+  // when they were recorded, emitting from `origin` and `rotation` (the node's world pose then).
   struct PendingRun {
     float dt;
     int count;
+    bool emission;
     Vector3 origin;
     Quaternion rotation;
   };

@@ -303,7 +303,7 @@ struct BurstCase {
   bool loop;
   float rate, duration, lifetime;
   int burst;
-  int stopAt, emissionOffAt;  // frame, or -1
+  int stopAt, emissionOffAt, emissionOnAt;  // frame, or -1
 };
 
 class ParticleAliveWithoutReplayTest : public testing::TestWithParam<BurstCase> {};
@@ -323,6 +323,7 @@ TEST_P(ParticleAliveWithoutReplayTest, AnswersAsAfterRunningTheSteps) {
     for (int i = 0; i < 150; ++i) {
       if (i == c.stopAt) p->Stop();
       if (i == c.emissionOffAt) p->SetEmissionEnabled(false);
+      if (i == c.emissionOnAt) p->SetEmissionEnabled(true);
       w.world.Frame(i % 17 == 5 ? 0.1f : (i % 13 == 7 ? 1e-4f : DT));
       if (settleFirst) (void)p->ParticleCount();
       alive.push_back(p->IsAlive());
@@ -338,11 +339,12 @@ TEST_P(ParticleAliveWithoutReplayTest, AnswersAsAfterRunningTheSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParticleAliveWithoutReplayTest,
-    testing::Values(BurstCase{"burstOnly", false, 0, 0.3f, 0.6f, 15, -1, -1},
-                    BurstCase{"lifetimeEqualsCycle", false, 0, 0.8f, 0.8f, 20, -1, -1},
-                    BurstCase{"burstAndRate", false, 30, 0.5f, 0.4f, 5, -1, -1},
-                    BurstCase{"stoppedLoop", true, 40, 1.0f, 0.7f, 0, 30, -1},
-                    BurstCase{"emissionOff", false, 20, 3.0f, 0.5f, 3, -1, 20}),
+    testing::Values(BurstCase{"burstOnly", false, 0, 0.3f, 0.6f, 15, -1, -1, -1},
+                    BurstCase{"lifetimeEqualsCycle", false, 0, 0.8f, 0.8f, 20, -1, -1, -1},
+                    BurstCase{"burstAndRate", false, 30, 0.5f, 0.4f, 5, -1, -1, -1},
+                    BurstCase{"stoppedLoop", true, 40, 1.0f, 0.7f, 0, 30, -1, -1},
+                    BurstCase{"emissionOff", false, 20, 3.0f, 0.5f, 3, -1, 20, -1},
+                    BurstCase{"emissionBackOn", false, 20, 2.0f, 0.2f, 3, -1, 10, 60}),
     [](const testing::TestParamInfo<BurstCase>& i) { return std::string(i.param.name); });
 
 // ---- cameras ----

@@ -12,6 +12,20 @@
 
 namespace engine {
 
+namespace {
+// Calls f(h) for each step an advance of `dt` is split into (ParticleSystem::MAX_STEP at most),
+// while it returns true; whether every step was seen.
+template <class F>
+bool EachStepOf(float dt, F&& f) {
+  while (dt > 0) {
+    float h = std::min(dt, ParticleSystem::MAX_STEP);
+    if (!f(h)) return false;
+    dt -= h;
+  }
+  return true;
+}
+}  // namespace
+
 void ParticleSystem::Register(TypeRegistry& r) {
   r.AddComponent<ParticleSystem, Component>("ParticleSystem")
       .Field("_duration", &ParticleSystem::_duration)
@@ -98,11 +112,7 @@ template <class F>
 bool ParticleSystem::EachRecordedStep(F&& f) const {
   for (const PendingRun& r : _pending)
     for (int i = 0; i < r.count; ++i)
-      for (float dt = r.dt; dt > 0;) {
-        float h = std::min(dt, MAX_STEP);
-        if (!f(h)) return false;
-        dt -= h;
-      }
+      if (!EachStepOf(r.dt, f)) return false;
   return true;
 }
 
@@ -113,11 +123,11 @@ bool ParticleSystem::AliveKnownWithoutReplay(bool& alive) const {
   const float first = std::min(_pending.front().dt, MAX_STEP);
   for (const PendingRun& r : _pending) {
     double t = 0, k = 0;
-    for (float dt = r.dt; dt > 0; ++k) {
-      float h = std::min(dt, MAX_STEP);
+    EachStepOf(r.dt, [&](float h) {
       t += h;
-      dt -= h;
-    }
+      ++k;
+      return true;
+    });
     total += t * r.count;
     steps += k * r.count;
   }
@@ -227,11 +237,10 @@ void ParticleSystem::Replay() {
 }
 
 void ParticleSystem::Run(float dt, Vector3 origin, const Quaternion& rotation) {
-  while (dt > 0) {
-    float h = std::min(dt, MAX_STEP);
+  EachStepOf(dt, [&](float h) {
     Step(h, origin, rotation);
-    dt -= h;
-  }
+    return true;
+  });
 }
 
 void ParticleSystem::Step(float dt, Vector3 origin, const Quaternion& rotation) {

@@ -4,40 +4,17 @@
 
 namespace engine {
 
-bool AudioClip::Check(int sampleRate, int channels, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::Made(std::string name, int sampleRate, int channels,
+                                           int64_t frames, std::string& error) {
   if (sampleRate < MIN_SAMPLE_RATE || sampleRate > MAX_SAMPLE_RATE) {
     error = "unsupported sample rate " + std::to_string(sampleRate) + " Hz";
-    return false;
+    return nullptr;
   }
   if (channels != 1 && channels != 2) {
     error = "unsupported channel count " + std::to_string(channels) + " (mono or stereo only)";
-    return false;
-  }
-  return true;
-}
-
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int sampleRate, int channels,
-                                             std::vector<int16_t> samples, std::string& error) {
-  if (!Check(sampleRate, channels, error)) return nullptr;
-  samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
-  if (samples.empty()) {
-    error = "no samples";
     return nullptr;
   }
-  auto clip = std::make_shared<AudioClip>();
-  clip->SetName(std::move(name));
-  clip->_sampleRate = sampleRate;
-  clip->_channels = channels;
-  clip->_frames = static_cast<int64_t>(samples.size()) / channels;
-  clip->_samples = std::move(samples);
-  return clip;
-}
-
-std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int sampleRate, int channels,
-                                                     int64_t frames, Maker make,
-                                                     std::string& error) {
-  if (!Check(sampleRate, channels, error)) return nullptr;
-  if (frames < 1 || !make) {
+  if (frames < 1) {
     error = "no samples";
     return nullptr;
   }
@@ -46,6 +23,25 @@ std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int sampl
   clip->_sampleRate = sampleRate;
   clip->_channels = channels;
   clip->_frames = frames;
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int sampleRate, int channels,
+                                             std::vector<int16_t> samples, std::string& error) {
+  const int64_t frames =
+      channels == 1 || channels == 2 ? static_cast<int64_t>(samples.size()) / channels : 0;
+  auto clip = Made(std::move(name), sampleRate, channels, frames, error);
+  if (!clip) return nullptr;
+  samples.resize(static_cast<size_t>(frames * channels));  // whole frames only
+  clip->_samples = std::move(samples);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int sampleRate, int channels,
+                                                     int64_t frames, Maker make,
+                                                     std::string& error) {
+  auto clip = Made(std::move(name), sampleRate, channels, make ? frames : 0, error);
+  if (!clip) return nullptr;
   clip->_make = std::move(make);
   clip->_deferred.store(true, std::memory_order_release);
   return clip;

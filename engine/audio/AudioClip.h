@@ -42,7 +42,9 @@ class AudioClip : public Asset {
   }
 
  private:
-  static bool Check(int sampleRate, int channels, std::string& error);
+  // A clip of `frames` frames with no samples yet, after the checks Create makes.
+  static std::shared_ptr<AudioClip> Made(std::string name, int sampleRate, int channels,
+                                         int64_t frames, std::string& error);
   void MakeSamples() const;
 
   int _sampleRate = 44100;

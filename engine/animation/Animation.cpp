@@ -1,7 +1,9 @@
 #include "engine/animation/Animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -44,6 +46,7 @@ void Animation::OnCreate() {
 void Animation::BuildStates() {
   ++_statesBuilt;
   _states.clear();
+  _byName.clear();
   _bones.clear();
   _boneOf.clear();
   if (!_clips) return;
@@ -51,9 +54,8 @@ void Animation::BuildStates() {
 }
 
 AnimationState* Animation::GetState(std::string_view name) const {
-  for (const auto& s : _states)
-    if (s->Name() == name) return s.get();
-  return nullptr;
+  auto it = _byName.find(name);
+  return it == _byName.end() ? nullptr : it->second;
 }
 
 AnimationState* Animation::Lookup(std::string_view name, const char* operation) {
@@ -143,18 +145,28 @@ AnimationState* Animation::AddClip(std::shared_ptr<const AnimationClip> clip,
     copy->name = newName;
     clip = std::move(copy);
   }
-  std::vector<size_t> boneOf;
-  for (const BoneMotion& m : clip->bones) {
+  std::vector<BoneSlot> boneOf;
+  const std::vector<BoneMotion>& motions = clip->bones;
+  for (size_t j = 0; j < motions.size(); ++j) {
+    const BoneMotion& m = motions[j];
     Bone* b = FindBone(m.path);
     if (!b) {
       _bones.push_back(Bone{m.path, nullptr, Quaternion::Identity(), false});
       b = &_bones.back();
     }
-    boneOf.push_back(static_cast<size_t>(b - _bones.data()));
+    // Bit for bit equal cycles and phase give the same sine at every time.
+    size_t sineOf = j;
+    for (size_t k = 0; k < j && sineOf == j; ++k)
+      if (std::bit_cast<uint32_t>(motions[k].cycles) == std::bit_cast<uint32_t>(m.cycles) &&
+          std::bit_cast<uint32_t>(motions[k].phase) == std::bit_cast<uint32_t>(m.phase))
+        sineOf = k;
+    boneOf.push_back({static_cast<size_t>(b - _bones.data()), m.axis.Normalized(), sineOf});
   }
   _boneOf.push_back(std::move(boneOf));
   _states.push_back(std::make_unique<AnimationState>(newName, std::move(clip)));
-  return _states.back().get();
+  AnimationState* added = _states.back().get();
+  _byName.emplace(added->Name(), added);
+  return added;
 }
 
 Animation::Bone* Animation::FindBone(const std::string& path) {
@@ -178,16 +190,10 @@ void Animation::Advance(float dt) {
     }
   }
 
-  // Advance the playing states; collect the event windows of this pass.
-  struct Window {
-    AnimationState* state;
-    unsigned stops;
-    std::shared_ptr<const AnimationClip> clip;
-    AnimationClip::WrapMode mode;
-    float length;
-    double t0, t1;
-  };
-  std::vector<Window> windows;
+  // Advance the playing states; collect the event windows of this pass (in storage kept
+  // between passes, taken while this one runs).
+  std::vector<Window> windows = std::move(_windows);
+  windows.clear();
   for (const auto& s : _states) {
     if (!s->_enabled) continue;
     float t0 = s->_time;
@@ -206,21 +212,23 @@ void Animation::Advance(float dt) {
       windows.push_back({s.get(), s->_stops, s->_clip, s->_wrapMode, s->_length, t0, t1});
   }
   const unsigned built = _statesBuilt;
+  bool active = true;
   for (const Window& w : windows) {
-    if (!IsActiveAndEnabled()) return;
+    if (!(active = IsActiveAndEnabled())) break;
     // A state that a receiver stopped or weighted to 0 earlier in this pass fires no more.
-    auto live = [&] {
-      return _statesBuilt == built && w.state->_stops == w.stops && w.state->_weight > 0.0f;
-    };
-    FireEventsIn(*w.clip, w.mode, w.length, w.t0, w.t1, live);
+    FireEventsIn(w, built);
   }
-  if (IsAlive()) WritePoses();
+  windows.clear();
+  if (_windows.capacity() < windows.capacity()) _windows = std::move(windows);
+  if (active && IsAlive()) WritePoses();
 }
 
-void Animation::FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode mode, float length,
-                             double t0, double t1, const std::function<bool()>& live) {
+void Animation::FireEventsIn(const Window& w, unsigned built) {
+  const AnimationClip& clip = *w.clip;
+  const AnimationClip::WrapMode mode = w.mode;
+  const double t0 = w.t0, t1 = w.t1;
   const bool forward = t1 > t0;
-  const double L = length;
+  const double L = w.length;
   std::vector<std::pair<double, const AnimationEvent*>> hits;
   for (const AnimationEvent& ev : clip.events) {
     const double e = ev.time;
@@ -258,7 +266,7 @@ void Animation::FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode 
   if (hits.size() > MAX_EVENTS_PER_PASS) hits.resize(MAX_EVENTS_PER_PASS);
 
   for (const auto& [time, ev] : hits) {
-    if (!live()) return;
+    if (!StillLive(w, built)) return;
     bool received = false;
     for (Component* c : GetNode().GetComponents<Component>()) {
       if (!c->IsActiveAndEnabled()) continue;
@@ -273,23 +281,28 @@ void Animation::FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode 
 
 void Animation::ComputeBlendedWeights(std::vector<float>& out) const {
   out.assign(_states.size(), 0.0f);
+  std::vector<Playing>& playing = _playing;
   std::vector<int>& layers = _layers;
+  playing.clear();
   layers.clear();
-  for (const auto& s : _states)
-    if (s->Enabled() && s->Weight() > 0.0f) layers.push_back(s->Layer());
+  for (size_t i = 0; i < _states.size(); ++i) {
+    const AnimationState& s = *_states[i];
+    if (s.Enabled() && s.Weight() > 0.0f) {
+      playing.push_back({i, s.Layer(), s.Weight()});
+      layers.push_back(s.Layer());
+    }
+  }
   std::sort(layers.begin(), layers.end(), std::greater<int>());
   layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
   float remaining = 1.0f;
   for (int layer : layers) {
     if (remaining <= 0.0f) break;
     float sum = 0.0f;
-    for (const auto& s : _states)
-      if (s->Enabled() && s->Weight() > 0.0f && s->Layer() == layer) sum += s->Weight();
+    for (const Playing& p : playing)
+      if (p.layer == layer) sum += p.weight;
     float scale = remaining / std::max(sum, 1.0f);
-    for (size_t i = 0; i < _states.size(); ++i) {
-      const AnimationState& s = *_states[i];
-      if (s.Enabled() && s.Weight() > 0.0f && s.Layer() == layer) out[i] = s.Weight() * scale;
-    }
+    for (const Playing& p : playing)
+      if (p.layer == layer) out[p.index] = p.weight * scale;
     remaining *= 1.0f - std::min(sum, 1.0f);
   }
 }
@@ -300,14 +313,28 @@ void Animation::WritePoses() {
   ComputeBlendedWeights(weights);
   std::vector<Quaternion>& motion = _motion;
   motion.assign(_bones.size(), Quaternion::Identity());
-  for (size_t i = 0; i < _states.size(); ++i) {
-    if (weights[i] <= 0.0f) continue;
+  std::vector<double>& sines = _sines;
+  // Only states that play with weight get any (ComputeBlendedWeights listed them in order).
+  for (const Playing& playing : _playing) {
+    const size_t i = playing.index;
+    const float weight = weights[i];
+    if (weight <= 0.0f) continue;
     const AnimationState& s = *_states[i];
-    float clipTime = s.SampleTime();
+    const float clipTime = s.SampleTime();
+    const float length = s.Length();
     const std::vector<BoneMotion>& bones = s.Clip().bones;
+    const std::vector<BoneSlot>& slots = _boneOf[i];
+    sines.resize(bones.size());
     for (size_t j = 0; j < bones.size(); ++j) {
-      Quaternion& q = motion[_boneOf[i][j]];
-      q = q * AnimationClip::BoneRotation(bones[j], clipTime, s.Length(), weights[i]);
+      const BoneSlot& slot = slots[j];
+      Quaternion r = Quaternion::Identity();
+      if (length > 0.0f) {
+        sines[j] = slot.sineOf == j ? AnimationClip::BoneSine(bones[j], clipTime, length)
+                                    : sines[slot.sineOf];
+        r = AnimationClip::BoneRotation(bones[j], slot.axis, sines[j], weight);
+      }
+      Quaternion& q = motion[slot.bone];
+      q = q * r;
     }
   }
   for (size_t i = 0; i < _bones.size(); ++i) {

@@ -14,11 +14,11 @@
 // A missing clip name makes an operation do nothing; where state is reported a missing clip
 // counts as finished (not playing, normalized time 1), so that waits on it end.
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/animation/AnimationClipTable.h"
@@ -92,11 +92,31 @@ class Animation : public Component {
     Quaternion bind;
     bool missingLogged = false;
   };
+  // Per state, each bone its clip moves (in the clip's order): the index in _bones, the
+  // motion's normalized axis, and the first bone of the clip with the same cycles and phase
+  // (whose sine it shares; itself if none before it).
+  struct BoneSlot {
+    size_t bone;
+    Vector3 axis;
+    size_t sineOf;
+  };
+  // One state's advance in a pass whose events are still to fire.
+  struct Window {
+    AnimationState* state;
+    unsigned stops;
+    std::shared_ptr<const AnimationClip> clip;
+    AnimationClip::WrapMode mode;
+    float length;
+    double t0, t1;
+  };
   void BuildStates();
   AnimationState* Lookup(std::string_view name, const char* operation);
-  // `live` tells whether the state still plays (a receiver may stop it during the pass).
-  void FireEventsIn(const AnimationClip& clip, AnimationClip::WrapMode mode, float length,
-                    double t0, double t1, const std::function<bool()>& live);
+  // Whether the window's state still plays under the states built `built`-th (a receiver may
+  // stop it, weight it to 0 or replace the clip table during the pass).
+  bool StillLive(const Window& w, unsigned built) const {
+    return _statesBuilt == built && w.state->_stops == w.stops && w.state->_weight > 0.0f;
+  }
+  void FireEventsIn(const Window& w, unsigned built);
   void ComputeBlendedWeights(std::vector<float>& out) const;
   void WritePoses();
   Bone* FindBone(const std::string& path);
@@ -107,12 +127,22 @@ class Animation : public Component {
   float _defaultSpeed = 1;  // the default clip's speed at start (0 holds it at its first frame)
 
   std::vector<std::unique_ptr<AnimationState>> _states;
+  // The states by name (the keys are the states' own names, which never change).
+  std::unordered_map<std::string_view, AnimationState*> _byName;
   std::vector<Bone> _bones;
-  // Per state, the index in _bones of each bone its clip moves (in the clip's order).
-  std::vector<std::vector<size_t>> _boneOf;
+  std::vector<std::vector<BoneSlot>> _boneOf;
   // Reused by every pass.
   std::vector<float> _weights;
   std::vector<Quaternion> _motion;
+  std::vector<double> _sines;
+  std::vector<Window> _windows;  // taken by a pass while it runs
+  // The states with weight that play, and their layers, as ComputeBlendedWeights found them.
+  struct Playing {
+    size_t index;
+    int layer;
+    float weight;
+  };
+  mutable std::vector<Playing> _playing;
   mutable std::vector<int> _layers;
   std::set<std::string, std::less<>> _missingReported;
   unsigned _statesBuilt = 0;  // counts BuildStates: states of an earlier table are gone

@@ -23,9 +23,18 @@ float AnimationClip::SampleTime(float time, float length, WrapMode mode) {
 Quaternion AnimationClip::BoneRotation(const BoneMotion& m, float clipTime, float length,
                                        float weight) {
   if (!(length > 0.0f) || weight <= 0.0f) return Quaternion::Identity();
+  return BoneRotation(m, m.axis.Normalized(), BoneSine(m, clipTime, length), weight);
+}
+
+double AnimationClip::BoneSine(const BoneMotion& m, float clipTime, float length) {
   double phase = static_cast<double>(m.cycles) * clipTime / length + m.phase;
-  float angle = m.amplitude * weight * static_cast<float>(std::sin(2.0 * 3.14159265358979 * phase));
-  return Quaternion::AngleAxis(angle, m.axis);
+  return std::sin(2.0 * 3.14159265358979 * phase);
+}
+
+Quaternion AnimationClip::BoneRotation(const BoneMotion& m, Vector3 unitAxis, double sine,
+                                       float weight) {
+  float angle = m.amplitude * weight * static_cast<float>(sine);
+  return Quaternion::AngleUnitAxis(angle, unitAxis);
 }
 
 }  // namespace engine

@@ -41,6 +41,11 @@ class AnimationClip {
   static float SampleTime(float time, float length, WrapMode mode);
   // The rotation a bone motion adds at clip-local time `clipTime`, scaled by `weight`.
   static Quaternion BoneRotation(const BoneMotion& m, float clipTime, float length, float weight);
+  // BoneRotation in two parts, for a player that poses many bones: the swing's sine at
+  // `clipTime` (equal for bones of equal cycles and phase), and the rotation from it about the
+  // motion's normalized axis. Only for length > 0 and weight > 0.
+  static double BoneSine(const BoneMotion& m, float clipTime, float length);
+  static Quaternion BoneRotation(const BoneMotion& m, Vector3 unitAxis, double sine, float weight);
 };
 
 }  // namespace engine

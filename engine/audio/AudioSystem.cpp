@@ -7,6 +7,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundFiles.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ AudioSystem::AudioSystem(AudioSettings settings) {
   }
   _hasMixer = _backend != nullptr;
   if (!_backend) _backend = MakeNullBackend(_sampleRate);
+  SoundFiles::SetDeferGenerated(!_hasMixer);
 }
 
 AudioSystem::~AudioSystem() {

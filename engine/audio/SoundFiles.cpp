@@ -1,5 +1,6 @@
 #include "engine/audio/SoundFiles.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +237,9 @@ bool ReadNumber(const Data& root, const char* key, double& value, double lo, dou
   return true;
 }
 
+// Generated sounds make their samples when first asked for (SetDeferGenerated).
+std::atomic<bool> deferGenerated{false};
+
 // A generator's kind and waveform, read once from the text before any sample is made.
 enum class Kind { TONE, NOISE, CHIRP, SILENCE };
 enum class Waveform { SINE, SQUARE, SAW, TRIANGLE };
@@ -329,28 +333,37 @@ std::shared_ptr<AudioClip> SoundFiles::Generate(const std::string& name, std::st
                         : waveform == "saw"      ? Waveform::SAW
                         : waveform == "triangle" ? Waveform::TRIANGLE
                                                  : Waveform::SINE;
-  std::vector<int16_t> samples(static_cast<size_t>(frames * ch));
-  Rng rng(static_cast<uint64_t>(seed));
-  double phase = 0;
-  const double duration = static_cast<double>(frames) / sampleRate;
-  for (int64_t i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / sampleRate;
-    double v = 0;
-    if (kindOf == Kind::NOISE) {
-      v = rng.Range(-1.0f, 1.0f);
-    } else if (kindOf != Kind::SILENCE) {
-      v = Wave(wave, phase);
-      double f = kindOf == Kind::CHIRP ? freq + (freqEnd - freq) * (t / duration) : freq;
-      phase += f / sampleRate;
+  auto make = [=] {
+    std::vector<int16_t> samples(static_cast<size_t>(frames * ch));
+    Rng rng(static_cast<uint64_t>(seed));
+    double phase = 0;
+    const double duration = static_cast<double>(frames) / sampleRate;
+    for (int64_t i = 0; i < frames; ++i) {
+      const double t = static_cast<double>(i) / sampleRate;
+      double v = 0;
+      if (kindOf == Kind::NOISE) {
+        v = rng.Range(-1.0f, 1.0f);
+      } else if (kindOf != Kind::SILENCE) {
+        v = Wave(wave, phase);
+        double f = kindOf == Kind::CHIRP ? freq + (freqEnd - freq) * (t / duration) : freq;
+        phase += f / sampleRate;
+      }
+      double env = 1.0;
+      if (attack > 0 && t < attack) env = t / attack;
+      const double left = duration - t;
+      if (release > 0 && left < release) env = std::min(env, left / release);
+      const int16_t s = ToPcm16(v * env * volume);
+      for (int c = 0; c < ch; ++c) samples[static_cast<size_t>(i * ch + c)] = s;
     }
-    double env = 1.0;
-    if (attack > 0 && t < attack) env = t / attack;
-    const double left = duration - t;
-    if (release > 0 && left < release) env = std::min(env, left / release);
-    const int16_t s = ToPcm16(v * env * volume);
-    for (int c = 0; c < ch; ++c) samples[static_cast<size_t>(i * ch + c)] = s;
-  }
-  return AudioClip::Create(name, sampleRate, ch, std::move(samples), error);
+    return samples;
+  };
+  if (!deferGenerated.load(std::memory_order_relaxed))
+    return AudioClip::Create(name, sampleRate, ch, make(), error);
+  return AudioClip::CreateDeferred(name, sampleRate, ch, frames, std::move(make), error);
+}
+
+void SoundFiles::SetDeferGenerated(bool on) {
+  deferGenerated.store(on, std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -49,6 +49,10 @@ class SoundFiles {
                                               std::string& error);
   static std::shared_ptr<AudioClip> Generate(const std::string& name, std::string_view text,
                                              std::string& error);
+  // Whether generated sounds make their samples only when a mixer first takes them (set while
+  // no mixer plays: headless runs never compute them) or at once (a mixer would stall on them
+  // at the first play).
+  static void SetDeferGenerated(bool on);
 };
 
 }  // namespace engine

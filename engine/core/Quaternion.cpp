@@ -7,20 +7,7 @@
 
 namespace engine {
 
-Quaternion Quaternion::operator*(const Quaternion& q) const {
-  return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
-          w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v' = v + 2w (u x v) + 2 u x (u x v), u = (x, y, z)
-  Vector3 u{x, y, z};
-  Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * w + Vector3::Cross(u, t);
-}
-
-Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
-  Vector3 n = axis.Normalized();
+Quaternion Quaternion::AngleUnitAxis(float degrees, Vector3 n) {
   if (n == Vector3::Zero()) return Identity();
   float h = degrees * Mathf::DEG2RAD * 0.5f;
   float s = std::sin(h);

@@ -17,10 +17,23 @@ struct Quaternion {
   static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
 
   constexpr bool operator==(const Quaternion&) const = default;
-  Quaternion operator*(const Quaternion& q) const;
-  Vector3 operator*(Vector3 v) const;
+  // Inline: every transform update and pose write goes through these.
+  Quaternion operator*(const Quaternion& q) const {
+    return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
+            w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
+  }
+  Vector3 operator*(Vector3 v) const {
+    // v' = v + 2w (u x v) + 2 u x (u x v), u = (x, y, z)
+    Vector3 u{x, y, z};
+    Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
 
-  static Quaternion AngleAxis(float degrees, Vector3 axis);
+  static Quaternion AngleAxis(float degrees, Vector3 axis) {
+    return AngleUnitAxis(degrees, axis.Normalized());
+  }
+  // AngleAxis about an axis already normalized (Vector3::Normalized; zero gives identity).
+  static Quaternion AngleUnitAxis(float degrees, Vector3 unitAxis);
   static Quaternion Euler(float x, float y, float z);
   static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
   // Euler angles in [0, 360) in the order documented above.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Mathf.h"
 #include "engine/render/RenderSystem.h"
@@ -10,6 +11,20 @@
 #include "engine/scene/World.h"
 
 namespace engine {
+
+namespace {
+// Calls f(h) for each step an advance of `dt` is split into (ParticleSystem::MAX_STEP at most),
+// while it returns true; whether every step was seen.
+template <class F>
+bool EachStepOf(float dt, F&& f) {
+  while (dt > 0) {
+    float h = std::min(dt, ParticleSystem::MAX_STEP);
+    if (!f(h)) return false;
+    dt -= h;
+  }
+  return true;
+}
+}  // namespace
 
 void ParticleSystem::Register(TypeRegistry& r) {
   r.AddComponent<ParticleSystem, Component>("ParticleSystem")
@@ -50,11 +65,15 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
   if (RenderSystem* rs = GetWorld().GetSystem<RenderSystem>()) rs->Leave(this);
+  // Destroyed (its particles are cleared below and nothing reads it again): the recorded steps
+  // need not run.
+  if (!Object::IsAlive()) _pending.clear();
   Stop();
   Clear();
 }
 
 void ParticleSystem::Play() {
+  Settle();
   if (_playing) return;
   _playing = true;
   _time = 0;
@@ -63,15 +82,103 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop() {
+  Settle();
   _playing = false;
 }
 
 void ParticleSystem::Clear() {
+  Settle();
   _particles.clear();
 }
 
+void ParticleSystem::SetEmissionEnabled(bool on) {
+  _emissionEnabled = on;  // the recorded steps keep the setting they were recorded with
+}
+
 bool ParticleSystem::IsEmitting() const {
+  Settle();
   return _playing && _emissionEnabled && (_loop || _time < _duration);
+}
+
+bool ParticleSystem::IsAlive() const {
+  // Recorded steps never stop a looping system that plays, so it emits whatever they hold.
+  if (_playing && _emissionEnabled && _loop) return true;
+  if (bool alive = false; !_pending.empty() && AliveKnownWithoutReplay(alive)) return alive;
+  Settle();
+  return !_particles.empty() || IsEmitting();
+}
+
+template <class F>
+bool ParticleSystem::EachRecordedStep(F&& f) const {
+  for (const PendingRun& r : _pending)
+    for (int i = 0; i < r.count; ++i)
+      if (!EachStepOf(r.dt, f)) return false;
+  return true;
+}
+
+bool ParticleSystem::AliveKnownWithoutReplay(bool& alive) const {
+  // The recorded time in all, its first step, and the number of steps it takes (as Run splits
+  // it).
+  double total = 0, steps = 0;
+  const float first = std::min(_pending.front().dt, MAX_STEP);
+  for (const PendingRun& r : _pending) {
+    double t = 0, k = 0;
+    EachStepOf(r.dt, [&](float h) {
+      t += h;
+      ++k;
+      return true;
+    });
+    total += t * r.count;
+    steps += k * r.count;
+  }
+  // Whether a sum that starts at `from` and grows by every step from the `skip`-th on stays
+  // below `below` (as Step grows ages and the cycle time): plain when it ends clear of it (each
+  // step rounds a sum of magnitude m by at most m * 2^-24; four times all those roundings are
+  // left either side), else step by step with the same sums.
+  const auto staysBelow = [&](float from, double grown, float below, int skip) {
+    const double left = static_cast<double>(below) - from - grown;
+    const double margin = (steps + 1) * (std::fabs(from) + std::fabs(below) + total + 1) * 0x1p-22;
+    if (left > margin) return true;
+    if (left < -margin) return false;
+    float sum = from;
+    int seen = 0;
+    return EachRecordedStep([&](float h) { return seen++ < skip || (sum += h) < below; });
+  };
+  for (const Particle& p : _particles) {
+    if (!std::isfinite(p.age) || !std::isfinite(p.lifetime)) return false;
+    if (staysBelow(p.age, total, p.lifetime, 0)) return alive = true;  // outlives the steps
+  }
+  // Every particle out now dies within the steps. Emitting at the end takes playing with
+  // emission on, and for a one-shot system (a looping one is alive then anyway) a cycle that
+  // does not end within the steps.
+  bool anyOn = false, allOn = true;
+  for (const PendingRun& r : _pending) {
+    anyOn = anyOn || r.emission;
+    allOn = allOn && r.emission;
+  }
+  const auto emitsAtEnd = [&](bool& emits) {
+    emits = false;
+    if (!_playing || !_emissionEnabled) return true;
+    if (!std::isfinite(_time) || !std::isfinite(_duration)) return false;
+    emits = staysBelow(_time, total, _duration, 0);
+    return true;
+  };
+  if (!_playing || !anyOn) return emitsAtEnd(alive);  // nothing new comes out
+  if (!allOn || !_emissionEnabled) return false;
+  if (staysBelow(_time, total, _duration, 0)) return alive = true;
+  // Its cycle ends within them: what comes out before then is the cycle's burst, if still due,
+  // and particles by rate.
+  if (_rate != 0 || !(_emitCarry >= 0 && _emitCarry < 1)) return false;
+  if (_burstDone || _burst <= 0) {
+    alive = false;
+    return true;
+  }
+  // The burst comes out in the first step (room for one at least) and ages from the second on.
+  const float lifetime = std::max(_startLifetime, 1e-3f);
+  if (_maxParticles - static_cast<int>(_particles.size()) < 1 || !std::isfinite(lifetime))
+    return false;
+  alive = staysBelow(0.0f, total - first, lifetime, 1);
+  return true;
 }
 
 void ParticleSystem::Simulate(float t, bool restart) {
@@ -88,14 +195,55 @@ void ParticleSystem::Advance(float dt) {
   // Bound the work of an absurd advance (ten minutes of simulation at most).
   constexpr float MAX_ADVANCE = 600.0f;
   if (dt > MAX_ADVANCE) dt = MAX_ADVANCE;
-  while (dt > 0) {
-    float h = std::min(dt, MAX_STEP);
-    Step(h);
-    dt -= h;
+  // Stopped with nothing out (and nothing recorded): a step would change nothing.
+  if (!_playing && _particles.empty() && _pending.empty()) return;
+  // Steps emit only while playing with emission on (neither turns on inside a step); otherwise
+  // the pose they would emit from does not matter.
+  Vector3 origin;
+  Quaternion rotation;
+  const bool emission = _emissionEnabled;
+  if (_playing && emission) {
+    const Node& n = GetNode();
+    origin = n.Position();
+    rotation = n.Rotation();
   }
+  if (!_pending.empty()) {
+    PendingRun& last = _pending.back();
+    // Bit for bit, so that the sign of a zero is kept too.
+    if (last.emission == emission && std::memcmp(&last.dt, &dt, sizeof dt) == 0 &&
+        std::memcmp(&last.origin, &origin, sizeof origin) == 0 &&
+        std::memcmp(&last.rotation, &rotation, sizeof rotation) == 0) {
+      ++last.count;
+      return;
+    }
+    if (_pending.size() >= MAX_PENDING_RUNS) Replay();
+  }
+  _pending.push_back({dt, 1, emission, origin, rotation});
 }
 
-void ParticleSystem::Step(float dt) {
+void ParticleSystem::Replay() {
+  // Taken out first: nothing a step does may record again.
+  std::vector<PendingRun> runs;
+  runs.swap(_pending);
+  // Each run steps with the emission setting it was recorded with.
+  const bool emission = _emissionEnabled;
+  for (const PendingRun& r : runs) {
+    _emissionEnabled = r.emission;
+    for (int i = 0; i < r.count; ++i) Run(r.dt, r.origin, r.rotation);
+  }
+  _emissionEnabled = emission;
+  runs.clear();
+  if (_pending.empty()) _pending.swap(runs);  // keep the storage
+}
+
+void ParticleSystem::Run(float dt, Vector3 origin, const Quaternion& rotation) {
+  EachStepOf(dt, [&](float h) {
+    Step(h, origin, rotation);
+    return true;
+  });
+}
+
+void ParticleSystem::Step(float dt, Vector3 origin, const Quaternion& rotation) {
   // Age and move what is out.
   const float g = 9.81f * _gravityModifier;
   for (Particle& p : _particles) {
@@ -113,7 +261,7 @@ void ParticleSystem::Step(float dt) {
 
   if (!_playing) return;
   if (!_burstDone) {
-    if (_emissionEnabled) Emit(_burst);
+    if (_emissionEnabled) Emit(_burst, origin, rotation);
     _burstDone = true;
   }
   float before = _time;
@@ -123,7 +271,7 @@ void ParticleSystem::Step(float dt) {
     _emitCarry += _rate * span;
     int n = static_cast<int>(std::floor(_emitCarry));
     _emitCarry -= static_cast<float>(n);
-    Emit(n);
+    Emit(n, origin, rotation);
   }
   if (_time >= _duration) {
     if (_loop) {
@@ -136,14 +284,11 @@ void ParticleSystem::Step(float dt) {
   }
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::Emit(int count, Vector3 origin, const Quaternion& rot) {
   if (count <= 0) return;
   int room = _maxParticles - static_cast<int>(_particles.size());
   count = std::min(count, room);
   if (count <= 0) return;
-  const Node& n = GetNode();
-  Vector3 origin = n.Position();
-  Quaternion rot = n.Rotation();
   for (int i = 0; i < count; ++i) {
     float theta = _rng.Range(0.0f, std::clamp(_coneAngle, 0.0f, 180.0f)) * Mathf::DEG2RAD;
     float phi = _rng.Range(0.0f, 2.0f * Mathf::PI);
@@ -161,6 +306,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 BoundingBox ParticleSystem::WorldBounds() const {
+  Settle();
   if (_particles.empty()) return {GetNode().Position(), {}};
   Vector3 lo = _particles[0].position, hi = lo;
   float s = 0;

@@ -7,12 +7,19 @@
 // Alive = particles are left, or it is still emitting (playing, emission on, and looping or
 // inside its cycle). Activating the node (or enabling the component) plays it from the start
 // when playOnAwake is set; deactivating stops it and removes its particles.
+//
+// Advances nobody looks at cost nothing until someone does: Advance only records its steps
+// (runs of equal steps from the same emitter pose and emission setting), and every read of the
+// particles or of the play state, and every change of another setting, first replays them in
+// order. The particles come out exactly as if each step had run at once (the generator is the
+// system's own).
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/core/Vector.h"
 #include "engine/render/BoundingBox.h"
@@ -46,34 +53,74 @@ class ParticleSystem : public Component {
   // Moves the system forward by dt (the RenderSystem calls it each frame).
   void Advance(float dt);
 
-  bool IsPlaying() const { return _playing; }
+  bool IsPlaying() const {
+    Settle();
+    return _playing;
+  }
   bool IsEmitting() const;
-  bool IsAlive() const { return !_particles.empty() || IsEmitting(); }
+  bool IsAlive() const;
   bool EmissionEnabled() const { return _emissionEnabled; }
-  void SetEmissionEnabled(bool on) { _emissionEnabled = on; }
+  // Takes effect from the next advance (advances recorded before keep the old setting).
+  void SetEmissionEnabled(bool on);
   bool Loop() const { return _loop; }
-  void SetLoop(bool on) { _loop = on; }
+  void SetLoop(bool on) {
+    Settle();
+    _loop = on;
+  }
   float Duration() const { return _duration; }
-  void SetDuration(float d) { _duration = d > 0 ? d : 0.01f; }
+  void SetDuration(float d) {
+    Settle();
+    _duration = d > 0 ? d : 0.01f;
+  }
   // Playback time inside the current cycle.
-  float Time() const { return _time; }
+  float Time() const {
+    Settle();
+    return _time;
+  }
   float Rate() const { return _rate; }
-  void SetRate(float r) { _rate = r < 0 ? 0 : r; }
+  void SetRate(float r) {
+    Settle();
+    _rate = r < 0 ? 0 : r;
+  }
+  // Particles emitted at once at the start of each cycle.
+  int Burst() const { return _burst; }
+  void SetBurst(int n) {
+    Settle();
+    _burst = n < 0 ? 0 : n;
+  }
   float StartLifetime() const { return _startLifetime; }
-  void SetStartLifetime(float v) { _startLifetime = v; }
+  void SetStartLifetime(float v) {
+    Settle();
+    _startLifetime = v;
+  }
   float StartSpeed() const { return _startSpeed; }
-  void SetStartSpeed(float v) { _startSpeed = v; }
+  void SetStartSpeed(float v) {
+    Settle();
+    _startSpeed = v;
+  }
   float StartSize() const { return _startSize; }
-  void SetStartSize(float v) { _startSize = v; }
+  void SetStartSize(float v) {
+    Settle();
+    _startSize = v;
+  }
   Color StartColor() const { return _startColor; }
-  void SetStartColor(const Color& c) { _startColor = c; }
+  void SetStartColor(const Color& c) {
+    Settle();
+    _startColor = c;
+  }
   int MaxParticles() const { return _maxParticles; }
-  void SetMaxParticles(int n) { _maxParticles = n < 0 ? 0 : n; }
+  void SetMaxParticles(int n) {
+    Settle();
+    _maxParticles = n < 0 ? 0 : n;
+  }
   const std::shared_ptr<Material>& GetMaterial() const { return _material; }
   void SetMaterial(std::shared_ptr<Material> m) { _material = std::move(m); }
 
-  const std::vector<Particle>& Particles() const { return _particles; }
-  int ParticleCount() const { return static_cast<int>(_particles.size()); }
+  const std::vector<Particle>& Particles() const {
+    Settle();
+    return _particles;
+  }
+  int ParticleCount() const { return static_cast<int>(Particles().size()); }
   // The box around the particles (the node's position when there are none).
   BoundingBox WorldBounds() const;
 
@@ -82,8 +129,35 @@ class ParticleSystem : public Component {
   void OnDisable() override;
 
  private:
-  void Step(float dt);
-  void Emit(int count);
+  // Advances not yet run: `count` advances of `dt` each, with emission on or off as it was
+  // when they were recorded, emitting from `origin` and `rotation` (the node's world pose then).
+  struct PendingRun {
+    float dt;
+    int count;
+    bool emission;
+    Vector3 origin;
+    Quaternion rotation;
+  };
+  // At most this many runs wait; one more replays them (an emitter moving every frame).
+  static constexpr size_t MAX_PENDING_RUNS = 64;
+
+  // Replays the recorded advances. The particles are a cache of the steps so far: reading them
+  // through a const system brings them up to date.
+  void Settle() const {
+    if (!_pending.empty()) const_cast<ParticleSystem*>(this)->Replay();
+  }
+  void Replay();
+  // Whether the system is alive after the recorded steps, when that is certain without running
+  // them (a particle that outlives them, or every particle dying within them while nothing new
+  // comes out); false when it takes running them to tell.
+  bool AliveKnownWithoutReplay(bool& alive) const;
+  // Calls f(h) for each step the recorded advances take, in order, while it returns true;
+  // whether every step was seen.
+  template <class F>
+  bool EachRecordedStep(F&& f) const;
+  void Run(float dt, Vector3 origin, const Quaternion& rotation);
+  void Step(float dt, Vector3 origin, const Quaternion& rotation);
+  void Emit(int count, Vector3 origin, const Quaternion& rotation);
 
   float _duration = 5;
   bool _loop = true;
@@ -110,6 +184,7 @@ class ParticleSystem : public Component {
   float _time = 0;
   float _emitCarry = 0;
   bool _burstDone = false;
+  std::vector<PendingRun> _pending;
 };
 
 }  // namespace engine

@@ -164,9 +164,10 @@ void RenderSystem::QueueRender(Camera* c) {
 }
 
 void RenderSystem::Animate(float dt) {
-  std::vector<Ref<ParticleSystem>> systems(_particles.begin(), _particles.end());
-  for (const Ref<ParticleSystem>& p : systems)
-    if (p && p->IsActiveAndEnabled()) p->Advance(dt);
+  // Advancing a system runs no other code (it records its steps or replays its own), so the
+  // list cannot change during the loop.
+  for (ParticleSystem* p : _particles)
+    if (p->IsActiveAndEnabled()) p->Advance(dt);
 }
 
 void RenderSystem::Render() {

@@ -466,7 +466,7 @@ void World::CreateAndEnable(std::vector<Component*>& list) {
                           c);
     if (c->_hooks & Component::VISIBILITY_HOOK) ++_visibilityListenersVersion;
     for (auto& [type, typed] : _typed)
-      if (void* t = typed.cast(c)) {
+      if (void* t = typed.Cast(c)) {
         auto at = std::upper_bound(
             typed.items.begin(), typed.items.end(), c,
             [](Component* x, const TypedEntry& e) { return DispatchBefore(x, e.component); });
@@ -713,6 +713,13 @@ void World::GuiPass() {
     c->OnGui();
   });
   for (auto& s : _systems) s->EndGui();
+}
+
+void* World::TypedList::Cast(Component* c) {
+  auto [it, made] = byType.try_emplace(&typeid(*c), NOT_T);
+  if (made)
+    if (void* t = cast(c)) it->second = static_cast<char*>(t) - reinterpret_cast<char*>(c);
+  return it->second == NOT_T ? nullptr : reinterpret_cast<char*>(c) + it->second;
 }
 
 void World::DropDead() {

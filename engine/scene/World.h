@@ -16,6 +16,8 @@
 // Destroy acts at once: the object reads as none through every Ref, gets no further hooks and
 // leaves physics; only its memory waits for the end of the frame.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,7 +152,7 @@ class World {
       list.cast = &CastTo<T>;
       for (Component* c : _components)
         if (c->IsAlive())
-          if (void* t = list.cast(c)) list.items.push_back({c, t});
+          if (void* t = list.Cast(c)) list.items.push_back({c, t});
     }
     std::vector<T*> out;
     out.reserve(list.items.size());
@@ -264,6 +266,12 @@ class World {
   struct TypedList {
     void* (*cast)(Component*) = nullptr;  // the component as T*, or null
     std::vector<TypedEntry> items;        // in dispatch order
+    // The cast's answer per dynamic type, the same for every object of that type: the distance
+    // from the component to its T (NOT_T: no T).
+    static constexpr std::ptrdiff_t NOT_T = PTRDIFF_MIN;
+    std::unordered_map<const std::type_info*, std::ptrdiff_t> byType;
+    // `cast`, looked up by the component's dynamic type after the first of that type.
+    void* Cast(Component* c);
   };
   template <class T>
   static void* CastTo(Component* c) {

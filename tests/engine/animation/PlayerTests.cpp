@@ -236,6 +236,33 @@ TEST_F(Player, WalkSwingsTheLegsAndStoppingRestoresTheBindPose) {
   EXPECT_EQ(legR->LocalRotation(), Quaternion::Identity());
 }
 
+// Motions of equal cycles and phase share one sine per pass; each pose must still be exactly
+// the bind pose times every motion's own rotation, in the clip's order.
+TEST_F(Player, PosesEqualTheMotionsComposedInOrder) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->length = 0.8f;
+  clip->wrapMode = AnimationClip::WrapMode::LOOP;
+  clip->bones = {{"Body/Leg_L", {1, 0, 0}, 25, 1, 0},     {"Body/Leg_R", {0, 2, 0}, -40, 1, 0},
+                 {"Body/Leg_R", {0, 0, 1}, 10, 1, 0.25f}, {"Body/Leg_L", {0, 0, 0}, 5, 1, 0},
+                 {"Body/Leg_L", {1, 1, 0}, 7, 3, 0},      {"Body/Leg_R", {0, 1, 1}, 9, 1, 0.25f}};
+  ASSERT_NE(anim->AddClip(clip, "swing"), nullptr);
+  const Quaternion bindL = Quaternion::Euler(0, 10, 0);
+  legL->SetLocalRotation(bindL);
+  anim->Play("swing");
+  anim->Blend("swing", 0.75f, 0);
+  for (int frame = 0; frame < 5; ++frame) {
+    Run(0.125f);
+    const float t = S("swing").SampleTime();
+    Quaternion motion[2];
+    for (const BoneMotion& m : clip->bones)
+      motion[m.path == "Body/Leg_R"] =
+          motion[m.path == "Body/Leg_R"] * AnimationClip::BoneRotation(m, t, 0.8f, 0.75f);
+    EXPECT_EQ(legL->LocalRotation(), (bindL * motion[0]).Normalized()) << "frame " << frame;
+    EXPECT_EQ(legR->LocalRotation(), (Quaternion::Identity() * motion[1]).Normalized())
+        << "frame " << frame;
+  }
+}
+
 TEST_F(Player, MissingBoneNodeIsReportedOnceAndNothingElseBreaks) {
   LogCapture log;
   world.Destroy(legR);

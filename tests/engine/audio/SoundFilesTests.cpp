@@ -104,6 +104,26 @@ TEST_F(SoundFolder, TheSameNoiseDescriptionGivesTheSameSamples) {
   EXPECT_GT(MaxAbs(*a), 1000);
 }
 
+// Without a mixer, generated sounds make their samples only when asked for: the clip must be
+// the same as one made at once, frames before the samples exist included.
+TEST_F(SoundFolder, SamplesMadeLaterAreTheSamplesMadeAtOnce) {
+  const char* texts[] = {R"({"kind": "noise", "length": 0.05, "seed": 3, "channels": 2})",
+                         R"({"kind": "chirp", "waveform": "saw", "length": 0.07,
+                             "frequency": 200, "frequencyEnd": 900, "attack": 0.01})"};
+  for (const char* text : texts) {
+    std::string e;
+    SoundFiles::SetDeferGenerated(false);
+    auto now = SoundFiles::Generate("now", text, e);
+    SoundFiles::SetDeferGenerated(true);
+    auto later = SoundFiles::Generate("later", text, e);
+    SoundFiles::SetDeferGenerated(false);
+    ASSERT_TRUE(now && later) << e;
+    EXPECT_EQ(later->Frames(), now->Frames());
+    EXPECT_EQ(later->Channels(), now->Channels());
+    EXPECT_EQ(later->Samples(), now->Samples());
+  }
+}
+
 TEST_F(SoundFolder, ReadsWavFilesOfEverySupportedSampleFormat) {
   std::string pcm16 = {char(0x00), char(0x40), char(0x00), char(0xC0),
                        char(0xFF), char(0x7F), char(0x01), char(0x80)};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +259,93 @@ TEST(ParticleSystemTest, SameSceneGivesSameParticles) {
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b);
 }
+
+// Steps nobody reads are only recorded and replayed at the next read: a system read after
+// every frame and one read only at the end must hold the same particles bit for bit, through
+// moves of the emitter (every frame for a while: more runs than are kept waiting), changes of
+// its settings, a slow frame and a restart.
+TEST(ParticleSystemTest, RecordedStepsReplayAsIfRunAtOnce) {
+  auto run = [](bool readEachFrame) {
+    RenderWorld w;
+    Node* n = w.world.CreateNode("Sparks");
+    auto* p = n->AddComponent<ParticleSystem>();
+    p->SetRate(90);
+    p->SetDuration(0.7f);
+    p->SetStartLifetime(0.6f);
+    for (int i = 0; i < 400; ++i) {
+      if (i >= 40 && i < 160) n->SetPosition({0.01f * static_cast<float>(i), 0, 0});
+      if (i == 200) n->SetRotation(Quaternion::Euler(30, 45, 0));
+      if (i == 220) p->SetEmissionEnabled(false);
+      if (i == 240) p->SetEmissionEnabled(true);
+      if (i == 260) p->SetRate(200);
+      if (i == 280) p->SetLoop(false);
+      if (i == 380) p->Simulate(0.3f);
+      w.world.Frame(i == 300 ? 0.2f : DT);
+      if (readEachFrame) (void)p->ParticleCount();
+    }
+    std::vector<float> out{p->Time(), p->IsPlaying() ? 1.0f : 0.0f};
+    for (const auto& q : p->Particles())
+      out.insert(out.end(), {q.position.x, q.position.y, q.position.z, q.velocity.x, q.velocity.y,
+                             q.velocity.z, q.size, q.color.a, q.age});
+    return out;
+  };
+  std::vector<float> stepped = run(true), replayed = run(false);
+  ASSERT_GT(stepped.size(), 2u);
+  ASSERT_EQ(stepped.size(), replayed.size());
+  EXPECT_EQ(0, std::memcmp(stepped.data(), replayed.data(), stepped.size() * sizeof(float)));
+}
+
+// Whether a system is alive is often certain without running its recorded steps (a particle
+// outlives them, or all die within them and nothing comes out): the answers must be those of a
+// system whose steps ran, frame by frame, through slow and tiny frames and ends of cycles.
+struct BurstCase {
+  const char* name;
+  bool loop;
+  float rate, duration, lifetime;
+  int burst;
+  int stopAt, emissionOffAt, emissionOnAt;  // frame, or -1
+};
+
+class ParticleAliveWithoutReplayTest : public testing::TestWithParam<BurstCase> {};
+
+TEST_P(ParticleAliveWithoutReplayTest, AnswersAsAfterRunningTheSteps) {
+  const BurstCase& c = GetParam();
+  auto run = [&c](bool settleFirst) {
+    RenderWorld w;
+    auto* p = w.world.CreateNode("Puff")->AddComponent<ParticleSystem>();
+    p->SetLoop(c.loop);
+    p->SetRate(c.rate);
+    p->SetDuration(c.duration);
+    p->SetStartLifetime(c.lifetime);
+    p->SetBurst(c.burst);
+    p->Simulate(0, true);  // restart with the settings above
+    std::vector<int> alive;
+    for (int i = 0; i < 150; ++i) {
+      if (i == c.stopAt) p->Stop();
+      if (i == c.emissionOffAt) p->SetEmissionEnabled(false);
+      if (i == c.emissionOnAt) p->SetEmissionEnabled(true);
+      w.world.Frame(i % 17 == 5 ? 0.1f : (i % 13 == 7 ? 1e-4f : DT));
+      if (settleFirst) (void)p->ParticleCount();
+      alive.push_back(p->IsAlive());
+    }
+    alive.push_back(p->ParticleCount());
+    return alive;
+  };
+  std::vector<int> stepped = run(true), asked = run(false);
+  EXPECT_EQ(stepped, asked);
+  EXPECT_EQ(stepped.front(), 1);
+  EXPECT_EQ(stepped[stepped.size() - 2], c.loop && c.stopAt < 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParticleAliveWithoutReplayTest,
+    testing::Values(BurstCase{"burstOnly", false, 0, 0.3f, 0.6f, 15, -1, -1, -1},
+                    BurstCase{"lifetimeEqualsCycle", false, 0, 0.8f, 0.8f, 20, -1, -1, -1},
+                    BurstCase{"burstAndRate", false, 30, 0.5f, 0.4f, 5, -1, -1, -1},
+                    BurstCase{"stoppedLoop", true, 40, 1.0f, 0.7f, 0, 30, -1, -1},
+                    BurstCase{"emissionOff", false, 20, 3.0f, 0.5f, 3, -1, 20, -1},
+                    BurstCase{"emissionBackOn", false, 20, 2.0f, 0.2f, 3, -1, 10, 60}),
+    [](const testing::TestParamInfo<BurstCase>& i) { return std::string(i.param.name); });
 
 // ---- cameras ----
 

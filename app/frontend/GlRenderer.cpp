@@ -475,7 +475,7 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
     // A mirrored node turns its triangles' winding around.
     glFrontFace(Det3(mi->world) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, IndexCount(*g), GL_UNSIGNED_INT, nullptr);
     ++_stats.drawCalls;
     _stats.triangles += static_cast<size_t>(g->indexCount / 3);
   }
@@ -585,7 +585,7 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
     SetNamedUniforms(p, mi.material.get(), unit);
     glFrontFace(Det3(mi.world) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, IndexCount(*g), GL_UNSIGNED_INT, nullptr);
     ++_stats.shadowDrawCalls;
   }
   glFrontFace(GL_CW);
@@ -857,6 +857,16 @@ void GlRenderer::DrawFrame(const engine::RenderList& list, const engine::DrawLis
   if (gui) DrawGui(*gui, width, height);
   glBindVertexArray(0);
   if (_frameNo % 120 == 0) Evict();
+}
+
+void GlRenderer::WarmUp(const engine::RenderList& list, int width, int height) {
+  _warming = true;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  DrawFrame(list, nullptr, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glFinish();
+  _warming = false;
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {

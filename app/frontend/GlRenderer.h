@@ -59,11 +59,19 @@ class GlRenderer {
     int guiQuads = 0;
   };
   const Stats& LastStats() const { return _stats; }
+  // The lit programs built so far (one per combination of parts in use).
+  size_t LitProgramCount() const { return _litPrograms.size(); }
 
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    // Runs of the index buffer and their bounds in the mesh's space: one for a small mesh.
+    struct Chunk {
+      GLsizei first = 0, count = 0;
+      engine::BoundingBox bounds;
+    };
+    std::vector<Chunk> chunks;
     uint64_t version = 0;
     int64_t lastUsed = 0;
   };
@@ -87,6 +95,9 @@ class GlRenderer {
   };
 
   GpuMesh* Mesh(const engine::Mesh& m);
+  // The triangles of `m` in the order the GPU copy keeps them, and its parts.
+  const std::vector<uint32_t>& SplitIntoParts(const engine::Mesh& m,
+                                              std::vector<GpuMesh::Chunk>& parts);
   GLuint Texture(const engine::Texture* t);
   GpuTarget* Target(const engine::RenderTexture& rt);
   GpuTarget* FrameTarget(int width, int height);

@@ -39,6 +39,15 @@ void SetInt(GLint loc, int v) {
   if (loc >= 0) glUniform1i(loc, v);
 }
 
+// How far `p` lies outside `b` (0 inside it).
+float DistanceToBox(Vector3 p, const engine::BoundingBox& b) {
+  Vector3 d = p - b.center;
+  float x = std::max(std::abs(d.x) - b.extents.x, 0.0f);
+  float y = std::max(std::abs(d.y) - b.extents.y, 0.0f);
+  float z = std::max(std::abs(d.z) - b.extents.z, 0.0f);
+  return std::sqrt(x * x + y * y + z * z);
+}
+
 float Det3(const Matrix4& m) {
   return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
          m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
@@ -489,38 +498,55 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
   GLint locModel = -1, locNormal = -1, locColor = -1;
   const engine::Frustum seen = engine::Frustum::FromMatrix(v.projection * v.view);
   const engine::Frustum reach = engine::Frustum::FromMatrix(list.shadow.viewProjection);
-  std::vector<std::pair<bool, std::pair<GLsizei, GLsizei>>> runs;  // shadowed, first and count
+  // The point lights the lit programs take, where they stand and how far they reach.
+  std::vector<std::pair<Vector3, float>> lamps;
+  for (const engine::LightData& l : list.lights)
+    if (l.type != engine::LightData::Type::DIRECTIONAL && lamps.size() < MAX_POINT_LIGHTS)
+      lamps.push_back({l.position, l.range});
+  struct Run {
+    bool lookups, lamps;  // with the shadow lookups, with the point lights
+    GLsizei first, count;
+  };
+  std::vector<Run> runs;
   for (const engine::MeshInstance* mi : order) {
     const engine::Material& m = v.replacement ? *v.replacement : *mi->material;
     GpuMesh* g = Mesh(*mi->mesh);
     if (!g->indexCount) continue;
     const LitFeatures features = FeaturesOf(m, view);
-    // Parts wholly outside the shadow map's reach take the program without shadow lookups,
-    // which gives the same light there; parts of a large mesh out of the view are not drawn.
+    // Parts wholly outside the shadow map's reach take the program without shadow lookups, and
+    // parts that no point light reaches the program without point lights: either gives the same
+    // light there. Parts of a large mesh out of the view are not drawn.
     runs.clear();
-    auto add = [&runs](bool lookups, GLsizei first, GLsizei count) {
-      if (!runs.empty() && runs.back().first == lookups &&
-          runs.back().second.first + runs.back().second.second == first)
-        runs.back().second.second += count;
+    auto add = [&runs](bool lookups, bool lit, GLsizei first, GLsizei count) {
+      if (!runs.empty() && runs.back().lookups == lookups && runs.back().lamps == lit &&
+          runs.back().first + runs.back().count == first)
+        runs.back().count += count;
       else
-        runs.push_back({lookups, {first, count}});
+        runs.push_back({lookups, lit, first, count});
     };
+    const bool shadows = features.shadowTaps > 0, points = features.pointLights > 0;
     if (_warming) {
-      add(true, 0, IndexCount(*g));
-      if (features.shadowTaps > 0) runs.push_back({false, {0, IndexCount(*g)}});
-    } else if (features.shadowTaps == 0) {
-      add(false, 0, g->indexCount);
+      for (bool lookups : {true, false})
+        for (bool lit : {true, false})
+          if ((lookups || shadows) && (lit || points))
+            runs.push_back({lookups, lit, 0, IndexCount(*g)});
+    } else if (!shadows && !points) {
+      add(false, false, 0, g->indexCount);
     } else {
       for (const GpuMesh::Chunk& c : g->chunks) {
         engine::BoundingBox wb = c.bounds.Transformed(mi->world);
         if (g->chunks.size() > 1 && !seen.Intersects(wb)) continue;
-        wb.extents += Vector3::One() * (SWAY_MARGIN + list.shadow.texelWorld);
-        add(reach.Intersects(wb), c.first, c.count);
+        wb.extents += Vector3::One() * SWAY_MARGIN;
+        bool lit = false;
+        for (const auto& [at, range] : lamps) lit = lit || DistanceToBox(at, wb) < range;
+        wb.extents += Vector3::One() * list.shadow.texelWorld;
+        add(shadows && reach.Intersects(wb), points && lit, c.first, c.count);
       }
     }
-    for (const auto& [lookups, range] : runs) {
+    for (const Run& run : runs) {
       LitFeatures f = features;
-      if (!lookups) f.shadowTaps = 0;
+      if (!run.lookups) f.shadowTaps = 0;
+      if (!run.lamps) f.pointLights = 0;
       const GlProgram& p = LitProgram(f);
       if (&p != current) {
         current = &p;
@@ -546,11 +572,10 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
       // A mirrored node turns its triangles' winding around.
       glFrontFace(Det3(mi->world) < 0 ? GL_CCW : GL_CW);
       glBindVertexArray(g->vao);
-      glDrawElements(
-          GL_TRIANGLES, range.second, GL_UNSIGNED_INT,
-          reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
+      glDrawElements(GL_TRIANGLES, run.count, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(run.first) * sizeof(uint32_t)));
       ++_stats.drawCalls;
-      _stats.triangles += static_cast<size_t>(range.second / 3);
+      _stats.triangles += static_cast<size_t>(run.count / 3);
     }
   }
   glFrontFace(GL_CW);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/frontend/FrontEnd.h"
@@ -203,11 +204,14 @@ TEST_F(OffscreenTest, EachMaterialInAFrameGetsTheProgramItNeeds) {
   EXPECT_EQ(green.r, 0);
   EXPECT_EQ(green.g, 255) << "unlit keeps its colour";
 
-  // The lamp switched off: both boxes alike, drawn by a program without point lights.
+  // The lamp switched off: both boxes alike, drawn by a program without point lights; the box
+  // out of the lamp's reach looks exactly as it did with the lamp on.
   light->SetEnabled(false);
   px = stage.Shot(*view);
+  Pixel unreached = dark;
   lit = pixelOf({-2.5f, 0, 4.5f}), dark = pixelOf({2.5f, 0, 4.5f});
   EXPECT_NEAR(lit.r, dark.r, 2);
+  EXPECT_EQ(std::tie(dark.r, dark.g, dark.b), std::tie(unreached.r, unreached.g, unreached.b));
 }
 
 // A sunlit ground with a box floating above it, seen from above and behind at 45 degrees.

@@ -39,15 +39,6 @@ void SetInt(GLint loc, int v) {
   if (loc >= 0) glUniform1i(loc, v);
 }
 
-// How far `p` lies outside `b` (0 inside it).
-float DistanceToBox(Vector3 p, const engine::BoundingBox& b) {
-  Vector3 d = p - b.center;
-  float x = std::max(std::abs(d.x) - b.extents.x, 0.0f);
-  float y = std::max(std::abs(d.y) - b.extents.y, 0.0f);
-  float z = std::max(std::abs(d.z) - b.extents.z, 0.0f);
-  return std::sqrt(x * x + y * y + z * z);
-}
-
 float Det3(const Matrix4& m) {
   return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
          m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
@@ -538,7 +529,7 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
         if (g->chunks.size() > 1 && !seen.Intersects(wb)) continue;
         wb.extents += Vector3::One() * SWAY_MARGIN;
         bool lit = false;
-        for (const auto& [at, range] : lamps) lit = lit || DistanceToBox(at, wb) < range;
+        for (const auto& [at, range] : lamps) lit = lit || wb.DistanceTo(at) < range;
         wb.extents += Vector3::One() * list.shadow.texelWorld;
         add(shadows && reach.Intersects(wb), points && lit, c.first, c.count);
       }

@@ -78,15 +78,6 @@ bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
 
 constexpr float FOG_CULL_SLACK = 1.05f, FOG_CULL_MARGIN = 2.0f;  // metres
 
-// How far `p` lies outside `b` (0 inside it).
-float DistanceToBox(Vector3 p, const BoundingBox& b) {
-  Vector3 d = p - b.center;
-  float x = std::max(std::abs(d.x) - b.extents.x, 0.0f);
-  float y = std::max(std::abs(d.y) - b.extents.y, 0.0f);
-  float z = std::max(std::abs(d.z) - b.extents.z, 0.0f);
-  return std::sqrt(x * x + y * y + z * z);
-}
-
 // Where the fog turns everything into its own colour, with room for vertices that the wind or
 // the water moves outside their mesh's bounds; no limit without fog.
 float FogCullDistance(const RenderSettings& rs) {
@@ -98,7 +89,7 @@ float FogCullDistance(const RenderSettings& rs) {
 // wholly past the limit, and wholly below the eye, where the sky behind it is the fog's colour
 // too (above the horizon the sky is not, and a fogged silhouette against it shows).
 bool LostInFog(Vector3 eye, const BoundingBox& wb, float limit) {
-  return wb.center.y + wb.extents.y + FOG_CULL_MARGIN < eye.y && DistanceToBox(eye, wb) > limit;
+  return wb.center.y + wb.extents.y + FOG_CULL_MARGIN < eye.y && wb.DistanceTo(eye) > limit;
 }
 
 // How many pixels the bounding radius of `wb` spans on a screen `pixelHeight` tall, seen from

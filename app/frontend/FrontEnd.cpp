@@ -140,6 +140,15 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
   engine::RenderSystem* render = engine::InstallRender(world);
   engine::GuiSystem* gui = engine::InstallGui(world);
   engine::SystemInfo::SetGraphicsShaderLevel(30);
+  // Every program the loaded scenes draw with is built now and whenever another scene has
+  // loaded (behind its loading screen), not in the frame that first shows it.
+  auto warmUp = [&] {
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    renderer.WarmUp(render->GatherEveryKind(), w, h);
+  };
+  std::vector<engine::Scene*> scenes = world.Scenes();
+  warmUp();
 
   // A script, a journal or the autoplay drives the game; otherwise the player does (journaled).
   bool live = options.inputFile.empty() && !options.autoplay;
@@ -187,6 +196,10 @@ std::optional<int> RunWindow(const RunOptions& options, std::ostream& out, std::
     if (live) journal.FrameDelta(lastFrameStart, dt);
     s.Frame(live ? dt : s.NextDelta());
     if (live) toggled = input.TakeReadoutToggle();
+    if (std::vector<engine::Scene*> now = world.Scenes(); now != scenes) {
+      scenes = std::move(now);
+      world.Profile().Time("draw", warmUp);
+    }
     if (toggled) readout.Toggle();
 
     // Window state the game asked for.

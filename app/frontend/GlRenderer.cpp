@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Shader.h"
 
 namespace app {
@@ -18,6 +19,12 @@ constexpr int64_t EVICT_AFTER_FRAMES = 600;
 constexpr int MAX_PROJECTORS = 4;
 constexpr int MAX_POINT_LIGHTS = 4;
 constexpr int SHADOW_UNIT = 15;  // the shadow map's texture unit, kept for it alone
+// How far (metres) the wind or the water may move a vertex out of its mesh's bounds.
+constexpr float SWAY_MARGIN = 2.0f;
+// Meshes of this many triangles or more are kept in parts (a grid over their ground plan), so
+// that a view draws only the parts it sees, and shadow lookups only where the map reaches.
+constexpr size_t PART_TRIANGLES = 2048;
+constexpr int PART_GRID = 8;
 
 void SetMatrix(GLint loc, const Matrix4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
@@ -151,6 +158,40 @@ bool GlRenderer::Init(std::string& error) {
 
 // ---------------------------------------------------------------- caches
 
+const std::vector<uint32_t>& GlRenderer::SplitIntoParts(const engine::Mesh& m,
+                                                        std::vector<GpuMesh::Chunk>& parts) {
+  const std::vector<uint32_t>& t = m.Triangles();
+  const std::vector<Vector3>& v = m.Vertices();
+  parts.clear();
+  if (m.TriangleCount() < PART_TRIANGLES) {
+    parts.push_back({0, static_cast<GLsizei>(t.size()), m.GetBounds()});
+    return t;
+  }
+  // Each triangle goes to the cell of the grid over the bounds' x and z that holds its centre.
+  const engine::BoundingBox& b = m.GetBounds();
+  auto cellOf = [&](float x, float lo, float size) {
+    float f = size > 0 ? (x - lo) / size : 0;
+    return std::clamp(static_cast<int>(f * PART_GRID), 0, PART_GRID - 1);
+  };
+  std::vector<std::vector<uint32_t>> cells(PART_GRID * PART_GRID);
+  for (size_t k = 0; k + 2 < t.size(); k += 3) {
+    Vector3 c = (v[t[k]] + v[t[k + 1]] + v[t[k + 2]]) / 3.0f;
+    int cell = cellOf(c.x, b.Min().x, b.Size().x) * PART_GRID + cellOf(c.z, b.Min().z, b.Size().z);
+    cells[static_cast<size_t>(cell)].insert(cells[static_cast<size_t>(cell)].end(),
+                                            {t[k], t[k + 1], t[k + 2]});
+  }
+  _indices.clear();
+  for (const std::vector<uint32_t>& cell : cells) {
+    if (cell.empty()) continue;
+    engine::BoundingBox part{v[cell[0]], {}};
+    for (uint32_t i : cell) part.Encapsulate(v[i]);
+    parts.push_back(
+        {static_cast<GLsizei>(_indices.size()), static_cast<GLsizei>(cell.size()), part});
+    _indices.insert(_indices.end(), cell.begin(), cell.end());
+  }
+  return _indices;
+}
+
 GlRenderer::GpuMesh* GlRenderer::Mesh(const engine::Mesh& m) {
   GpuMesh& g = _meshes[m.Id()];
   g.lastUsed = _frameNo;
@@ -178,10 +219,10 @@ GlRenderer::GpuMesh* GlRenderer::Mesh(const engine::Mesh& m) {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)),
                _scratch.data(), GL_STATIC_DRAW);
+  const std::vector<uint32_t>& tris = SplitIntoParts(m, g.chunks);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(m.Triangles().size() * sizeof(uint32_t)),
-               m.Triangles().data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(uint32_t)),
+               tris.data(), GL_STATIC_DRAW);
   GLsizei stride = 12 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -446,38 +487,87 @@ void GlRenderer::DrawMeshes(const engine::RenderView& v, const engine::RenderLis
   std::vector<GLuint> prepared;
   const GlProgram* current = nullptr;
   GLint locModel = -1, locNormal = -1, locColor = -1;
+  const engine::Frustum seen = engine::Frustum::FromMatrix(v.projection * v.view);
+  const engine::Frustum reach = engine::Frustum::FromMatrix(list.shadow.viewProjection);
+  // The point lights the lit programs take, where they stand and how far they reach.
+  std::vector<std::pair<Vector3, float>> lamps;
+  for (const engine::LightData& l : list.lights)
+    if (l.type != engine::LightData::Type::DIRECTIONAL && lamps.size() < MAX_POINT_LIGHTS)
+      lamps.push_back({l.position, l.range});
+  struct Run {
+    bool lookups, lamps;  // with the shadow lookups, with the point lights
+    GLsizei first, count;
+  };
+  std::vector<Run> runs;
   for (const engine::MeshInstance* mi : order) {
     const engine::Material& m = v.replacement ? *v.replacement : *mi->material;
     GpuMesh* g = Mesh(*mi->mesh);
     if (!g->indexCount) continue;
-    const GlProgram& p = LitProgram(FeaturesOf(m, view));
-    if (&p != current) {
-      current = &p;
-      if (std::find(prepared.begin(), prepared.end(), p.id) == prepared.end()) {
-        SetViewUniforms(p, v, list, shadowed);
-        prepared.push_back(p.id);
-      } else {
-        glUseProgram(p.id);
+    const LitFeatures features = FeaturesOf(m, view);
+    // Parts wholly outside the shadow map's reach take the program without shadow lookups, and
+    // parts that no point light reaches the program without point lights: either gives the same
+    // light there. Parts of a large mesh out of the view are not drawn.
+    runs.clear();
+    auto add = [&runs](bool lookups, bool lit, GLsizei first, GLsizei count) {
+      if (!runs.empty() && runs.back().lookups == lookups && runs.back().lamps == lit &&
+          runs.back().first + runs.back().count == first)
+        runs.back().count += count;
+      else
+        runs.push_back({lookups, lit, first, count});
+    };
+    const bool shadows = features.shadowTaps > 0, points = features.pointLights > 0;
+    if (_warming) {
+      for (bool lookups : {true, false})
+        for (bool lit : {true, false})
+          if ((lookups || shadows) && (lit || points))
+            runs.push_back({lookups, lit, 0, IndexCount(*g)});
+    } else if (!shadows && !points) {
+      add(false, false, 0, g->indexCount);
+    } else {
+      for (const GpuMesh::Chunk& c : g->chunks) {
+        engine::BoundingBox wb = c.bounds.Transformed(mi->world);
+        if (g->chunks.size() > 1 && !seen.Intersects(wb)) continue;
+        wb.extents += Vector3::One() * SWAY_MARGIN;
+        bool lit = false;
+        for (const auto& [at, range] : lamps) lit = lit || wb.DistanceTo(at) < range;
+        wb.extents += Vector3::One() * list.shadow.texelWorld;
+        add(shadows && reach.Intersects(wb), points && lit, c.first, c.count);
       }
-      locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locColor = p.Loc("uColor");
     }
-    SetMatrix(locModel, mi->world);
-    Matrix4 inv = mi->world.Inverse();
-    float n[9];
-    for (int c = 0; c < 3; ++c)
-      for (int r = 0; r < 3; ++r) n[c * 3 + r] = inv.At(c, r);
-    if (locNormal >= 0) glUniformMatrix3fv(locNormal, 1, GL_FALSE, n);
-    SetColor(locColor, m.MainColor());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, Texture(m.MainTexture().get()));
-    int unit = 1;
-    SetNamedUniforms(p, &m, unit);
-    // A mirrored node turns its triangles' winding around.
-    glFrontFace(Det3(mi->world) < 0 ? GL_CCW : GL_CW);
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++_stats.drawCalls;
-    _stats.triangles += static_cast<size_t>(g->indexCount / 3);
+    for (const Run& run : runs) {
+      LitFeatures f = features;
+      if (!run.lookups) f.shadowTaps = 0;
+      if (!run.lamps) f.pointLights = 0;
+      const GlProgram& p = LitProgram(f);
+      if (&p != current) {
+        current = &p;
+        if (std::find(prepared.begin(), prepared.end(), p.id) == prepared.end()) {
+          SetViewUniforms(p, v, list, shadowed);
+          prepared.push_back(p.id);
+        } else {
+          glUseProgram(p.id);
+        }
+        locModel = p.Loc("uModel"), locNormal = p.Loc("uNormalMatrix"), locColor = p.Loc("uColor");
+      }
+      SetMatrix(locModel, mi->world);
+      Matrix4 inv = mi->world.Inverse();
+      float n[9];
+      for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) n[c * 3 + r] = inv.At(c, r);
+      if (locNormal >= 0) glUniformMatrix3fv(locNormal, 1, GL_FALSE, n);
+      SetColor(locColor, m.MainColor());
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, Texture(m.MainTexture().get()));
+      int unit = 1;
+      SetNamedUniforms(p, &m, unit);
+      // A mirrored node turns its triangles' winding around.
+      glFrontFace(Det3(mi->world) < 0 ? GL_CCW : GL_CW);
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, run.count, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(run.first) * sizeof(uint32_t)));
+      ++_stats.drawCalls;
+      _stats.triangles += static_cast<size_t>(run.count / 3);
+    }
   }
   glFrontFace(GL_CW);
 }
@@ -585,7 +675,7 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
     SetNamedUniforms(p, mi.material.get(), unit);
     glFrontFace(Det3(mi.world) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, IndexCount(*g), GL_UNSIGNED_INT, nullptr);
     ++_stats.shadowDrawCalls;
   }
   glFrontFace(GL_CW);
@@ -857,6 +947,16 @@ void GlRenderer::DrawFrame(const engine::RenderList& list, const engine::DrawLis
   if (gui) DrawGui(*gui, width, height);
   glBindVertexArray(0);
   if (_frameNo % 120 == 0) Evict();
+}
+
+void GlRenderer::WarmUp(const engine::RenderList& list, int width, int height) {
+  _warming = true;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  DrawFrame(list, nullptr, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glFinish();
+  _warming = false;
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {

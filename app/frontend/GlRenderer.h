@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +35,10 @@ class GlRenderer {
   // Draws into the default framebuffer of `width` x `height` pixels.
   void DrawFrame(const engine::RenderList& list, const engine::DrawList* gui, int width,
                  int height);
+  // Draws `list` (GatherEveryKind: one instance of each kind of draw) into a single pixel of the
+  // default framebuffer of `width` x `height`, one triangle per mesh, so that the programs and
+  // the rasteriser's code for every draw a level makes are built before its first frame.
+  void WarmUp(const engine::RenderList& list, int width, int height);
   // The GUI's coordinate space when it differs from the framebuffer (a high-density display);
   // 0 x 0 means the framebuffer's size.
   void SetGuiSpace(int width, int height) {
@@ -54,11 +59,19 @@ class GlRenderer {
     int guiQuads = 0;
   };
   const Stats& LastStats() const { return _stats; }
+  // The lit programs built so far (one per combination of parts in use).
+  size_t LitProgramCount() const { return _litPrograms.size(); }
 
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    // Runs of the index buffer and their bounds in the mesh's space: one for a small mesh.
+    struct Chunk {
+      GLsizei first = 0, count = 0;
+      engine::BoundingBox bounds;
+    };
+    std::vector<Chunk> chunks;
     uint64_t version = 0;
     int64_t lastUsed = 0;
   };
@@ -82,6 +95,9 @@ class GlRenderer {
   };
 
   GpuMesh* Mesh(const engine::Mesh& m);
+  // The triangles of `m` in the order the GPU copy keeps them, and its parts.
+  const std::vector<uint32_t>& SplitIntoParts(const engine::Mesh& m,
+                                              std::vector<GpuMesh::Chunk>& parts);
   GLuint Texture(const engine::Texture* t);
   GpuTarget* Target(const engine::RenderTexture& rt);
   GpuTarget* FrameTarget(int width, int height);
@@ -106,7 +122,13 @@ class GlRenderer {
   void SetNamedUniforms(const GlProgram& p, const engine::Material* m, int& unit);
   void Evict();
 
+  // The index count to draw of `g` (one triangle while warming up).
+  GLsizei IndexCount(const GpuMesh& g) const {
+    return _warming ? std::min(g.indexCount, 3) : g.indexCount;
+  }
+
   bool _gles = false;
+  bool _warming = false;
   GlProgram _particle, _gui, _blit, _sky, _smooth;
   GlProgram _shadowDepth, _shadowSway;    // shadow casters without and with the wind
   std::map<int, GlProgram> _litPrograms;  // by LitFeatures::Key()

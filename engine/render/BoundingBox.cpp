@@ -1,5 +1,6 @@
 #include "engine/render/BoundingBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -7,6 +8,14 @@ namespace engine {
 bool BoundingBox::Contains(Vector3 p) const {
   Vector3 d = p - center;
   return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y && std::fabs(d.z) <= extents.z;
+}
+
+float BoundingBox::DistanceTo(Vector3 p) const {
+  Vector3 d = p - center;
+  float x = std::max(std::fabs(d.x) - extents.x, 0.0f);
+  float y = std::max(std::fabs(d.y) - extents.y, 0.0f);
+  float z = std::max(std::fabs(d.z) - extents.z, 0.0f);
+  return std::sqrt(x * x + y * y + z * z);
 }
 
 void BoundingBox::Encapsulate(Vector3 p) {

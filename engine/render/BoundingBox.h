@@ -20,6 +20,8 @@ struct BoundingBox {
   Vector3 Max() const { return center + extents; }
   Vector3 Size() const { return extents * 2.0f; }
   bool Contains(Vector3 p) const;
+  // How far `p` lies outside the box (0 inside it).
+  float DistanceTo(Vector3 p) const;
   // Grows the box to hold `p`.
   void Encapsulate(Vector3 p);
   // The box around this box after transforming it by `m` (rotation, scale and translation).

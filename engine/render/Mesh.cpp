@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/Data.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,7 @@ Mesh::Mesh(const Mesh& other)
 }
 
 void Mesh::Clear() {
+  _details.clear();
   _vertices.clear();
   _normals.clear();
   _uv.clear();
@@ -42,18 +44,22 @@ void Mesh::Clear() {
 }
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
+  _details.clear();
   _vertices = std::move(v);
   ++_version;
 }
 void Mesh::SetNormals(std::vector<Vector3> n) {
+  _details.clear();
   _normals = std::move(n);
   ++_version;
 }
 void Mesh::SetUv(std::vector<Vector2> uv) {
+  _details.clear();
   _uv = std::move(uv);
   ++_version;
 }
 void Mesh::SetColors(std::vector<Color> c) {
+  _details.clear();
   _colors = std::move(c);
   ++_version;
 }
@@ -69,8 +75,27 @@ void Mesh::SetTriangles(std::vector<uint32_t> t) {
                  " vertices");
       return;
     }
+  _details.clear();
   _triangles = std::move(t);
   ++_version;
+}
+
+std::shared_ptr<const Mesh> Mesh::StandIn(float radiusPixels, float pixels) const {
+  std::shared_ptr<const Mesh> best;
+  for (const Detail& d : _details)
+    if (d.mesh && d.error * radiusPixels <= pixels) best = d.mesh;
+  return best;
+}
+
+std::vector<int> Mesh::DetailSegments(int segments) {
+  std::vector<int> out;
+  for (int s : {segments / 2, segments / 3, 6})
+    if (s >= 6 && s < segments && (out.empty() || s < out.back())) out.push_back(s);
+  return out;
+}
+
+float Mesh::RoundError(int segments) {
+  return 1.0f - std::cos(Mathf::PI / static_cast<float>(std::max(segments, 3)));
 }
 
 void Mesh::RecalculateNormals() {
@@ -276,6 +301,19 @@ int ClampSegments(int s) {
   return Mathf::Clamp(s, 3, 256);
 }
 
+// `mesh` of `segments` with stand-ins that `make` builds at fewer segments.
+std::shared_ptr<Mesh> WithDetails(std::shared_ptr<Mesh> mesh, int segments,
+                                  std::shared_ptr<Mesh> (*make)(int)) {
+  std::vector<Mesh::Detail> details;
+  for (int s : Mesh::DetailSegments(segments)) {
+    std::shared_ptr<Mesh> d = make(s);
+    d->SetDetails({});
+    details.push_back({Mesh::RoundError(s), std::move(d)});
+  }
+  mesh->SetDetails(std::move(details));
+  return mesh;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> Primitives::Box() {
@@ -393,10 +431,10 @@ std::shared_ptr<Mesh> Primitives::ByName(std::string_view name) {
   std::string n(name);
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return std::tolower(ch); });
   if (n == "box" || n == "cube") return Box();
-  if (n == "sphere") return Sphere();
-  if (n == "capsule") return Capsule();
-  if (n == "cylinder") return Cylinder();
-  if (n == "cone") return Cone();
+  if (n == "sphere") return WithDetails(Sphere(24), 24, Sphere);
+  if (n == "capsule") return WithDetails(Capsule(16), 16, Capsule);
+  if (n == "cylinder") return WithDetails(Cylinder(24), 24, Cylinder);
+  if (n == "cone") return WithDetails(Cone(24), 24, Cone);
   if (n == "plane" || n == "quad") return Plane();
   return nullptr;
 }

@@ -9,6 +9,9 @@
 // Missing normals are recomputed; uv and colours are optional.
 //
 // The renderer uploads a mesh again whenever Version() has changed (every setter bumps it).
+//
+// Generated round shapes carry simpler stand-ins (fewer segments) that a view may draw where the
+// mesh covers few pixels; any setter drops them, and a copy has none.
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +56,24 @@ class Mesh : public Asset {
   const BoundingBox& GetBounds() const { return _bounds; }
   void SetBounds(const BoundingBox& b) { _bounds = b; }
 
+  // A simpler stand-in and how far its surface strays from the true one, as a share of the
+  // mesh's bounding radius.
+  struct Detail {
+    float error = 0;
+    std::shared_ptr<const Mesh> mesh;
+  };
+  // Coarsest last.
+  const std::vector<Detail>& Details() const { return _details; }
+  void SetDetails(std::vector<Detail> d) { _details = std::move(d); }
+  // The simplest stand-in whose surface strays at most `pixels` from the true one where the
+  // mesh's bounding radius spans `radiusPixels` on screen; null when none is close enough.
+  std::shared_ptr<const Mesh> StandIn(float radiusPixels, float pixels) const;
+  // For a round mesh of `segments` around its axis (rings to match): the segment counts of its
+  // stand-ins (half, a third, 6; none at 6 or fewer), and how far such a mesh strays from the
+  // true surface, as a share of its radius.
+  static std::vector<int> DetailSegments(int segments);
+  static float RoundError(int segments);
+
   uint64_t Version() const { return _version; }
   uint64_t Id() const { return _id; }
   void MarkChanged() { ++_version; }
@@ -67,6 +88,7 @@ class Mesh : public Asset {
   std::vector<Color> _colors;
   std::vector<uint32_t> _triangles;
   BoundingBox _bounds;
+  std::vector<Detail> _details;
   uint64_t _version = 1;
   uint64_t _id = 0;
 };
@@ -92,7 +114,7 @@ class Primitives {
   static std::shared_ptr<Mesh> Heightfield(const std::vector<float>& heights, int cellsX,
                                            int cellsZ, float sizeX, float sizeZ);
   // "box"/"cube", "sphere", "capsule", "cylinder", "cone", "plane"/"quad" (case-insensitive);
-  // null for any other name. Each call makes a new mesh.
+  // null for any other name. Each call makes a new mesh; round ones carry their stand-ins.
   static std::shared_ptr<Mesh> ByName(std::string_view name);
 };
 

@@ -8,6 +8,9 @@ namespace engine {
 
 namespace {
 constexpr int DEFAULT_LEVEL = 3;
+// How far (pixels) a simpler stand-in may move a mesh's outline, and the on-screen radius
+// (pixels) under which a mesh is not drawn, up to Good.
+constexpr float DETAIL_PIXELS = 1.0f, SMALL_PIXELS = 1.0f;
 int& Level() {
   static int level = DEFAULT_LEVEL;
   return level;
@@ -29,11 +32,22 @@ QualityFeatures QualitySettings::Features(int level) {
   // map, which a software rasteriser still draws at 60 frames a second at 1280x720; Beautiful
   // smooths edges with a pass over the picture, and Fantastic multisamples, with larger, more
   // widely filtered shadow maps reaching further.
+  // Up to Good, small and distant round meshes are drawn with fewer segments and what covers
+  // less than a pixel or so is left out; Beautiful and Fantastic draw everything in full.
   static const QualityFeatures levels[] = {
-      {.cullDistanceScale = 0.6f},
-      {.cullDistanceScale = 0.8f},
-      {.shadowMaps = true, .shadowMapSize = 1024, .shadowDistance = 15, .cullDistanceScale = 0.9f},
-      {.shadowMaps = true, .shadowMapSize = 1024, .shadowDistance = 20},
+      {.cullDistanceScale = 0.6f, .detailPixels = DETAIL_PIXELS, .smallCullPixels = SMALL_PIXELS},
+      {.cullDistanceScale = 0.8f, .detailPixels = DETAIL_PIXELS, .smallCullPixels = SMALL_PIXELS},
+      {.shadowMaps = true,
+       .shadowMapSize = 1024,
+       .shadowDistance = 15,
+       .cullDistanceScale = 0.9f,
+       .detailPixels = DETAIL_PIXELS,
+       .smallCullPixels = SMALL_PIXELS},
+      {.shadowMaps = true,
+       .shadowMapSize = 1024,
+       .shadowDistance = 20,
+       .detailPixels = DETAIL_PIXELS,
+       .smallCullPixels = SMALL_PIXELS},
       {.shadowMaps = true,
        .shadowMapSize = 2048,
        .shadowDistance = 40,

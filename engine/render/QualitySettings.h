@@ -15,6 +15,11 @@ struct QualityFeatures {
   int msaaSamples = 0;          // multisampled main view (0: off)
   bool postAntialias = false;   // an edge-smoothing pass over the finished picture
   float cullDistanceScale = 1;  // stretches the cameras' per-layer cull distances
+  // The main view may draw a round mesh with fewer segments where that moves its outline at most
+  // this many pixels (0: always in full), and leaves out what spans less than `smallCullPixels`
+  // in radius on screen (0: nothing). Shadow casters take the same stand-ins.
+  float detailPixels = 0;
+  float smallCullPixels = 0;
 };
 
 class QualitySettings {

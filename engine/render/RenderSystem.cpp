@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <unordered_set>
 
+#include "engine/core/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Graphics.h"
@@ -75,15 +78,6 @@ bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
 
 constexpr float FOG_CULL_SLACK = 1.05f, FOG_CULL_MARGIN = 2.0f;  // metres
 
-// How far `p` lies outside `b` (0 inside it).
-float DistanceToBox(Vector3 p, const BoundingBox& b) {
-  Vector3 d = p - b.center;
-  float x = std::max(std::abs(d.x) - b.extents.x, 0.0f);
-  float y = std::max(std::abs(d.y) - b.extents.y, 0.0f);
-  float z = std::max(std::abs(d.z) - b.extents.z, 0.0f);
-  return std::sqrt(x * x + y * y + z * z);
-}
-
 // Where the fog turns everything into its own colour, with room for vertices that the wind or
 // the water moves outside their mesh's bounds; no limit without fog.
 float FogCullDistance(const RenderSettings& rs) {
@@ -95,7 +89,24 @@ float FogCullDistance(const RenderSettings& rs) {
 // wholly past the limit, and wholly below the eye, where the sky behind it is the fog's colour
 // too (above the horizon the sky is not, and a fogged silhouette against it shows).
 bool LostInFog(Vector3 eye, const BoundingBox& wb, float limit) {
-  return wb.center.y + wb.extents.y + FOG_CULL_MARGIN < eye.y && DistanceToBox(eye, wb) > limit;
+  return wb.center.y + wb.extents.y + FOG_CULL_MARGIN < eye.y && wb.DistanceTo(eye) > limit;
+}
+
+// How many pixels the bounding radius of `wb` spans on a screen `pixelHeight` tall, seen from
+// `distance` through a vertical field of view of `fovDegrees`.
+float ScreenRadius(const BoundingBox& wb, float distance, float fovDegrees, int pixelHeight,
+                   float nearClip) {
+  float t = std::tan(std::clamp(fovDegrees, 1.0f, 179.0f) * 0.5f * Mathf::PI / 180.0f);
+  float d = std::max(distance, std::max(nearClip, 1e-3f));
+  return wb.extents.Magnitude() / (d * t) * static_cast<float>(std::max(pixelHeight, 1)) * 0.5f;
+}
+
+// The stand-in of `mesh` to draw where it spans `radiusPixels` (`mesh` itself when none fits).
+std::shared_ptr<const Mesh> DetailFor(std::shared_ptr<const Mesh> mesh, float radiusPixels,
+                                      float pixels) {
+  if (!(pixels > 0) || mesh->Details().empty()) return mesh;
+  std::shared_ptr<const Mesh> s = mesh->StandIn(radiusPixels, pixels);
+  return s ? s : mesh;
 }
 
 CameraCull MakeCull(Camera* c) {
@@ -274,7 +285,7 @@ void RenderSystem::UpdateVisibility(bool everyRenderer) {
   }
 }
 
-RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles, bool fogCull) const {
+RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles, bool mainView) const {
   RenderView v;
   const Node& n = camera.GetNode();
   v.view = camera.WorldToCameraMatrix();
@@ -297,7 +308,10 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles, bo
                 v.position, QualitySettings::Current().cullDistanceScale};
   // What lies past the end of the fog, in front of fog-coloured sky, would not show.
   const float fogLimit =
-      fogCull ? FogCullDistance(RenderSettings::Get()) : std::numeric_limits<float>::infinity();
+      mainView ? FogCullDistance(RenderSettings::Get()) : std::numeric_limits<float>::infinity();
+  const QualityFeatures q = QualitySettings::Current();
+  const float detailPixels = mainView ? q.detailPixels : 0;
+  const float smallPixels = mainView ? q.smallCullPixels : 0;
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();
@@ -305,12 +319,17 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles, bo
     const BoundingBox& wb = r->CachedWorldBounds(mesh->GetBounds());
     if (!Sees(cc, *r, wb) || LostInFog(v.position, wb, fogLimit)) continue;
     MeshInstance mi;
-    mi.mesh = mesh;
+    mi.distance = Vector3::Distance(v.position, wb.center);
+    mi.mesh = std::move(mesh);
+    if (detailPixels > 0 || smallPixels > 0) {
+      float px = ScreenRadius(wb, mi.distance, v.fieldOfView, v.pixelHeight, v.nearClip);
+      if (px < smallPixels) continue;
+      mi.mesh = DetailFor(std::move(mi.mesh), px, detailPixels);
+    }
     mi.world = r->GetNode().LocalToWorld();
     std::shared_ptr<Material> m = r->SharedMaterial();
     mi.material = m ? std::shared_ptr<const Material>(m) : DefaultMaterial();
     mi.layer = r->GetNode().Layer();
-    mi.distance = Vector3::Distance(v.position, wb.center);
     v.meshes.push_back(std::move(mi));
   }
   if (withParticles) {
@@ -331,7 +350,7 @@ RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles, bo
   return v;
 }
 
-void RenderSystem::Gather() {
+const LightData* RenderSystem::GatherSettings(RenderList& list) const {
   for (Light* l : _lights) {
     if (!l->IsAlive() || !l->IsActiveAndEnabled()) continue;
     LightData d;
@@ -342,32 +361,32 @@ void RenderSystem::Gather() {
     d.intensity = l->Intensity();
     d.range = l->Range();
     d.spotAngle = l->SpotAngle();
-    _list.lights.push_back(d);
+    list.lights.push_back(d);
   }
   const RenderSettings& rs = RenderSettings::Get();
-  _list.quality = QualitySettings::Current();
-  _list.ambient = rs.ambientLight;
-  _list.groundAmbient = rs.groundAmbient;
-  _list.fog = {rs.fog, rs.fogColor, rs.fogStartDistance, rs.fogEndDistance};
-  _list.sky.zenith = rs.skyZenith;
-  _list.sky.horizon = rs.fog ? rs.fogColor : rs.skyHorizon;
-  _list.sky.ground = rs.fog ? rs.fogColor : rs.skyGround;
-  _list.sky.moon = rs.moon;
-  _list.sky.discSize = rs.discSize;
-  _list.sky.discColor = rs.discColor;
+  list.quality = QualitySettings::Current();
+  list.ambient = rs.ambientLight;
+  list.groundAmbient = rs.groundAmbient;
+  list.fog = {rs.fog, rs.fogColor, rs.fogStartDistance, rs.fogEndDistance};
+  list.sky.zenith = rs.skyZenith;
+  list.sky.horizon = rs.fog ? rs.fogColor : rs.skyHorizon;
+  list.sky.ground = rs.fog ? rs.fogColor : rs.skyGround;
+  list.sky.moon = rs.moon;
+  list.sky.discSize = rs.discSize;
+  list.sky.discColor = rs.discColor;
   const LightData* sun = nullptr;
-  for (const LightData& l : _list.lights)
+  for (const LightData& l : list.lights)
     if (l.type == LightData::Type::DIRECTIONAL && l.direction.SqrMagnitude() > 1e-8f) {
       sun = &l;
       break;
     }
-  _list.sky.disc = sun != nullptr && rs.discSize > 0;
-  if (sun) _list.sky.toSun = -sun->direction.Normalized();
+  list.sky.disc = sun != nullptr && rs.discSize > 0;
+  if (sun) list.sky.toSun = -sun->direction.Normalized();
 
   for (Projector* p : _projectors) {
     if (!p->IsAlive() || !p->IsActiveAndEnabled()) continue;
     // Blob shadows give way to the shadow map where the quality level draws one.
-    if (_list.quality.shadowMaps && sun && IsBlobShadow(*p)) continue;
+    if (list.quality.shadowMaps && sun && IsBlobShadow(*p)) continue;
     ProjectorBlob b;
     b.viewProjection = p->ViewProjection();
     b.position = p->GetNode().Position();
@@ -375,8 +394,13 @@ void RenderSystem::Gather() {
     b.nearClip = p->NearClipPlane();
     b.farClip = p->FarClipPlane();
     b.material = p->GetMaterial();
-    _list.projectors.push_back(std::move(b));
+    list.projectors.push_back(std::move(b));
   }
+  return sun;
+}
+
+void RenderSystem::Gather() {
+  const LightData* sun = GatherSettings(_list);
 
   // One-off renders asked for so far (by frame hooks or pre-render hooks).
   auto queued = std::move(_queued);
@@ -404,6 +428,48 @@ void RenderSystem::Gather() {
   }
 }
 
+RenderList RenderSystem::GatherEveryKind() const {
+  RenderList list;
+  list.frame = _world.GetTime().frameCount;
+  const LightData* sun = GatherSettings(list);
+  Camera* main = Camera::Main();
+  if (!main) return list;
+  list.hasMainView = true;
+  list.main = GatherView(*main, false);
+  list.main.meshes.clear();
+  // Each pair of mesh and material once, so that every mesh is uploaded too.
+  std::set<std::pair<const Mesh*, const Material*>> seen;
+  for (Renderer* r : _renderers) {
+    if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
+    std::shared_ptr<Mesh> mesh = r->RenderMesh();
+    if (!mesh || mesh->Triangles().empty()) continue;
+    std::shared_ptr<Material> m = r->SharedMaterial();
+    if (!seen.insert({mesh.get(), m.get()}).second) continue;
+    MeshInstance mi;
+    mi.mesh = std::move(mesh);
+    mi.world = r->GetNode().LocalToWorld();
+    mi.material = m ? std::shared_ptr<const Material>(m) : DefaultMaterial();
+    mi.layer = r->GetNode().Layer();
+    list.main.meshes.push_back(std::move(mi));
+  }
+  if (list.quality.shadowMaps && sun) {
+    FitShadow(list, *sun);
+    for (const MeshInstance& mi : list.main.meshes)
+      if (!mi.material->IsTransparent()) list.shadow.casters.push_back(mi);
+  }
+  std::unordered_set<const Material*> seenParticles;
+  for (ParticleSystem* p : _particles) {
+    if (!p->IsAlive() || !p->IsActiveAndEnabled()) continue;
+    if (!seenParticles.insert(p->GetMaterial().get()).second) continue;
+    ParticleBatch b;
+    b.material = p->GetMaterial() ? std::shared_ptr<const Material>(p->GetMaterial())
+                                  : DefaultParticleMaterial();
+    b.quads.push_back({p->GetNode().Position(), 0.1f, Color::White()});
+    list.main.particles.push_back(std::move(b));
+  }
+  return list;
+}
+
 bool RenderSystem::IsBlobShadow(const Projector& p) {
   const std::shared_ptr<Material>& m = p.GetMaterial();
   if (!m) return true;  // drawn as a soft dark blob
@@ -411,14 +477,19 @@ bool RenderSystem::IsBlobShadow(const Projector& p) {
   return c.r < 0.15f && c.g < 0.15f && c.b < 0.15f;
 }
 
-void RenderSystem::GatherShadow(const Camera& main, const LightData& sun) {
-  ShadowData& s = _list.shadow;
+void RenderSystem::FitShadow(RenderList& list, const LightData& sun) {
+  ShadowData& s = list.shadow;
   s.enabled = true;
   s.lightDirection = sun.direction.Normalized();
-  s.mapSize = _list.quality.shadowMapSize;
-  s.filterTaps = _list.quality.shadowFilterTaps;
-  s.viewProjection = FitShadowMap(_list.main, s.lightDirection, _list.quality.shadowDistance,
+  s.mapSize = list.quality.shadowMapSize;
+  s.filterTaps = list.quality.shadowFilterTaps;
+  s.viewProjection = FitShadowMap(list.main, s.lightDirection, list.quality.shadowDistance,
                                   s.mapSize, s.texelWorld);
+}
+
+void RenderSystem::GatherShadow(const Camera& main, const LightData& sun) {
+  FitShadow(_list, sun);
+  ShadowData& s = _list.shadow;
   Frustum box = Frustum::FromMatrix(s.viewProjection);
   for (Renderer* r : _renderers) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
@@ -427,9 +498,17 @@ void RenderSystem::GatherShadow(const Camera& main, const LightData& sun) {
     if (m && m->IsTransparent()) continue;
     std::shared_ptr<Mesh> mesh = r->RenderMesh();
     if (!mesh || mesh->Triangles().empty()) continue;
-    if (!box.Intersects(r->CachedWorldBounds(mesh->GetBounds()))) continue;
+    const BoundingBox& wb = r->CachedWorldBounds(mesh->GetBounds());
+    if (!box.Intersects(wb)) continue;
     MeshInstance mi;
     mi.mesh = mesh;
+    if (_list.quality.detailPixels > 0) {
+      // As simple as the main view draws it: the shadow covers about as many pixels.
+      float d = Vector3::Distance(_list.main.position, wb.center);
+      float px =
+          ScreenRadius(wb, d, _list.main.fieldOfView, _list.main.pixelHeight, _list.main.nearClip);
+      mi.mesh = DetailFor(std::move(mi.mesh), px, _list.quality.detailPixels);
+    }
     mi.world = r->GetNode().LocalToWorld();
     mi.material = m ? std::shared_ptr<const Material>(m) : DefaultMaterial();
     mi.layer = r->GetNode().Layer();

@@ -42,9 +42,16 @@ class RenderSystem : public WorldSystem {
   // are dropped at the frame's end as they would be after drawing.
   void SetGatherFrames(bool on);
   bool GatherFrames() const { return _gatherFrames; }
-  // Builds a list for `camera` now, without hooks (benchmarks, tools). `fogCull` leaves out what
-  // the fog hides wholly (the main view's picture stays the same without it).
-  RenderView GatherView(const Camera& camera, bool withParticles, bool fogCull = false) const;
+  // Builds a list for `camera` now, without hooks (benchmarks, tools). `mainView` takes the main
+  // view's savings: what the fog hides wholly is left out (the picture stays the same without
+  // it), and at the quality level's settings small meshes are drawn simpler or not at all.
+  RenderView GatherView(const Camera& camera, bool withParticles, bool mainView = false) const;
+
+  // A list that asks, in one frame, for every kind of draw the loaded scenes make: the main view
+  // with one instance of each pair of mesh and material (wherever it stands), the shadow map's
+  // casters likewise, one particle of each particle system. A front-end draws it while a level
+  // loads, so that the level's first frames build no programs.
+  RenderList GatherEveryKind() const;
 
   // Members join while active and enabled (their OnEnable / OnDisable call these).
   void Join(Camera* c);
@@ -71,6 +78,10 @@ class RenderSystem : public WorldSystem {
   void RunImageEffects(Camera& main);
   // The sun's shadow map for the main view and the instances that throw shadows into it.
   void GatherShadow(const Camera& main, const LightData& sun);
+  // The shadow map's place and size for `list`'s main view.
+  static void FitShadow(RenderList& list, const LightData& sun);
+  // The lights, ambient light, fog, sky, quality and projectors; the sun among the lights, if any.
+  const LightData* GatherSettings(RenderList& list) const;
   // A projector that only darkens (no material, or a dark one): a creature's blob shadow.
   static bool IsBlobShadow(const Projector& p);
   void DropQueuedRenders();

@@ -202,7 +202,19 @@ std::shared_ptr<Mesh> MeshShape::Shared() const {
   std::lock_guard<std::mutex> g(lock);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  return cache[key] = Build();
+  std::shared_ptr<Mesh> mesh = Build();
+  // Simpler stand-ins at fewer segments, for views where the shape covers few pixels.
+  const int seg = std::clamp(segments, 6, 64);
+  std::vector<Mesh::Detail> details;
+  for (int s : Mesh::DetailSegments(seg)) {
+    MeshShape coarse = *this;
+    coarse.segments = s;
+    // Painted patterns are vertex colours: their edges move by up to half a vertex spacing.
+    float error = patterns.empty() ? Mesh::RoundError(s) : Mathf::PI / static_cast<float>(s);
+    details.push_back({error, coarse.Build()});
+  }
+  mesh->SetDetails(std::move(details));
+  return cache[key] = mesh;
 }
 
 }  // namespace engine

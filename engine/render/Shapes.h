@@ -64,7 +64,7 @@ struct MeshShape {
   // The mesh for these numbers, with normals, uv, vertex colours and bounds (a new mesh each
   // call); null for NONE.
   std::shared_ptr<Mesh> Build() const;
-  // One mesh for every equal shape.
+  // One mesh for every equal shape, with stand-ins of fewer segments (see Mesh::Details).
   std::shared_ptr<Mesh> Shared() const;
   // Text that is equal for equal shapes.
   std::string Key() const;

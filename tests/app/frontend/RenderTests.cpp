@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/frontend/FrontEnd.h"
 #include "engine/core/Quaternion.h"
@@ -11,6 +13,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSystem.h"
@@ -201,11 +204,14 @@ TEST_F(OffscreenTest, EachMaterialInAFrameGetsTheProgramItNeeds) {
   EXPECT_EQ(green.r, 0);
   EXPECT_EQ(green.g, 255) << "unlit keeps its colour";
 
-  // The lamp switched off: both boxes alike, drawn by a program without point lights.
+  // The lamp switched off: both boxes alike, drawn by a program without point lights; the box
+  // out of the lamp's reach looks exactly as it did with the lamp on.
   light->SetEnabled(false);
   px = stage.Shot(*view);
+  Pixel unreached = dark;
   lit = pixelOf({-2.5f, 0, 4.5f}), dark = pixelOf({2.5f, 0, 4.5f});
   EXPECT_NEAR(lit.r, dark.r, 2);
+  EXPECT_EQ(std::tie(dark.r, dark.g, dark.b), std::tie(unreached.r, unreached.g, unreached.b));
 }
 
 // A sunlit ground with a box floating above it, seen from above and behind at 45 degrees.
@@ -246,6 +252,59 @@ TEST_F(QualityTest, TheBoxThrowsAShadowOnTheGroundWhereTheLevelDrawsShadowMaps) 
       EXPECT_NEAR(under.g, beside.g, 3) << "level " << level << " has no shadow map";
     EXPECT_GT(beside.g, 100) << "level " << level << ": the sunlit ground is bright";
   }
+}
+
+// A ground large enough to be drawn in parts: the parts the shadow map reaches show the box's
+// shadow, the far ones take the program without shadow lookups and the same sunlight.
+TEST_F(QualityTest, AGroundDrawnInPartsKeepsItsShadowAndItsLightBeyondTheShadowsReach) {
+  ShadowScene scene;
+  std::vector<float> heights(65 * 65, 0.0f);
+  engine::Node* ground = scene.world.CreateNode("Ground");
+  ground->SetPosition({-100, 0.01f, -100});
+  ground->AddComponent<engine::MeshFilter>()->SetSharedMesh(
+      engine::Primitives::Heightfield(heights, 64, 64, 200, 200));
+  auto grey = std::make_shared<engine::Material>("Standard");
+  grey->SetMainColor({0.6f, 0.6f, 0.6f, 1});
+  ground->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(grey);
+  scene.cam->SetRotation(engine::Quaternion::Euler(20, 0, 0));  // up to the horizon
+  auto [ux, uy] = scene.PixelOf({0, 0, 0});
+  auto [bx, by] = scene.PixelOf({2.5f, 0, 0});
+  auto [fx, fy] = scene.PixelOf({0, 0, 60});  // far past the shadow map
+  for (auto [x, y] : {std::pair{ux, uy}, std::pair{bx, by}, std::pair{fx, fy}}) {
+    ASSERT_TRUE(x >= 0 && x < W && y >= 0 && y < H) << x << ", " << y;
+  }
+  auto px = scene.Shot(*view);
+  Pixel under = At(px, ux, uy), beside = At(px, bx, by), far = At(px, fx, fy);
+  EXPECT_LT(under.g + 40, beside.g);
+  EXPECT_NEAR(far.g, beside.g, 1) << "the same sunlight without the lookups";
+  EXPECT_NEAR(far.r, beside.r, 1);
+}
+
+// Warming up builds the programs a scene draws with, wherever its objects stand, and leaves no
+// trace in the picture.
+TEST_F(QualityTest, WarmingUpBuildsEveryProgramAndLeavesThePictureAlone) {
+  ShadowScene scene;
+  auto before = scene.Shot(*view);
+  // A kind of surface not drawn yet, behind the camera.
+  auto red = std::make_shared<engine::Texture>(2, 2, "red");
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) red->SetPixel(x, y, {1, 0, 0, 1});
+  red->Apply();
+  auto textured = std::make_shared<engine::Material>("Standard");
+  textured->SetMainTexture(red);
+  engine::Node* box = scene.Add("box", {0, 1, -20}, textured);
+  scene.world.Frame(1.0f / 60.0f);
+  GlRenderer& r = view->Renderer();
+  const size_t built = r.LitProgramCount();
+  r.WarmUp(scene.rs->GatherEveryKind(), W, H);
+  EXPECT_GT(r.LitProgramCount(), built);
+  EXPECT_EQ(view->Render(scene.rs->LastFrame(), nullptr), before) << "no pixel of the warm-up";
+  // Brought into view, the box needs no program that was not built.
+  const size_t warmed = r.LitProgramCount();
+  box->SetPosition({-2, 2, 0});
+  auto after = scene.Shot(*view);
+  EXPECT_NE(after, before) << "the box shows";
+  EXPECT_EQ(r.LitProgramCount(), warmed);
 }
 
 TEST_F(QualityTest, EdgesAreSmoothedWhereTheLevelAsks) {

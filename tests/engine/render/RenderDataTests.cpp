@@ -461,7 +461,8 @@ TEST(VisibilityTest, LayerCullDistancesLimitTheirLayersOnly) {
   } cases[] = {{11, 50, true}, {11, 80, false}, {12, 80, true}, {0, 900, true}, {0, 1100, false}};
   std::vector<Renderer*> rs;
   for (const Case& c : cases) {
-    Node* n = w.Box("B", {0, 0, c.z});
+    // Large enough to span pixels at 900 m (the main view leaves out specks).
+    Node* n = w.Box("B", {0, 0, c.z}, Vector3::One() * 20);
     n->SetLayer(c.layer);
     rs.push_back(n->GetComponent<MeshRenderer>());
   }

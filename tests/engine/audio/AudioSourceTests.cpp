@@ -209,6 +209,8 @@ TEST_P(AudioSourceTest, ADeviceThreadCanRenderWhileTheGameChangesSources) {
   AudioSource* keeper = w.Source(Tone(10.0));
   keeper->SetLoop(true);
   keeper->Play();
+  // The device may have rendered a lot before the keeper played: count from here.
+  const int64_t renderedBeforePlay = rendered;
   for (int i = 0; i < 200; ++i) {
     AudioSource* s = w.Source(Tone(0.05), Vector3(static_cast<float>(i % 7), 0, 3));
     s->SetSpatial(i % 2 == 0);
@@ -218,7 +220,7 @@ TEST_P(AudioSourceTest, ADeviceThreadCanRenderWhileTheGameChangesSources) {
     w.Frames(1, 0.0f);
     w.world.Destroy(&s->GetNode());
   }
-  while (rendered < 4800) std::this_thread::yield();
+  while (rendered < renderedBeforePlay + 4800) std::this_thread::yield();
   done = true;
   device.join();
   EXPECT_TRUE(keeper->IsPlaying());

@@ -15,6 +15,7 @@
 #include "app/runner/AutoplayBrain.h"
 #include "app/runner/Session.h"
 #include "tests/app/HeadlessRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using app::AutoplayBrain;
@@ -357,8 +358,8 @@ using app_test::RunResult;
 using app_test::RunWith;
 
 fs::path Folder(const std::string& name) {
-  fs::path p =
-      fs::temp_directory_path() / ("brannok-autoplay-" + std::to_string(::getpid())) / name;
+  static const testing_support::TempFolder root("autoplay");  // removed when the test exits
+  fs::path p = root / name;
   fs::remove_all(p);
   fs::create_directories(p);
   return p;

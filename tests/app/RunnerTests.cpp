@@ -14,6 +14,7 @@
 #include "app/runner/Session.h"
 #include "engine/core/Files.h"
 #include "tests/app/HeadlessRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,8 @@ using app_test::RunResult;
 using app_test::RunWith;
 
 fs::path Folder(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("brannok-runner-" + std::to_string(::getpid())) / name;
+  static const testing_support::TempFolder root("runner");  // removed when the test exits
+  fs::path p = root / name;
   fs::create_directories(p);
   return p;
 }

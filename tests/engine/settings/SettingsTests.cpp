@@ -78,7 +78,7 @@ TEST(Settings, AFileThatParsesKeepsEveryValidValue) {
     EXPECT_FALSE(s.HasKey("Sky"));
     for (const char* gone : {"Width", "Big", "Half", "Huge", "Word", "Number"}) {
       EXPECT_FALSE(s.HasKey(gone)) << gone;
-      EXPECT_TRUE(log.Contains("\"" + std::string(gone) + "\"")) << gone;
+      EXPECT_TRUE(log.Contains(std::string(1, '"').append(gone).append(1, '"'))) << gone;
     }
     EXPECT_TRUE(log.Contains("\"colours\"")) << log.All();
   }
@@ -97,15 +97,17 @@ TEST(Settings, IntsAndFloatsRoundTripExactly) {
   const float floats[] = {0.1f, 1e-45f, 3.4028235e38f, -0.0f, 16777216.0f, 0.33333334f};
   {
     SettingsStore s(file);
-    for (int i : ints) s.SetInt("i" + std::to_string(i), i);
-    for (size_t k = 0; k < std::size(floats); ++k) s.SetFloat("f" + std::to_string(k), floats[k]);
+    for (int i : ints) s.SetInt(std::string("i").append(std::to_string(i)), i);
+    for (size_t k = 0; k < std::size(floats); ++k)
+      s.SetFloat(std::string("f").append(std::to_string(k)), floats[k]);
     ASSERT_TRUE(s.Save());
   }
   LogCapture log;
   SettingsStore back(file);
-  for (int i : ints) EXPECT_EQ(back.GetInt("i" + std::to_string(i), 7), i) << i;
+  for (int i : ints) EXPECT_EQ(back.GetInt(std::string("i").append(std::to_string(i)), 7), i) << i;
   for (size_t k = 0; k < std::size(floats); ++k)
-    EXPECT_EQ(back.GetFloat("f" + std::to_string(k), 7.0f), floats[k]) << floats[k];
+    EXPECT_EQ(back.GetFloat(std::string("f").append(std::to_string(k)), 7.0f), floats[k])
+        << floats[k];
   EXPECT_FALSE(log.Contains("dropped")) << log.All();
   EXPECT_FALSE(fs::exists(folder / "n.json.bad.1"));
 }

@@ -15,7 +15,7 @@ using engine::Vector3;
 namespace {
 
 // Metres added around the sweep's box: the sweep reports contacts within far less than this.
-constexpr float SLACK = 0.1f;
+constexpr float REACH_SLACK = 0.1f;
 
 bool Finite(Vector3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -25,7 +25,7 @@ bool Finite(Vector3 v) {
 
 bool CreatureColliderInReach(const engine::Node& self, Vector3 from, Vector3 to, float radius,
                              uint32_t mask) {
-  const float grow = std::max(radius, 0.0f) + SLACK;
+  const float grow = std::max(radius, 0.0f) + REACH_SLACK;
   const Vector3 lo(std::min(from.x, to.x) - grow, std::min(from.y, to.y) - grow,
                    std::min(from.z, to.z) - grow);
   const Vector3 hi(std::max(from.x, to.x) + grow, std::max(from.y, to.y) + grow,

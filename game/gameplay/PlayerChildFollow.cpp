@@ -16,6 +16,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "game/gameplay/AnimationGroup.h"
+#include "game/gameplay/CoverLine.h"
 #include "game/gameplay/CreatureReach.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
@@ -63,16 +64,14 @@ float PlayerChild::ForceStrength(float dist, float l, float h) {
 
 void PlayerChild::ProbeCover() {
   const Vector3 p = GetNode().Position();
-  const Vector3 top = p + Vector3::Up() * 25.0f;
-  const Vector3 bottom = p - Vector3::Up() * 2.0f;
   if (_inLight) {
     engine::RaycastHit hit;
-    _hiding = engine::Physics::LineCast(top, bottom, hit, RAY_FOR_HIDING);
+    _hiding = CoverLine::Cast(p, hit, RAY_FOR_HIDING);
     _tallGrass = _hiding && hit.collider && hit.collider->GetNode().Layer() == SLOW_MASK;
   } else {
     _tallGrass = false;
   }
-  _safe = engine::Physics::LineCast(top, bottom, RAY_FOR_SAFETY);
+  _safe = CoverLine::Blocked(p, RAY_FOR_SAFETY);
 }
 
 void PlayerChild::UpdateMovementMod() {

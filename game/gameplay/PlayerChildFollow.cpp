@@ -16,6 +16,8 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "game/gameplay/AnimationGroup.h"
+#include "game/gameplay/CoverLine.h"
+#include "game/gameplay/CreatureReach.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -62,16 +64,14 @@ float PlayerChild::ForceStrength(float dist, float l, float h) {
 
 void PlayerChild::ProbeCover() {
   const Vector3 p = GetNode().Position();
-  const Vector3 top = p + Vector3::Up() * 25.0f;
-  const Vector3 bottom = p - Vector3::Up() * 2.0f;
   if (_inLight) {
     engine::RaycastHit hit;
-    _hiding = engine::Physics::LineCast(top, bottom, hit, RAY_FOR_HIDING);
+    _hiding = CoverLine::Cast(p, hit, RAY_FOR_HIDING);
     _tallGrass = _hiding && hit.collider && hit.collider->GetNode().Layer() == SLOW_MASK;
   } else {
     _tallGrass = false;
   }
-  _safe = engine::Physics::LineCast(top, bottom, RAY_FOR_SAFETY);
+  _safe = CoverLine::Blocked(p, RAY_FOR_SAFETY);
 }
 
 void PlayerChild::UpdateMovementMod() {
@@ -270,8 +270,13 @@ Vector3 PlayerChild::GetAdjustedDir(Vector3 dir) {
   const int layer = engine::Layers::NameToLayer("Ignore Raycast");
   if (layer < 0) return dir;
   const float length = IsSneaking() ? 1.0f : 2.0f;
-  const std::vector<engine::RaycastHit> hits = engine::Physics::SphereCastAll(
-      node.Position(), GetRadius() * 0.3f, dir, length, 1u << layer, _collider.Get());
+  const float radius = GetRadius() * 0.3f;
+  const Vector3 from = node.Position();
+  // Only another creature turns the cub aside: with none in reach the sweep would find none.
+  if (!CreatureColliderInReach(node, from, from + dir.Normalized() * length, radius, 1u << layer))
+    return dir;
+  const std::vector<engine::RaycastHit> hits =
+      engine::Physics::SphereCastAll(from, radius, dir, length, 1u << layer, _collider.Get());
   for (const engine::RaycastHit& hit : hits) {
     engine::Node* other = hit.GetNode();
     if (!other || other == &node || !other->GetComponent<ZiraMovement>()) continue;

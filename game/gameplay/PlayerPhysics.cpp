@@ -16,6 +16,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "game/camera/MouseCamera.h"
+#include "game/gameplay/CoverLine.h"
 #include "game/gameplay/CreatureEffects.h"
 #include "game/gameplay/Food.h"
 #include "game/gameplay/MainCamera.h"
@@ -102,10 +103,8 @@ Vector3 PlayerPhysics::CameraAxis(Vector3 axis) const {
 
 void PlayerPhysics::ProbeCover() {
   const Vector3 p = GetNode().Position();
-  const Vector3 top = p + Vector3::Up() * 25.0f;
-  const Vector3 bottom = p - Vector3::Up() * 2.0f;
   engine::RaycastHit hit;
-  _hiding = engine::Physics::LineCast(top, bottom, hit, RAY_FOR_HIDING);
+  _hiding = CoverLine::Cast(p, hit, RAY_FOR_HIDING);
   if (_hiding) {
     _tallGrass = hit.collider && hit.collider->GetNode().Layer() == SLOW_MASK;
     if (_currentMagnitude > IDLE_LIMIT)
@@ -116,7 +115,7 @@ void PlayerPhysics::ProbeCover() {
     _tallGrass = false;
     StopPlayerSound(SoundType::TALL_GRASS);
   }
-  _safe = engine::Physics::LineCast(top, bottom, RAY_FOR_SAFETY);
+  _safe = CoverLine::Blocked(p, RAY_FOR_SAFETY);
   _movementMod = _limping ? 0.3f : (_tallGrass ? TALL_GRASS_MOD : 1.0f);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -51,6 +52,17 @@ void ZiraMovement::SetOnGround(bool b, float dt) {
 void ZiraMovement::SetInAir() {
   _lastGroundedTimestamp = -1;
   _fallingTimer = FALLING_DELAY;
+}
+
+const std::vector<engine::Ref<engine::Collider>>& ZiraMovement::NodeColliders() const {
+  const engine::Node& node = GetNode();
+  if (_nodeCollidersVersion != node.ComponentsVersion()) {
+    _nodeColliders.clear();
+    for (engine::Collider* c : node.GetComponents<engine::Collider>())
+      _nodeColliders.emplace_back(c);
+    _nodeCollidersVersion = node.ComponentsVersion();
+  }
+  return _nodeColliders;
 }
 
 float ZiraMovement::GetRadius() const {

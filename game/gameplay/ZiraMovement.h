@@ -24,6 +24,7 @@
 
 namespace engine {
 class Animation;
+class Collider;
 class Rigidbody;
 class SphereCollider;
 class TypeRegistry;
@@ -93,6 +94,9 @@ class ZiraMovement : public engine::Component {
   float RandomLookTimer() const { return _randomLookTimer; }
   GroundTheme* ActiveTheme() const { return _activeTheme.Get(); }
   engine::Rigidbody* Body() const { return _rigidbody.Get(); }
+  // Every collider on this creature's node (destroyed ones read as null), kept until the node's
+  // components change.
+  const std::vector<engine::Ref<engine::Collider>>& NodeColliders() const;
 
   // Commands.
   void SetMovementType(MovementType type) { _moveType = type; }
@@ -161,6 +165,10 @@ class ZiraMovement : public engine::Component {
   engine::Ref<GroundTheme> _activeTheme;
   float _fallingTimer = 0;
   float _randomLookTimer = 0;
+
+ private:
+  mutable std::vector<engine::Ref<engine::Collider>> _nodeColliders;
+  mutable uint64_t _nodeCollidersVersion = ~uint64_t{0};
 };
 
 }  // namespace game

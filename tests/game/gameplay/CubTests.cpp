@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "game/gameplay/CreatureReach.h"
 #include "game/gameplay/PlayerChild.h"
 #include "game/gameplay/PlayerLight.h"
 #include "game/gameplay/PlayerPhysics.h"
@@ -30,6 +32,7 @@ namespace {
 
 using engine::Quaternion;
 using engine::Vector3;
+using game::CreatureColliderInReach;
 using game::PlayerChild;
 using game::PlayerPhysics;
 
@@ -233,6 +236,52 @@ TEST_F(Litter, ACubInTheWayTurnsTheOtherAsideAndOthersAreIgnored) {
   w.Box("Wall", {0, 0.5f, -4}, {2, 1, 0.2f});
   w.Step();
   EXPECT_EQ(cub->GetAdjustedDir(ahead), ahead);
+}
+
+// The reach test that spares the avoidance sweep: wherever the sweep finds another creature, the
+// test has one in reach, so skipping the sweep on "none in reach" changes no answer. Creatures
+// are scattered around the cub (one with a second collider beside its sphere), each heading and
+// length swept for real and compared; the test also rules out a share of them.
+TEST_F(Litter, TheReachTestNeverRulesOutACreatureTheSweepFinds) {
+  PlayerChild* cub = Cub({0, 0.2f, 0});
+  const std::vector<PlayerChild*> others = {Cub({1, 0.2f, 1}), Cub({-1, 0.2f, 2}),
+                                            Cub({3, 0.2f, -1})};
+  auto* box = others[2]->GetNode().AddComponent<engine::BoxCollider>();
+  box->SetCenter({1.2f, 0, 0});
+  box->SetSize({0.4f, 0.4f, 0.4f});
+  w.Step();
+  const uint32_t mask = 1u << engine::Layers::NameToLayer("Ignore Raycast");
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  int found = 0, ruledOut = 0, sweeps = 0;
+  for (int round = 0; round < 300; ++round) {
+    for (PlayerChild* o : others)
+      o->GetNode().SetPosition({next() * 4 - 2, 0.2f + next() * 0.4f, next() * 4 - 2});
+    w.Step();
+    const Vector3 from = cub->GetNode().Position();
+    const Vector3 dir =
+        Quaternion::AngleAxis(next() * 360, Vector3::Up()) * Vector3(0, next() - 0.5f, 1);
+    for (const float length : {1.0f, 2.0f}) {
+      const float radius = cub->GetRadius() * 0.3f;
+      bool creature = false;
+      for (const engine::RaycastHit& hit :
+           engine::Physics::SphereCastAll(from, radius, dir, length, mask))
+        if (engine::Node* n = hit.GetNode();
+            n && n != &cub->GetNode() && n->GetComponent<game::ZiraMovement>())
+          creature = true;
+      const bool reach = CreatureColliderInReach(cub->GetNode(), from,
+                                                 from + dir.Normalized() * length, radius, mask);
+      ++sweeps;
+      found += creature ? 1 : 0;
+      ruledOut += reach ? 0 : 1;
+      EXPECT_TRUE(reach || !creature) << "round " << round << " length " << length;
+    }
+  }
+  EXPECT_GT(found, sweeps / 20);
+  EXPECT_GT(ruledOut, sweeps / 10);
 }
 
 TEST(FarFromMother, TurnsOnAbove40AndOffBelow25) {

@@ -112,7 +112,7 @@ WorldImpl::WorldImpl() {
   info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
   _config = std::make_unique<btDefaultCollisionConfiguration>(info);
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-  _broadphase = std::make_unique<btDbvtBroadphase>();
+  _broadphase = std::make_unique<RayBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   _world = std::make_unique<StepWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                        _config.get());

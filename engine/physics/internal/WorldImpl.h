@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/internal/Memo.h"
+#include "engine/physics/internal/RayBroadphase.h"
 #include "engine/physics/internal/StepWorld.h"
 #include "engine/scene/Ref.h"
 
@@ -181,6 +182,7 @@ class WorldImpl {
   ColliderSlot* Resolve(const Entry* e, int index) const;
 
   StepWorld& BulletWorld() { return *_world; }
+  RayBroadphase& Broadphase() { return *_broadphase; }
 
   // Sphere casts take height fields with their own triangle range (the same hits as Bullet's
   // sweep, fewer triangles cast); off, Bullet sweeps them itself (the tests compare the two).
@@ -249,7 +251,7 @@ class WorldImpl {
 
   std::unique_ptr<btDefaultCollisionConfiguration> _config;
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
-  std::unique_ptr<btDbvtBroadphase> _broadphase;
+  std::unique_ptr<RayBroadphase> _broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
   std::unique_ptr<StepWorld> _world;
   std::unique_ptr<btOverlapFilterCallback> _filter;

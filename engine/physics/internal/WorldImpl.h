@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/internal/Memo.h"
 #include "engine/physics/internal/RayBroadphase.h"
+#include "engine/physics/internal/RowMaxima.h"
 #include "engine/physics/internal/StepWorld.h"
 #include "engine/scene/Ref.h"
 
@@ -111,6 +112,7 @@ struct ColliderSlot {
   std::vector<float> heights;                      // terrain samples; must outlive the shape
   std::unique_ptr<LineMemo> lines;                 // of a height field, for its samples
   std::unique_ptr<SweepMemo> sweeps;               // of a height field, for its triangles
+  std::unique_ptr<RowMaxima> rows;                 // of a height field, for its line probes
   btTransform local = btTransform::getIdentity();  // shape pose in the collider node's frame
   Vector3 builtScale{1, 1, 1};
   std::unique_ptr<btCollisionObject> object;  // own object when not a solid body part
@@ -201,6 +203,9 @@ class WorldImpl {
   // take the outcome the same computation gave before; off, each is computed.
   bool memoTerrainSweeps = true;
   bool memoTerrainLines = true;
+  // Line probes over height fields pass rows they cross well above the rows' highest corners
+  // whole; off, every cell of the line's track is looked at.
+  bool passHighRows = true;
   // How many terrain sweeps and terrain lines the memos answered.
   uint64_t TerrainSweepsRemembered() const;
   uint64_t TerrainLinesRemembered() const;

@@ -9,6 +9,17 @@
 
 namespace engine::physics_detail {
 
+namespace {
+
+// floor(v / size) within 0..cells - 1 (a floor without a call: the value is clamped first).
+[[gnu::always_inline]] inline int CellOf(double v, double size, int cells) {
+  const double q = std::clamp(v / size, -1.0, static_cast<double>(cells));
+  const int i = static_cast<int>(q);
+  return std::clamp(i - (q < i), 0, cells - 1);
+}
+
+}  // namespace
+
 TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, btVector3 from,
                              btVector3 to, bool crossing, const RowMaxima* rows) {
   // Far more than the rounding of the frames and of Bullet's triangle test.
@@ -36,12 +47,6 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
   auto h = [&](int i, int j) {
     return static_cast<double>(s.heights[static_cast<size_t>(j) * nx + i]);
   };
-  // floor(v / size) within 0..cells - 1 (a floor without a call: the value is clamped first).
-  auto cellOf = [](double v, double size, int cells) {
-    const double q = std::clamp(v / size, -1.0, static_cast<double>(cells));
-    const int i = static_cast<int>(q);
-    return std::clamp(i - (q < i), 0, cells - 1);
-  };
   // The line's height over the plane of one of cell (i, j)'s triangles at parameter `at`.
   auto above = [&](int i, int j, bool far, double at) {
     const double u = (ax + dx * at) * inX - i, v = (az + dz * at) * inZ - j;
@@ -52,7 +57,7 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
     return ay + dy * at - surface;
   };
   {
-    const int i = cellOf(ax, cx, nx - 1), j = cellOf(az, cz, nz - 1);
+    const int i = CellOf(ax, cx, nx - 1), j = CellOf(az, cz, nz - 1);
     if (!(above(i, j, ax * inX - i + az * inZ - j > 1, 0) > MARGIN)) return TerrainLine::UNSURE;
   }
   // The part of the line inside the slab lo..hi of one axis, as parameters t0..t1.
@@ -81,14 +86,33 @@ TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, 
   };
   auto settled = [&] { return unsure && !crossing ? TerrainLine::UNSURE : TerrainLine::CROSSES; };
   // The cells the line's ground track passes, row by row along z, each split at its diagonal.
-  const int j0 = cellOf(std::min(az, az + dz), cz, nz - 1);
-  const int j1 = cellOf(std::max(az, az + dz), cz, nz - 1);
+  const int j0 = CellOf(std::min(az, az + dz), cz, nz - 1);
+  const int j1 = CellOf(std::max(az, az + dz), cz, nz - 1);
   for (int j = j0; j <= j1; ++j) {
+    // At a band's first row looked at: a band whose stretch of the line misses it, or passes
+    // well above its highest corner, is passed whole (each row's stretch lies within the band's,
+    // so each row would be passed below).
+    if (rows && (j == j0 || j % RowMaxima::BAND == 0)) {
+      const int band = j / RowMaxima::BAND, first = band * RowMaxima::BAND;
+      const int last = std::min(first + RowMaxima::BAND - 1, j1);
+      double b0, b1;
+      if (!slab(az, flatZ, byZ, first * cz, (first + RowMaxima::BAND) * cz, b0, b1)) {
+        j = last;
+        continue;
+      }
+      const double xa = ax + dx * b0, xb = ax + dx * b1;
+      const int i0 = CellOf(std::min(xa, xb), cx, nx - 1);
+      const int i1 = CellOf(std::max(xa, xb), cx, nx - 1);
+      if (std::min(ay + dy * b0, ay + dy * b1) > rows->BandHighest(band, i0, i1) + MARGIN) {
+        j = last;
+        continue;
+      }
+    }
     double r0, r1;
     if (!slab(az, flatZ, byZ, j * cz, (j + 1) * cz, r0, r1)) continue;
     const double xa = ax + dx * r0, xb = ax + dx * r1;
-    const int i0 = cellOf(std::min(xa, xb), cx, nx - 1);
-    const int i1 = cellOf(std::max(xa, xb), cx, nx - 1);
+    const int i0 = CellOf(std::min(xa, xb), cx, nx - 1);
+    const int i1 = CellOf(std::max(xa, xb), cx, nx - 1);
     // Well above the highest corner of the row's cells along the whole stretch: every cell below
     // would be passed (its stretch lies within the row's).
     if (rows && std::min(ay + dy * r0, ay + dy * r1) > rows->Highest(j, i0, i1) + MARGIN) continue;

@@ -20,8 +20,9 @@ class RowMaxima;
 // its (x, z + 1) corner.
 enum class TerrainLine { CLEAR, CROSSES, UNSURE };
 
-// `rows`, when given, holds the field's row maxima: rows the line crosses well above their
-// highest corner are passed whole (the same answer as without them, found sooner).
+// `rows`, when given, holds the field's row maxima: rows and bands of rows that the line misses
+// or crosses well above their highest corners are passed whole (the same answer as without
+// them, found sooner).
 TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, btVector3 from,
                              btVector3 to, bool crossing, const RowMaxima* rows = nullptr);
 

@@ -1109,17 +1109,21 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-// A convex sweep against one height field, as Bullet's own sweep of a concave shape does it (the
-// same triangles, each cast by Bullet's triangle cast, hits reported in the same order), except
-// that a triangle whose box stays farther from the swept box than the shapes' margins and a
-// slack is left out: the cast could not touch it. Bullet pads the triangle range by a whole
-// cell on each side, so most of the triangles it would cast lie out of reach.
+// A sphere's sweep against one height field, as Bullet's own sweep of a concave shape does it
+// (the same triangles, each cast by Bullet's triangle cast, hits reported in the same order),
+// except that a triangle whose box stays farther from the swept box than the shapes' margins and
+// a slack, or which a sweep straight up or down passes that far off to the side, is left out:
+// the cast could not touch it. Bullet pads the triangle range by a whole cell on each side, so most
+// of the triangles it would cast lie out of reach.
 struct TerrainSweep : btTriangleConvexcastCallback {
   // Beyond the cast's own tolerance: a triangle this much farther than the margins is not hit.
   static constexpr btScalar SLACK = 0.05f;
   btCollisionWorld::ConvexResultCallback& result;
   const btCollisionObject* object;
   btVector3 reachMin, reachMax;  // the swept box in the height field's frame, widened
+  btVector3 start, end;          // the sphere's centre at both ends, in that frame
+  double reach = 0;              // the sphere's radius, the field's margin and the slack
+  uint64_t* apart = nullptr;     // counts the triangles left out as off to the side
 
   // While set, the hits reported are noted here (`overflow` when there are too many).
   SweepOutcome* noting = nullptr;
@@ -1147,6 +1151,31 @@ struct TerrainSweep : btTriangleConvexcastCallback {
     reachMax.setMax(toLocalPoint);
     reachMin += boxMin;
     reachMax += boxMax;
+    start = fromLocal;
+    end = toLocalPoint;
+    reach = static_cast<const btSphereShape*>(cast)->getRadius() + m_triangleCollisionMargin +
+            static_cast<double>(SLACK);
+  }
+
+  // Whether the point (x, z) lies within `reach` of the triangle seen from above.
+  static bool Within(const btVector3* t, double x, double z, double reach) {
+    bool inside = true;
+    int side = 0;
+    double nearest2 = reach * reach + 1;
+    for (int e = 0; e < 3; ++e) {
+      const double ax = t[e].x(), az = t[e].z();
+      const double ex = t[(e + 1) % 3].x() - ax, ez = t[(e + 1) % 3].z() - az;
+      const double across = ex * (z - az) - ez * (x - ax);
+      const int s = across > 0 ? 1 : across < 0 ? -1 : 0;
+      if (s != 0 && side != 0 && s != side) inside = false;
+      if (s != 0) side = s;
+      const double length2 = ex * ex + ez * ez;
+      const double u =
+          length2 > 0 ? std::clamp(((x - ax) * ex + (z - az) * ez) / length2, 0.0, 1.0) : 0.0;
+      const double qx = ax + ex * u - x, qz = az + ez * u - z;
+      nearest2 = std::min(nearest2, qx * qx + qz * qz);
+    }
+    return inside || nearest2 <= reach * reach;
   }
 
   // Bullet's range of triangles for the sweep (its own box, padded inside the height field).
@@ -1183,6 +1212,12 @@ struct TerrainSweep : btTriangleConvexcastCallback {
       const btScalar centre = cx * nx + cz * nz;
       const btScalar half = hx * std::fabs(nx) + hz * std::fabs(nz);
       if (hi < centre - half || lo > centre + half) return;
+    }
+    // A sweep straight up or down (in the field's frame) whose line passes the triangle, seen
+    // from above, farther off than the reach.
+    if (start.x() == end.x() && start.z() == end.z() && !Within(t, start.x(), start.z(), reach)) {
+      if (apart) ++*apart;
+      return;
     }
     btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
   }
@@ -1472,6 +1507,7 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   _world->convexSweepTest(&sphere, from, to, cb, 0.0f);
   for (const btCollisionObject* o : cb.terrains) {
     TerrainSweep sweep(&sphere, from, to, o, cb, 0.0f);
+    sweep.apart = &_trianglesApart;
     auto* e = static_cast<Entry*>(o->getUserPointer());
     ColliderSlot* field = e && e->kind == EntryKind::STATIC ? e->collider : nullptr;
     if (!memoTerrainSweeps || !field || field->kind != ShapeDesc::Kind::TERRAIN) {

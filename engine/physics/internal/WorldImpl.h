@@ -209,6 +209,9 @@ class WorldImpl {
   // How many terrain sweeps and terrain lines the memos answered.
   uint64_t TerrainSweepsRemembered() const;
   uint64_t TerrainLinesRemembered() const;
+  // How many height-field triangles sphere sweeps straight up or down left out because the
+  // sphere passed them well off to the side.
+  uint64_t TerrainTrianglesApart() const { return _trianglesApart; }
 
  private:
   struct PairKey {
@@ -280,6 +283,7 @@ class WorldImpl {
   std::vector<std::pair<uint64_t, ColliderSlot*>> _overlapFound;  // overlap probes' scratch
   Vector3 _gravity;
   float _lastStep = 0.02f;
+  uint64_t _trianglesApart = 0;
 };
 
 }  // namespace physics_detail

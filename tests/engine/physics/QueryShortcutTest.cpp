@@ -98,6 +98,8 @@ TEST_F(QueryShortcutTest, SphereSweepsGiveBulletsHitsBitForBit) {
     hits += !want.empty() && want.front().collider == terrain;
   }
   EXPECT_GT(hits, 1000);  // the terrain was really in reach of most casts
+  // Triangles were left out as off to the side of straight sweeps as well as by their boxes.
+  EXPECT_GT(Impl().TerrainTrianglesApart(), 500u);
 }
 
 TEST_F(QueryShortcutTest, LineCastsGiveBulletsAnswersBitForBit) {
@@ -141,16 +143,18 @@ TEST_F(QueryShortcutTest, LineProbesPassingHighRowsSettleAsCellByCell) {
   ASSERT_TRUE(slot.object);
   const physics_detail::RowMaxima rows(slot.heights, SAMPLES_X, SAMPLES_Z);
   std::mt19937 rng(23);
-  std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), lift(-0.5f, 9);
+  std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), high(-0.5f, 9), low(0, 0.8f);
   std::uniform_real_distribution<float> step(-30, 30);
   int counts[3] = {};
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 12000; ++i) {
+    // High lines, and lines skimming the ground (passing near the highest corners of rows).
+    auto lift = [&] { return i % 2 ? high(rng) : low(rng); };
     const float x = ux(rng), z = uz(rng);
-    const Vector3 a = Surface(x, z) + Vector3{0, lift(rng), 0};
+    const Vector3 a = Surface(x, z) + Vector3{0, lift(), 0};
     const float bx = std::clamp(x + step(rng) * (i % 3 ? 0.3f : 1.0f), 0.0f, WIDTH);
     const float bz = i % 5 == 0 ? z : std::clamp(z + step(rng) * 2, 0.0f, LENGTH);
-    const Vector3 b = Surface(bx, bz) + Vector3{0, lift(rng), 0};
-    const bool crossing = i % 2 == 0;
+    const Vector3 b = Surface(bx, bz) + Vector3{0, lift(), 0};
+    const bool crossing = i % 4 < 2;
     SCOPED_TRACE(i);
     const TerrainLine want = ProbeTerrainLine(slot, *slot.object, physics_detail::ToBt(a),
                                               physics_detail::ToBt(b), crossing, nullptr);

@@ -1007,10 +1007,13 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
   // Height fields are probed from their samples first (ProbeTerrainLine); the answers already
   // found for some of them.
   bool probeTerrain = false;
-  std::vector<std::pair<const btCollisionObject*, TerrainLine>> probed;
+  std::vector<std::pair<const btCollisionObject*, TerrainLine>>& probed;  // emptied here
   Vector3 start;  // a hit on a collider holding the line's start does not count
-  LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t)
-      : w(world), mask(m), from(f), to(t) {}
+  LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t,
+               std::vector<std::pair<const btCollisionObject*, TerrainLine>>& scratch)
+      : w(world), mask(m), from(f), to(t), probed(scratch) {
+    probed.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
@@ -1058,12 +1061,6 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
-struct SweepCandidate {
-  ColliderSlot* slot;
-  float fraction;
-  Vector3 point, normal;
-};
-
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   WorldImpl& w;
   uint32_t mask;
@@ -1072,13 +1069,17 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
       nullptr;  // skipped whole when the caster is its only part
   bool skipTriggers = false;
   const btCollisionObject* self = nullptr;
-  std::vector<SweepCandidate> hits;
+  std::vector<SweepCandidate>& hits;  // emptied here
   std::function<bool(const Entry&)> wanted;
   // Height fields the sweep reaches are set aside here instead of being swept by Bullet, for
   // TerrainSweep to take (only the triangles the swept shape can come near).
   bool setTerrainAside = false;
-  mutable std::vector<const btCollisionObject*> terrains;
-  SweepCallback(WorldImpl& world, uint32_t m, const Collider* ig) : w(world), mask(m), ignore(ig) {}
+  std::vector<const btCollisionObject*>& terrains;  // emptied here
+  SweepCallback(WorldImpl& world, uint32_t m, const Collider* ig, WorldImpl::Scratch& scratch)
+      : w(world), mask(m), ignore(ig), hits(scratch.sweepHits), terrains(scratch.sweepTerrains) {
+    hits.clear();
+    terrains.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (o == ignoreObject || o == self) return false;
@@ -1434,7 +1435,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 bool WorldImpl::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
   if ((b - a).SqrMagnitude() <= 0.0f) return false;
-  LineCallback cb(*this, mask, ToBt(a), ToBt(b));
+  LineCallback cb(*this, mask, ToBt(a), ToBt(b), _scratch.lineProbed);
   cb.probeTerrain = probeTerrainLines;
   cb.start = a;
   _world->rayTest(cb.from, cb.to, cb);
@@ -1459,7 +1460,7 @@ uint64_t WorldImpl::TerrainLinesRemembered() const {
 
 bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
   if ((b - a).SqrMagnitude() <= 0.0f) return false;
-  LineCallback cb(*this, mask, ToBt(a), ToBt(b));
+  LineCallback cb(*this, mask, ToBt(a), ToBt(b), _scratch.lineProbed);
   cb.anyHit = true;
   cb.probeTerrain = probeTerrainLines;
   // A line that plainly goes into a height field is blocked: no ray test at all.
@@ -1501,7 +1502,7 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + d * dist));
-  SweepCallback cb(*this, mask, ignore);
+  SweepCallback cb(*this, mask, ignore, _scratch);
   cb.ignoreObject = OwnObjectOf(ignore);
   cb.setTerrainAside = sweepTerrainOwn;
   _world->convexSweepTest(&sphere, from, to, cb, 0.0f);
@@ -1531,7 +1532,8 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
                      return x.slot->owner->Uid() < y.slot->owner->Uid();
                    });
   // Each collider's first hit only (hits are few: a list does).
-  std::vector<uint64_t> seen;
+  std::vector<uint64_t>& seen = _scratch.sweepSeen;
+  seen.clear();
   for (const SweepCandidate& c : cb.hits) {
     const uint64_t uid = c.slot->owner->Uid();
     if (std::find(seen.begin(), seen.end(), uid) != seen.end()) continue;
@@ -1669,7 +1671,7 @@ int WorldImpl::MoveController(CharacterController& cc, Vector3 motion,
     Vector3 dir = remaining / len;
     btTransform from(rot, ToBt(pos) + s->local.getOrigin());
     btTransform to(rot, ToBt(pos + remaining) + s->local.getOrigin());
-    SweepCallback cb(*this, Layers::ALL, &cc);
+    SweepCallback cb(*this, Layers::ALL, &cc, _scratch);
     cb.self = s->object.get();
     cb.skipTriggers = true;
     cb.wanted = wanted;

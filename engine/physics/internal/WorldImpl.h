@@ -22,6 +22,7 @@
 #include "engine/physics/internal/RayBroadphase.h"
 #include "engine/physics/internal/RowMaxima.h"
 #include "engine/physics/internal/StepWorld.h"
+#include "engine/physics/internal/TerrainLine.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -130,6 +131,13 @@ struct BodySlot {
   btVector3 preStepVelocity{0, 0, 0};
 };
 
+// A hit a sweep reported, before the hits are sorted.
+struct SweepCandidate {
+  ColliderSlot* slot;
+  float fraction;
+  Vector3 point, normal;
+};
+
 struct ControllerMoveHit {
   Collider* collider = nullptr;
   Vector3 point;
@@ -182,6 +190,15 @@ class WorldImpl {
   // Rules used by the broadphase filter.
   bool PairWanted(const Entry& a, const Entry& b) const;
   ColliderSlot* Resolve(const Entry* e, int index) const;
+
+  // Lists the queries fill and empty again (queries do not nest), kept between queries to spare
+  // their allocations.
+  struct Scratch {
+    std::vector<SweepCandidate> sweepHits;
+    std::vector<const btCollisionObject*> sweepTerrains;
+    std::vector<uint64_t> sweepSeen;
+    std::vector<std::pair<const btCollisionObject*, TerrainLine>> lineProbed;
+  };
 
   StepWorld& BulletWorld() { return *_world; }
   RayBroadphase& Broadphase() { return *_broadphase; }
@@ -281,6 +298,7 @@ class WorldImpl {
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;
   std::vector<std::pair<uint64_t, ColliderSlot*>> _overlapFound;  // overlap probes' scratch
+  Scratch _scratch;
   Vector3 _gravity;
   float _lastStep = 0.02f;
   uint64_t _trianglesApart = 0;

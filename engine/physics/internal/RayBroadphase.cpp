@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/internal/Bits.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -22,6 +24,10 @@ int CellOf(double v) {
   const double c = v * (1.0 / CELL);
   const int i = static_cast<int>(c);
   return i - (c < i);
+}
+
+bool SameBox(const btDbvtVolume& a, const btDbvtVolume& b) {
+  return SameBits(a.Mins(), b.Mins()) && SameBits(a.Maxs(), b.Maxs());
 }
 
 bool InReach(const btVector3& v, double reach) {
@@ -116,6 +122,7 @@ btBroadphaseProxy* RayBroadphase::createProxy(const btVector3& aabbMin, const bt
   _held[index].proxy = proxy;
   _heldOfProxy[id] = static_cast<int32_t>(index);
   Enter(index);
+  ++_shape;
   return proxy;
 }
 
@@ -129,12 +136,28 @@ void RayBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatc
     _heldOfProxy[id] = -1;
   }
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  ++_shape;
 }
 
 void RayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
                             const btVector3& aabbMax, btDispatcher* dispatcher) {
+  auto* p = static_cast<btDbvtProxy*>(proxy);
+  // The tree changes shape only where the proxy's leaf is made anew or takes a new box.
+  const btDbvtNode* leaf = p->leaf;
+  const btDbvtVolume box = leaf->volume;
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-  Place(static_cast<btDbvtProxy*>(proxy));
+  if (p->leaf != leaf || !SameBox(p->leaf->volume, box)) ++_shape;
+  Place(p);
+}
+
+void RayBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  ++_shape;
+}
+
+void RayBroadphase::resetPool(btDispatcher* dispatcher) {
+  btDbvtBroadphase::resetPool(dispatcher);
+  ++_shape;
 }
 
 bool RayBroadphase::Take(Held& h, const btVector3& from, const btBroadphaseRayCallback& callback,
@@ -155,6 +178,10 @@ bool RayBroadphase::Take(Held& h, const btVector3& from, const btBroadphaseRayCa
   if (!btRayAabb2(from, callback.m_rayDirectionInverse, signs, bounds, tmin, 0.f,
                   callback.m_lambda_max))
     return true;
+  if (keepPlaces && h.placedIn == _shape) {
+    _found.push_back({h.place, h.proxy});
+    return true;
+  }
   // Its place in the walk: one bit per level from the root down, 0 for a second child (taken
   // first), below a top bit for the fixed set (walked second).
   uint64_t path = 0;
@@ -166,7 +193,9 @@ bool RayBroadphase::Take(Held& h, const btVector3& from, const btBroadphaseRayCa
   }
   const int set = h.proxy->stage == STAGECOUNT ? 1 : 0;
   if (n != m_sets[set].m_root) return false;
-  _found.push_back({static_cast<uint64_t>(set) << 63 | path >> 1, h.proxy});
+  h.place = static_cast<uint64_t>(set) << 63 | path >> 1;
+  h.placedIn = _shape;
+  _found.push_back({h.place, h.proxy});
   return true;
 }
 

@@ -25,12 +25,17 @@ class RayBroadphase : public btDbvtBroadphase {
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+  void resetPool(btDispatcher* dispatcher) override;
   void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
                const btVector3& aabbMin = btVector3(0, 0, 0),
                const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
   // Off, every ray takes Bullet's walk (the tests compare the two).
   bool gridRays = true;
+  // Off, a leaf's place in the walk is worked out for every ray that reaches it; on, it is kept
+  // until the trees may have changed shape.
+  bool keepPlaces = true;
   uint64_t gridRayCount = 0;    // rays answered from the grid
   uint64_t walkedRayCount = 0;  // rays that took Bullet's walk
 
@@ -42,6 +47,8 @@ class RayBroadphase : public btDbvtBroadphase {
     bool wide = false;    // in the short list instead of the cells
     bool unsafe = false;  // a box with a coordinate out of range
     uint32_t seen = 0;    // the ray that last took it
+    // Its place in the walk as worked out while the trees were as in `placedIn` (none at 0).
+    uint64_t placedIn = 0, place = 0;
   };
   struct Candidate {
     uint64_t order;  // the set, then the path from the root
@@ -64,6 +71,9 @@ class RayBroadphase : public btDbvtBroadphase {
   std::vector<uint32_t> _wide;  // entries in the short list
   int _unsafe = 0;              // entries whose box is out of range
   uint32_t _ray = 0;            // the current ray's mark
+  // Counts the changes that may have reshaped the trees: a proxy made or destroyed, a leaf moved
+  // or taken to the other set, the broadphase's own work between steps.
+  uint64_t _shape = 1;
   std::vector<Candidate> _found;
   btVector3 _reachLo{0, 0, 0}, _reachHi{0, 0, 0};  // the box around the current ray's swept box
 };

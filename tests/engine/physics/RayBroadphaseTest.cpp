@@ -1,8 +1,9 @@
 // The broadphase's ray walk through its grid hands a ray's callback exactly the proxies Bullet's
 // own tree walk hands it, in the same order: rays and swept boxes of every direction (along the
 // axes and straight down among them, long ones and ones starting far away) through a field of
-// proxies small and wide that move, teleport, rest until the broadphase moves them to its fixed
-// set, come and go; and the world's casts through it answer as they do through Bullet's walk.
+// proxies small and wide that move (between steps and between rays), teleport, rest until the
+// broadphase moves them to its fixed set, come and go; and the world's casts through it answer
+// as they do through Bullet's walk.
 #include <gtest/gtest.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -99,7 +100,7 @@ TEST_F(RayBroadphaseTest, GridRaysReachTheWalksProxiesInItsOrder) {
     for (Box& b : boxes) {
       // Movers drift every round; a few things jump; the rest stay put and go to the fixed set
       // (not updated), until some of them are touched again.
-      const bool touch = b.moves || (round % 7 == 3 && unit(rng) < 0.1f);
+      const bool touch = round % 4 != 1 && (b.moves || (round % 7 == 3 && unit(rng) < 0.1f));
       if (!touch) continue;
       btVector3 d(step(rng), step(rng) * 0.2f, step(rng));
       if (unit(rng) < 0.05f) d = btVector3(ux(rng), 0, ux(rng));
@@ -117,9 +118,19 @@ TEST_F(RayBroadphaseTest, GridRaysReachTheWalksProxiesInItsOrder) {
         add(c - half, c + half, k % 2 == 0);
       }
     }
-    broadphase.calculateOverlappingPairs(&dispatcher);
+    // Every fourth round nothing moves: the broadphase reshapes its trees on its own.
+    for (int k = 0; k < (round % 4 == 1 ? 30 : 1); ++k)
+      broadphase.calculateOverlappingPairs(&dispatcher);
     fixedSeen += broadphase.m_sets[1].m_leaves > 0 && broadphase.m_sets[0].m_leaves > 0;
     for (int r = 0; r < 150; ++r) {
+      // Now and then a mover moves between rays (as creatures do between the steps).
+      if (r % 10 == 5 && round % 4 != 1) {
+        Box& b = boxes[11 + rng() % (boxes.size() - 11)];
+        const btVector3 d(step(rng) * 3, 0, step(rng) * 3);
+        b.lo += d;
+        b.hi += d;
+        broadphase.setAabb(b.proxy, b.lo, b.hi, &dispatcher);
+      }
       const btVector3 from(ux(rng), uy(rng), uz(rng));
       btVector3 to;
       switch (r % 6) {

@@ -6,8 +6,10 @@
 // set's tree before the fixed set's). This broadphase keeps every proxy in a grid of cells over x
 // and z (proxies whose box spans many cells in a short list of their own), gives the leaves of
 // the cells a ray crosses the walk's own test, and hands those that pass to the callback in the
-// walk's order, read from each leaf's path to its tree's root. Anything it cannot vouch for
-// (coordinates out of range, a tree too deep for its order keys) takes Bullet's walk.
+// walk's order, read from each leaf's path to its tree's root (kept until the trees may change
+// shape). Anything it cannot vouch for (coordinates out of range, a ray over too many cells, a
+// tree too deep for its order keys) takes Bullet's walk. It never touches the trees themselves:
+// pairs and their order stay Bullet's.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 

@@ -1,6 +1,7 @@
 // Physics costs: the engine's line cast, sphere cast and overlap against raw Bullet calls on the
-// same shapes (reported as ratios measured in the same run), and one physics step of 20 creature
-// spheres on a heightfield with 100 static boxes.
+// same shapes (reported as ratios measured in the same run), one physics step of 20 creature
+// spheres on a heightfield with 100 static boxes, and Bullet's own ray test over that scene with
+// the broadphase's grid (argument 1) and with Bullet's tree walk (argument 0).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -173,9 +174,28 @@ void BM_Step20CreaturesOnTerrain(benchmark::State& state) {
   for (auto _ : state) s.Step(++k);
 }
 
+// Sight lines a few metres long a metre above the ground, through Bullet's ray test.
+void BM_BroadphaseRays(benchmark::State& state) {
+  Scene& s = Shared();
+  auto& broadphase = s.physics->Impl().Broadphase();
+  broadphase.gridRays = state.range(0) != 0;
+  int64_t hits = 0;
+  for (auto _ : state)
+    for (const Vector3& p : s.probes) {
+      btVector3 a(p.x, 1, p.z), b(p.x + 6, 1.5f, p.z - 4);
+      btCollisionWorld::ClosestRayResultCallback cb(a, b);
+      s.Raw().rayTest(a, b, cb);
+      hits += cb.hasHit();
+    }
+  broadphase.gridRays = true;
+  state.counters["hit_share"] =
+      static_cast<double>(hits) / static_cast<double>(state.iterations() * s.probes.size());
+}
+
 BENCHMARK(BM_LineCast);
 BENCHMARK(BM_SphereCast);
 BENCHMARK(BM_OverlapSphere);
 BENCHMARK(BM_Step20CreaturesOnTerrain);
+BENCHMARK(BM_BroadphaseRays)->Arg(0)->Arg(1);
 
 }  // namespace

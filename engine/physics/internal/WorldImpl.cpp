@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/internal/Bits.h"
+#include "engine/physics/internal/TerrainLine.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 
@@ -112,7 +113,7 @@ WorldImpl::WorldImpl() {
   info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
   _config = std::make_unique<btDefaultCollisionConfiguration>(info);
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-  _broadphase = std::make_unique<btDbvtBroadphase>();
+  _broadphase = std::make_unique<RayBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   _world = std::make_unique<StepWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                        _config.get());
@@ -240,6 +241,7 @@ void WorldImpl::BuildShape(ColliderSlot& s) {
   s.heights.clear();
   s.lines.reset();
   s.sweeps.reset();
+  s.rows.reset();
   s.local.setIdentity();
   s.local.setOrigin(ToBt(Vector3::Scale(d.center, node.LossyScale())));
   switch (d.kind) {
@@ -914,119 +916,26 @@ bool WorldImpl::Contains(const ColliderSlot& s, Vector3 p) const {
 
 namespace {
 
-// What a straight line does to a height field, told from its samples alone where that is
-// certain: it passes clear above the surface everywhere, or it starts clearly above the surface
-// and has a point clearly below it (so it crosses the surface, and the ray test hits it). A line
-// that comes nearer the surface than the margin anywhere else is left to the ray test. The
-// surface is the collision's: each cell two flat triangles split from its (x + 1, z) corner to
-// its (x, z + 1) corner.
-enum class TerrainLine { CLEAR, CROSSES, UNSURE };
-
-TerrainLine ProbeTerrainLine(const ColliderSlot& s, const btCollisionObject& o, btVector3 from,
-                             btVector3 to, bool crossing) {
-  // Far more than the rounding of the frames and of Bullet's triangle test.
-  constexpr double MARGIN = 0.02;
-  if (s.kind != ShapeDesc::Kind::TERRAIN || !s.shape) return TerrainLine::UNSURE;
-  const auto* t = static_cast<const TerrainCollider*>(s.owner);
-  const int nx = t->SamplesX(), nz = t->SamplesZ();
-  if (nx < 2 || nz < 2 || s.heights.size() != static_cast<size_t>(nx) * static_cast<size_t>(nz))
-    return TerrainLine::UNSURE;
-  // The inside test of a line's start reads the node's frame, unscaled here.
-  if (!(s.owner->GetNode().LossyScale() == Vector3(1, 1, 1))) return TerrainLine::UNSURE;
-  // The height field's frame with the grid's first sample at the origin (as built).
-  const btTransform toLocal = o.getWorldTransform().inverse();
-  const btVector3 shift = s.local.getOrigin();
-  const btVector3 a = toLocal * from + shift, b = toLocal * to + shift;
-  const btVector3 cell = s.shape->getLocalScaling();
-  const double cx = cell.x(), cz = cell.z();
-  if (!(cx > 0) || !(cz > 0)) return TerrainLine::UNSURE;
-  const double inX = 1 / cx, inZ = 1 / cz;
-  const double width = cx * (nx - 1), length = cz * (nz - 1);
-  const double ax = a.x(), ay = a.y(), az = a.z();
-  const double dx = b.x() - ax, dy = b.y() - ay, dz = b.z() - az;
-  auto inside = [&](double x, double z) { return x >= 0 && z >= 0 && x <= width && z <= length; };
-  if (!inside(ax, az) || !inside(b.x(), b.z())) return TerrainLine::UNSURE;
-  auto h = [&](int i, int j) {
-    return static_cast<double>(s.heights[static_cast<size_t>(j) * nx + i]);
-  };
-  auto cellOf = [](double v, double size, int cells) {
-    return std::clamp(static_cast<int>(std::floor(v / size)), 0, cells - 1);
-  };
-  // The line's height over the plane of one of cell (i, j)'s triangles at parameter `at`.
-  auto above = [&](int i, int j, bool far, double at) {
-    const double u = (ax + dx * at) * inX - i, v = (az + dz * at) * inZ - j;
-    const double surface =
-        far ? h(i + 1, j + 1) + (h(i, j + 1) - h(i + 1, j + 1)) * (1 - u) +
-                  (h(i + 1, j) - h(i + 1, j + 1)) * (1 - v)
-            : h(i, j) + (h(i + 1, j) - h(i, j)) * u + (h(i, j + 1) - h(i, j)) * v;
-    return ay + dy * at - surface;
-  };
-  {
-    const int i = cellOf(ax, cx, nx - 1), j = cellOf(az, cz, nz - 1);
-    if (!(above(i, j, ax * inX - i + az * inZ - j > 1, 0) > MARGIN)) return TerrainLine::UNSURE;
+// A height field's row maxima, made when first asked for (none when `on` is off or the field's
+// samples do not fill its grid).
+const RowMaxima* RowsOf(ColliderSlot& s, bool on) {
+  if (!on || s.kind != ShapeDesc::Kind::TERRAIN || !s.shape) return nullptr;
+  if (!s.rows) {
+    const auto* t = static_cast<const TerrainCollider*>(s.owner);
+    const int nx = t->SamplesX(), nz = t->SamplesZ();
+    if (nx < 2 || nz < 2 || s.heights.size() != static_cast<size_t>(nx) * static_cast<size_t>(nz))
+      return nullptr;
+    s.rows = std::make_unique<RowMaxima>(s.heights, nx, nz);
   }
-  // The part of the line inside the slab lo..hi of one axis, as parameters t0..t1.
-  const bool flatX = std::fabs(dx) < 1e-12, flatZ = std::fabs(dz) < 1e-12;
-  const double byX = flatX ? 0 : 1 / dx, byZ = flatZ ? 0 : 1 / dz;
-  auto slab = [](double p, bool flat, double by, double lo, double hi, double& t0, double& t1) {
-    if (flat) {
-      t0 = 0;
-      t1 = 1;
-      return p >= lo && p <= hi;
-    }
-    double u = (lo - p) * by, v = (hi - p) * by;
-    if (u > v) std::swap(u, v);
-    t0 = std::max(u, 0.0);
-    t1 = std::min(v, 1.0);
-    return t0 <= t1;
-  };
-  bool unsure = false;
-  // Settles one stretch t0..t1 over one triangle: true when it is clearly below, or when it is
-  // near the surface and no crossing is looked for (the answer is then unsure anyway).
-  auto stretch = [&](int i, int j, bool far, double t0, double t1) {
-    const double low = std::min(above(i, j, far, t0), above(i, j, far, t1));
-    if (low < -MARGIN) return true;
-    if (!(low > MARGIN)) unsure = true;
-    return unsure && !crossing;
-  };
-  auto settled = [&] { return unsure && !crossing ? TerrainLine::UNSURE : TerrainLine::CROSSES; };
-  // The cells the line's ground track passes, row by row along z, each split at its diagonal.
-  const int j0 = cellOf(std::min(az, az + dz), cz, nz - 1);
-  const int j1 = cellOf(std::max(az, az + dz), cz, nz - 1);
-  for (int j = j0; j <= j1; ++j) {
-    double r0, r1;
-    if (!slab(az, flatZ, byZ, j * cz, (j + 1) * cz, r0, r1)) continue;
-    const double xa = ax + dx * r0, xb = ax + dx * r1;
-    const int i0 = cellOf(std::min(xa, xb), cx, nx - 1);
-    const int i1 = cellOf(std::max(xa, xb), cx, nx - 1);
-    for (int i = i0; i <= i1; ++i) {
-      double c0, c1;
-      if (!slab(ax, flatX, byX, i * cx, (i + 1) * cx, c0, c1)) continue;
-      const double t0 = std::max(r0, c0), t1 = std::min(r1, c1);
-      if (t0 > t1) continue;
-      // Well above the cell's highest corner: clear of both triangles.
-      if (std::min(ay + dy * t0, ay + dy * t1) >
-          std::max({h(i, j), h(i + 1, j), h(i, j + 1), h(i + 1, j + 1)}) + MARGIN)
-        continue;
-      // u + v along the stretch is linear: where it passes 1 the track crosses the diagonal.
-      const double f0 = (ax + dx * t0) * inX - i + (az + dz * t0) * inZ - j;
-      const double f1 = (ax + dx * t1) * inX - i + (az + dz * t1) * inZ - j;
-      if ((f0 - 1) * (f1 - 1) < 0) {
-        const double td = t0 + (t1 - t0) * (1 - f0) / (f1 - f0);
-        if (stretch(i, j, f0 > 1, t0, td) || stretch(i, j, f1 > 1, td, t1)) return settled();
-      } else if (stretch(i, j, f0 + f1 > 2, t0, t1)) {
-        return settled();
-      }
-    }
-  }
-  return unsure ? TerrainLine::UNSURE : TerrainLine::CLEAR;
+  return s.rows.get();
 }
 
-// ProbeTerrainLine through the height field's memo of lines (computed when `memo` is off).
+// ProbeTerrainLine through the height field's memo of lines (computed when `memo` is off), with
+// its row maxima when `rows` is on.
 TerrainLine ProbeTerrainLineKept(ColliderSlot& s, const btCollisionObject& o, btVector3 from,
-                                 btVector3 to, bool crossing, bool memo) {
+                                 btVector3 to, bool crossing, bool memo, bool rows) {
   if (!memo || s.kind != ShapeDesc::Kind::TERRAIN)
-    return ProbeTerrainLine(s, o, from, to, crossing);
+    return ProbeTerrainLine(s, o, from, to, crossing, RowsOf(s, rows));
   LineMemo::KeyWriter key;
   auto putVector = [&key](const btVector3& v) {
     for (int i = 0; i < 3; ++i) key.Put(v[i]);
@@ -1041,7 +950,7 @@ TerrainLine ProbeTerrainLineKept(ColliderSlot& s, const btCollisionObject& o, bt
   key.Word(crossing ? 1u : 0u);
   if (!s.lines) s.lines = std::make_unique<LineMemo>();
   if (const uint8_t* known = s.lines->Find(key.Done())) return static_cast<TerrainLine>(*known);
-  const TerrainLine line = ProbeTerrainLine(s, o, from, to, crossing);
+  const TerrainLine line = ProbeTerrainLine(s, o, from, to, crossing, RowsOf(s, rows));
   s.lines->Keep(key.Done(), static_cast<uint8_t>(line));
   return line;
 }
@@ -1098,10 +1007,13 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
   // Height fields are probed from their samples first (ProbeTerrainLine); the answers already
   // found for some of them.
   bool probeTerrain = false;
-  std::vector<std::pair<const btCollisionObject*, TerrainLine>> probed;
+  std::vector<std::pair<const btCollisionObject*, TerrainLine>>& probed;  // emptied here
   Vector3 start;  // a hit on a collider holding the line's start does not count
-  LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t)
-      : w(world), mask(m), from(f), to(t) {}
+  LineCallback(WorldImpl& world, uint32_t m, btVector3 f, btVector3 t,
+               std::vector<std::pair<const btCollisionObject*, TerrainLine>>& scratch)
+      : w(world), mask(m), from(f), to(t), probed(scratch) {
+    probed.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<Entry*>(o->getUserPointer());
@@ -1110,10 +1022,10 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
         e->collider->kind == ShapeDesc::Kind::TERRAIN) {
       auto known =
           std::find_if(probed.begin(), probed.end(), [o](const auto& p) { return p.first == o; });
-      const TerrainLine line =
-          known != probed.end()
-              ? known->second
-              : ProbeTerrainLineKept(*e->collider, *o, from, to, anyHit, w.memoTerrainLines);
+      const TerrainLine line = known != probed.end()
+                                   ? known->second
+                                   : ProbeTerrainLineKept(*e->collider, *o, from, to, anyHit,
+                                                          w.memoTerrainLines, w.passHighRows);
       if (line == TerrainLine::CLEAR) return false;
       if (line == TerrainLine::CROSSES && anyHit) {
         // Hit: nothing else needs testing (a fraction of 0 ends the broadphase walk).
@@ -1149,12 +1061,6 @@ struct LineCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
-struct SweepCandidate {
-  ColliderSlot* slot;
-  float fraction;
-  Vector3 point, normal;
-};
-
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   WorldImpl& w;
   uint32_t mask;
@@ -1163,13 +1069,17 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
       nullptr;  // skipped whole when the caster is its only part
   bool skipTriggers = false;
   const btCollisionObject* self = nullptr;
-  std::vector<SweepCandidate> hits;
+  std::vector<SweepCandidate>& hits;  // emptied here
   std::function<bool(const Entry&)> wanted;
   // Height fields the sweep reaches are set aside here instead of being swept by Bullet, for
   // TerrainSweep to take (only the triangles the swept shape can come near).
   bool setTerrainAside = false;
-  mutable std::vector<const btCollisionObject*> terrains;
-  SweepCallback(WorldImpl& world, uint32_t m, const Collider* ig) : w(world), mask(m), ignore(ig) {}
+  std::vector<const btCollisionObject*>& terrains;  // emptied here
+  SweepCallback(WorldImpl& world, uint32_t m, const Collider* ig, WorldImpl::Scratch& scratch)
+      : w(world), mask(m), ignore(ig), hits(scratch.sweepHits), terrains(scratch.sweepTerrains) {
+    hits.clear();
+    terrains.clear();
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (o == ignoreObject || o == self) return false;
@@ -1200,17 +1110,21 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-// A convex sweep against one height field, as Bullet's own sweep of a concave shape does it (the
-// same triangles, each cast by Bullet's triangle cast, hits reported in the same order), except
-// that a triangle whose box stays farther from the swept box than the shapes' margins and a
-// slack is left out: the cast could not touch it. Bullet pads the triangle range by a whole
-// cell on each side, so most of the triangles it would cast lie out of reach.
+// A sphere's sweep against one height field, as Bullet's own sweep of a concave shape does it
+// (the same triangles, each cast by Bullet's triangle cast, hits reported in the same order),
+// except that a triangle whose box stays farther from the swept box than the shapes' margins and
+// a slack, or which a sweep straight up or down passes that far off to the side, is left out:
+// the cast could not touch it. Bullet pads the triangle range by a whole cell on each side, so most
+// of the triangles it would cast lie out of reach.
 struct TerrainSweep : btTriangleConvexcastCallback {
   // Beyond the cast's own tolerance: a triangle this much farther than the margins is not hit.
   static constexpr btScalar SLACK = 0.05f;
   btCollisionWorld::ConvexResultCallback& result;
   const btCollisionObject* object;
   btVector3 reachMin, reachMax;  // the swept box in the height field's frame, widened
+  btVector3 start, end;          // the sphere's centre at both ends, in that frame
+  double reach = 0;              // the sphere's radius, the field's margin and the slack
+  uint64_t* apart = nullptr;     // counts the triangles left out as off to the side
 
   // While set, the hits reported are noted here (`overflow` when there are too many).
   SweepOutcome* noting = nullptr;
@@ -1238,6 +1152,31 @@ struct TerrainSweep : btTriangleConvexcastCallback {
     reachMax.setMax(toLocalPoint);
     reachMin += boxMin;
     reachMax += boxMax;
+    start = fromLocal;
+    end = toLocalPoint;
+    reach = static_cast<const btSphereShape*>(cast)->getRadius() + m_triangleCollisionMargin +
+            static_cast<double>(SLACK);
+  }
+
+  // Whether the point (x, z) lies within `reach` of the triangle seen from above.
+  static bool Within(const btVector3* t, double x, double z, double reach) {
+    bool inside = true;
+    int side = 0;
+    double nearest2 = reach * reach + 1;
+    for (int e = 0; e < 3; ++e) {
+      const double ax = t[e].x(), az = t[e].z();
+      const double ex = t[(e + 1) % 3].x() - ax, ez = t[(e + 1) % 3].z() - az;
+      const double across = ex * (z - az) - ez * (x - ax);
+      const int s = across > 0 ? 1 : across < 0 ? -1 : 0;
+      if (s != 0 && side != 0 && s != side) inside = false;
+      if (s != 0) side = s;
+      const double length2 = ex * ex + ez * ez;
+      const double u =
+          length2 > 0 ? std::clamp(((x - ax) * ex + (z - az) * ez) / length2, 0.0, 1.0) : 0.0;
+      const double qx = ax + ex * u - x, qz = az + ez * u - z;
+      nearest2 = std::min(nearest2, qx * qx + qz * qz);
+    }
+    return inside || nearest2 <= reach * reach;
   }
 
   // Bullet's range of triangles for the sweep (its own box, padded inside the height field).
@@ -1274,6 +1213,12 @@ struct TerrainSweep : btTriangleConvexcastCallback {
       const btScalar centre = cx * nx + cz * nz;
       const btScalar half = hx * std::fabs(nx) + hz * std::fabs(nz);
       if (hi < centre - half || lo > centre + half) return;
+    }
+    // A sweep straight up or down (in the field's frame) whose line passes the triangle, seen
+    // from above, farther off than the reach.
+    if (start.x() == end.x() && start.z() == end.z() && !Within(t, start.x(), start.z(), reach)) {
+      if (apart) ++*apart;
+      return;
     }
     btTriangleConvexcastCallback::processTriangle(t, partId, triangleIndex);
   }
@@ -1490,7 +1435,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 bool WorldImpl::LineCast(Vector3 a, Vector3 b, RaycastHit& hit, uint32_t mask) {
   if ((b - a).SqrMagnitude() <= 0.0f) return false;
-  LineCallback cb(*this, mask, ToBt(a), ToBt(b));
+  LineCallback cb(*this, mask, ToBt(a), ToBt(b), _scratch.lineProbed);
   cb.probeTerrain = probeTerrainLines;
   cb.start = a;
   _world->rayTest(cb.from, cb.to, cb);
@@ -1515,15 +1460,15 @@ uint64_t WorldImpl::TerrainLinesRemembered() const {
 
 bool WorldImpl::LineBlocked(Vector3 a, Vector3 b, uint32_t mask) {
   if ((b - a).SqrMagnitude() <= 0.0f) return false;
-  LineCallback cb(*this, mask, ToBt(a), ToBt(b));
+  LineCallback cb(*this, mask, ToBt(a), ToBt(b), _scratch.lineProbed);
   cb.anyHit = true;
   cb.probeTerrain = probeTerrainLines;
   // A line that plainly goes into a height field is blocked: no ray test at all.
   if (probeTerrainLines)
     for (ColliderSlot* t : _terrains) {
       if (!t->entry.inWorld || !t->object || !LayerInMask(*t, mask)) continue;
-      const TerrainLine line =
-          ProbeTerrainLineKept(*t, *t->object, cb.from, cb.to, true, memoTerrainLines);
+      const TerrainLine line = ProbeTerrainLineKept(*t, *t->object, cb.from, cb.to, true,
+                                                    memoTerrainLines, passHighRows);
       if (line == TerrainLine::CROSSES) return true;
       cb.probed.emplace_back(t->object.get(), line);
     }
@@ -1557,12 +1502,13 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + d * dist));
-  SweepCallback cb(*this, mask, ignore);
+  SweepCallback cb(*this, mask, ignore, _scratch);
   cb.ignoreObject = OwnObjectOf(ignore);
   cb.setTerrainAside = sweepTerrainOwn;
   _world->convexSweepTest(&sphere, from, to, cb, 0.0f);
   for (const btCollisionObject* o : cb.terrains) {
     TerrainSweep sweep(&sphere, from, to, o, cb, 0.0f);
+    sweep.apart = &_trianglesApart;
     auto* e = static_cast<Entry*>(o->getUserPointer());
     ColliderSlot* field = e && e->kind == EntryKind::STATIC ? e->collider : nullptr;
     if (!memoTerrainSweeps || !field || field->kind != ShapeDesc::Kind::TERRAIN) {
@@ -1586,7 +1532,8 @@ std::vector<RaycastHit> WorldImpl::SphereCast(Vector3 origin, float radius, Vect
                      return x.slot->owner->Uid() < y.slot->owner->Uid();
                    });
   // Each collider's first hit only (hits are few: a list does).
-  std::vector<uint64_t> seen;
+  std::vector<uint64_t>& seen = _scratch.sweepSeen;
+  seen.clear();
   for (const SweepCandidate& c : cb.hits) {
     const uint64_t uid = c.slot->owner->Uid();
     if (std::find(seen.begin(), seen.end(), uid) != seen.end()) continue;
@@ -1724,7 +1671,7 @@ int WorldImpl::MoveController(CharacterController& cc, Vector3 motion,
     Vector3 dir = remaining / len;
     btTransform from(rot, ToBt(pos) + s->local.getOrigin());
     btTransform to(rot, ToBt(pos + remaining) + s->local.getOrigin());
-    SweepCallback cb(*this, Layers::ALL, &cc);
+    SweepCallback cb(*this, Layers::ALL, &cc, _scratch);
     cb.self = s->object.get();
     cb.skipTriggers = true;
     cb.wanted = wanted;

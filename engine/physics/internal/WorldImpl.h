@@ -19,7 +19,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/internal/Memo.h"
+#include "engine/physics/internal/RayBroadphase.h"
+#include "engine/physics/internal/RowMaxima.h"
 #include "engine/physics/internal/StepWorld.h"
+#include "engine/physics/internal/TerrainLine.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -110,6 +113,7 @@ struct ColliderSlot {
   std::vector<float> heights;                      // terrain samples; must outlive the shape
   std::unique_ptr<LineMemo> lines;                 // of a height field, for its samples
   std::unique_ptr<SweepMemo> sweeps;               // of a height field, for its triangles
+  std::unique_ptr<RowMaxima> rows;                 // of a height field, for its line probes
   btTransform local = btTransform::getIdentity();  // shape pose in the collider node's frame
   Vector3 builtScale{1, 1, 1};
   std::unique_ptr<btCollisionObject> object;  // own object when not a solid body part
@@ -125,6 +129,13 @@ struct BodySlot {
   std::vector<ColliderSlot*> parts;     // solid parts in compound child order
   std::vector<ColliderSlot*> triggers;  // trigger colliders that follow the body
   btVector3 preStepVelocity{0, 0, 0};
+};
+
+// A hit a sweep reported, before the hits are sorted.
+struct SweepCandidate {
+  ColliderSlot* slot;
+  float fraction;
+  Vector3 point, normal;
 };
 
 struct ControllerMoveHit {
@@ -180,7 +191,17 @@ class WorldImpl {
   bool PairWanted(const Entry& a, const Entry& b) const;
   ColliderSlot* Resolve(const Entry* e, int index) const;
 
+  // Lists the queries fill and empty again (queries do not nest), kept between queries to spare
+  // their allocations.
+  struct Scratch {
+    std::vector<SweepCandidate> sweepHits;
+    std::vector<const btCollisionObject*> sweepTerrains;
+    std::vector<uint64_t> sweepSeen;
+    std::vector<std::pair<const btCollisionObject*, TerrainLine>> lineProbed;
+  };
+
   StepWorld& BulletWorld() { return *_world; }
+  RayBroadphase& Broadphase() { return *_broadphase; }
 
   // Sphere casts take height fields with their own triangle range (the same hits as Bullet's
   // sweep, fewer triangles cast); off, Bullet sweeps them itself (the tests compare the two).
@@ -199,9 +220,15 @@ class WorldImpl {
   // take the outcome the same computation gave before; off, each is computed.
   bool memoTerrainSweeps = true;
   bool memoTerrainLines = true;
+  // Line probes over height fields pass rows they cross well above the rows' highest corners
+  // whole; off, every cell of the line's track is looked at.
+  bool passHighRows = true;
   // How many terrain sweeps and terrain lines the memos answered.
   uint64_t TerrainSweepsRemembered() const;
   uint64_t TerrainLinesRemembered() const;
+  // How many height-field triangles sphere sweeps straight up or down left out because the
+  // sphere passed them well off to the side.
+  uint64_t TerrainTrianglesApart() const { return _trianglesApart; }
 
  private:
   struct PairKey {
@@ -249,7 +276,7 @@ class WorldImpl {
 
   std::unique_ptr<btDefaultCollisionConfiguration> _config;
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
-  std::unique_ptr<btDbvtBroadphase> _broadphase;
+  std::unique_ptr<RayBroadphase> _broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
   std::unique_ptr<StepWorld> _world;
   std::unique_ptr<btOverlapFilterCallback> _filter;
@@ -271,8 +298,10 @@ class WorldImpl {
   std::map<PairKey, PairData> _touching;
   std::vector<Event> _pending;
   std::vector<std::pair<uint64_t, ColliderSlot*>> _overlapFound;  // overlap probes' scratch
+  Scratch _scratch;
   Vector3 _gravity;
   float _lastStep = 0.02f;
+  uint64_t _trianglesApart = 0;
 };
 
 }  // namespace physics_detail

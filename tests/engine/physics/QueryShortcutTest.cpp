@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/internal/TerrainLine.h"
 #include "engine/physics/internal/WorldImpl.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -97,6 +98,8 @@ TEST_F(QueryShortcutTest, SphereSweepsGiveBulletsHitsBitForBit) {
     hits += !want.empty() && want.front().collider == terrain;
   }
   EXPECT_GT(hits, 1000);  // the terrain was really in reach of most casts
+  // Triangles were left out as off to the side of straight sweeps as well as by their boxes.
+  EXPECT_GT(Impl().TerrainTrianglesApart(), 500u);
 }
 
 TEST_F(QueryShortcutTest, LineCastsGiveBulletsAnswersBitForBit) {
@@ -128,6 +131,41 @@ TEST_F(QueryShortcutTest, LineCastsGiveBulletsAnswersBitForBit) {
   }
   EXPECT_GT(blocked, 500);
   EXPECT_GT(clear, 500);
+}
+
+// A line probe that passes rows crossed well above their highest corners settles every line as
+// the probe that looks at each cell does: lines low and high, short and long, along the rows and
+// across them, looking for a crossing and not.
+TEST_F(QueryShortcutTest, LineProbesPassingHighRowsSettleAsCellByCell) {
+  using physics_detail::ProbeTerrainLine;
+  using physics_detail::TerrainLine;
+  physics_detail::ColliderSlot& slot = *terrain->Slot();
+  ASSERT_TRUE(slot.object);
+  const physics_detail::RowMaxima rows(slot.heights, SAMPLES_X, SAMPLES_Z);
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<float> ux(0, WIDTH), uz(0, LENGTH), high(-0.5f, 9), low(0, 0.8f);
+  std::uniform_real_distribution<float> step(-30, 30);
+  int counts[3] = {};
+  for (int i = 0; i < 12000; ++i) {
+    // High lines, and lines skimming the ground (passing near the highest corners of rows).
+    auto lift = [&] { return i % 2 ? high(rng) : low(rng); };
+    const float x = ux(rng), z = uz(rng);
+    const Vector3 a = Surface(x, z) + Vector3{0, lift(), 0};
+    const float bx = std::clamp(x + step(rng) * (i % 3 ? 0.3f : 1.0f), 0.0f, WIDTH);
+    const float bz = i % 5 == 0 ? z : std::clamp(z + step(rng) * 2, 0.0f, LENGTH);
+    const Vector3 b = Surface(bx, bz) + Vector3{0, lift(), 0};
+    const bool crossing = i % 4 < 2;
+    SCOPED_TRACE(i);
+    const TerrainLine want = ProbeTerrainLine(slot, *slot.object, physics_detail::ToBt(a),
+                                              physics_detail::ToBt(b), crossing, nullptr);
+    const TerrainLine got = ProbeTerrainLine(slot, *slot.object, physics_detail::ToBt(a),
+                                             physics_detail::ToBt(b), crossing, &rows);
+    ASSERT_EQ(got, want);
+    ++counts[static_cast<int>(want)];
+  }
+  EXPECT_GT(counts[static_cast<int>(TerrainLine::CLEAR)], 1000);
+  EXPECT_GT(counts[static_cast<int>(TerrainLine::CROSSES)], 300);
+  EXPECT_GT(counts[static_cast<int>(TerrainLine::UNSURE)], 100);
 }
 
 // Casts and lines asked again bit for bit are answered from the memos with what the computation

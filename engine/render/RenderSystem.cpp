@@ -15,6 +15,7 @@
 #include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShadowFit.h"
+#include "engine/render/VisibilityMemo.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -66,14 +67,22 @@ struct CameraCull {
   float layerDistanceScale = 1;  // the quality level's stretch of per-layer cull distances
 };
 
-bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
-  int layer = r.GetNode().Layer();
-  if (!(cc.camera->CullingMask() & (1u << static_cast<unsigned>(layer & 31)))) return false;
-  if (!cc.frustum.Intersects(wb)) return false;
+bool InMask(const CameraCull& cc, int layer) {
+  return cc.camera->CullingMask() & (1u << static_cast<unsigned>(layer & 31));
+}
+
+// How far the camera draws things of `layer`.
+float CullLimit(const CameraCull& cc, int layer) {
   float limit = cc.camera->CullDistanceFor(layer);
   if (cc.layerDistanceScale != 1 && limit < cc.camera->FarClipPlane())
     limit = std::min(limit * cc.layerDistanceScale, cc.camera->FarClipPlane());
-  return Vector3::Distance(cc.position, wb.center) <= limit;
+  return limit;
+}
+
+bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
+  int layer = r.GetNode().Layer();
+  if (!InMask(cc, layer)) return false;
+  return VisibilityMemo::SeesExactly(cc.frustum, cc.position, wb, CullLimit(cc, layer));
 }
 
 constexpr float FOG_CULL_SLACK = 1.05f, FOG_CULL_MARGIN = 2.0f;  // metres
@@ -240,6 +249,8 @@ void RenderSystem::UpdateVisibility(bool everyRenderer) {
   for (Camera* c : _cameras)
     if (c->IsAlive() && c->IsActiveAndEnabled()) culls.push_back(MakeCull(c));
 
+  if (culls.size() == 1) _visibilityMemo.BeginFrame(culls[0].frustum, culls[0].position);
+
   const uint64_t listeners = _world.VisibilityListenersVersion();
   std::vector<std::pair<Ref<Renderer>, bool>> changes;
   for (Renderer* r : _renderers) {
@@ -256,11 +267,18 @@ void RenderSystem::UpdateVisibility(bool everyRenderer) {
     }
     const BoundingBox wb = r->WorldBounds();
     bool seen = false;
-    for (const CameraCull& cc : culls)
-      if (Sees(cc, *r, wb)) {
-        seen = true;
-        break;
-      }
+    if (culls.size() == 1) {
+      // One camera (the usual case): from the renderer's last answer while it must still hold.
+      const int layer = r->GetNode().Layer();
+      seen = InMask(culls[0], layer) &&
+             _visibilityMemo.Sees(r->_seenMemo, wb, CullLimit(culls[0], layer));
+    } else {
+      for (const CameraCull& cc : culls)
+        if (Sees(cc, *r, wb)) {
+          seen = true;
+          break;
+        }
+    }
     if (r->_skipped) {
       // Its state is as old as the last frame that looked at it: taken as it is now, without
       // hooks (none of its listeners heard the frames it was passed by).

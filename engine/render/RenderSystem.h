@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/render/RenderList.h"
+#include "engine/render/VisibilityMemo.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/World.h"
 
@@ -102,6 +103,8 @@ class RenderSystem : public WorldSystem {
   std::vector<Ref<Component>> _effects;
   Ref<Node> _effectsOf;
   uint64_t _effectsVersion = 0;
+  // Keeps the renderers' answers between frames with one camera.
+  VisibilityMemo _visibilityMemo;
 };
 
 }  // namespace engine

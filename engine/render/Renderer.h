@@ -70,7 +70,7 @@ class Renderer : public Component {
   VisibilityMemo::Entry _seenMemo;  // the last answer of a frame with one camera
   struct BoundsCache {
     bool valid = false;
-    Matrix4 world;
+    uint64_t worldStamp = 0;  // the node's WorldStamp() the result is for
     BoundingBox local;
     BoundingBox result;
   };

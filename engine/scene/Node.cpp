@@ -72,6 +72,7 @@ void Node::UpdateWorldCache() const {
     _worldRotation = _localRotation;
   }
   _worldDirty = false;
+  ++_worldStamp;
 }
 
 const Matrix4& Node::LocalToWorld() const {

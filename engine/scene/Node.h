@@ -63,6 +63,12 @@ class Node : public Object {
   // The product of the local scales up the chain (exact for uniform scales).
   Vector3 LossyScale() const;
   const Matrix4& LocalToWorld() const;
+  // Changes whenever the world transform is worked out anew (an unchanged stamp means an
+  // unchanged LocalToWorld()); brings the world transform up to date first.
+  uint64_t WorldStamp() const {
+    UpdateWorldCache();
+    return _worldStamp;
+  }
   Matrix4 WorldToLocal() const { return LocalToWorld().Inverse(); }
 
   Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
@@ -178,6 +184,7 @@ class Node : public Object {
   mutable Matrix4 _worldMatrix;
   mutable Quaternion _worldRotation;
   mutable bool _worldDirty = true;
+  mutable uint64_t _worldStamp = 0;
 
   Node* _parent = nullptr;
   Scene* _scene = nullptr;

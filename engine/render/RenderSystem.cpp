@@ -149,9 +149,11 @@ void RenderSystem::Leave(Camera* c) {
 void RenderSystem::Join(Renderer* r) {
   AddOnce(_renderers, r);
   r->_watchCheckedAt = 0;
+  _attentionValid = false;
 }
 void RenderSystem::Leave(Renderer* r) {
   Remove(_renderers, r);
+  _attentionValid = false;
   r->_skipped = false;  // out of every view now, as it would be after any frame
   if (r->_visible) {
     r->_visible = false;
@@ -253,7 +255,14 @@ void RenderSystem::UpdateVisibility(bool everyRenderer) {
 
   const uint64_t listeners = _world.VisibilityListenersVersion();
   std::vector<std::pair<Ref<Renderer>, bool>> changes;
-  for (Renderer* r : _renderers) {
+  const std::vector<Renderer*>* visit = &_renderers;
+  if (everyRenderer) {
+    _attentionValid = false;
+  } else {
+    if (!_attentionValid || _attentionListeners != listeners) FindAttention(listeners);
+    visit = &_attention;
+  }
+  for (Renderer* r : *visit) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
     if (!everyRenderer && !r->_watched) {
       if (r->_watchCheckedAt != listeners) {
@@ -301,6 +310,28 @@ void RenderSystem::UpdateVisibility(bool everyRenderer) {
         c->OnBecameInvisible();
     }
   }
+}
+
+void RenderSystem::FindAttention(uint64_t listeners) {
+  // What the loop of a frame not gathered does to a live renderer without a listener is mark it
+  // passed by (and look for listeners once per change of them): done here, once, for those.
+  _attention.clear();
+  for (Renderer* r : _renderers) {
+    if (!r->IsAlive() || !r->IsActiveAndEnabled()) {
+      _attention.push_back(r);
+      continue;
+    }
+    if (!r->_watched && r->_watchCheckedAt != listeners) {
+      r->_watchCheckedAt = listeners;
+      r->_watched = r->GetNode().HookedAtOrAbove(Component::VISIBILITY_HOOK);
+    }
+    if (r->_watched)
+      _attention.push_back(r);
+    else
+      r->_skipped = true;
+  }
+  _attentionListeners = listeners;
+  _attentionValid = true;
 }
 
 RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles, bool mainView) const {

@@ -628,13 +628,27 @@ std::vector<std::string> VisibilityStory(bool gather) {
   frame("late heard");
   late->SetPosition({0, 0, -10});
   frame("late behind");
+  // Renderers that leave and come back, heard and not, and one made late.
+  late->GetComponent<MeshRenderer>()->SetEnabled(false);
+  late->SetPosition({2, 0, 10});
+  frame("late off, in view");
+  late->GetComponent<MeshRenderer>()->SetEnabled(true);
+  frame("late back");
+  Node* fresh = w.Box("Fresh", {1, 0, 10});
+  frame("fresh in view");
+  fresh->SetPosition({0, 0, -10});
+  frame("fresh behind");
+  fresh->SetParent(flame);
+  fresh->SetPosition({1, 0, 10});
+  frame("fresh under the flame, in view");
+  story.back() += " fresh " + seen(fresh);
   return story;
 }
 
 TEST(VisibilityTest, FramesNobodyDrawsGiveListenersAndReadersWhatDrawnFramesGive) {
   const std::vector<std::string> drawn = VisibilityStory(true);
   EXPECT_EQ(VisibilityStory(false), drawn);
-  ASSERT_EQ(drawn.size(), 7u);
+  ASSERT_EQ(drawn.size(), 12u);
   EXPECT_EQ(drawn[0], "start: model 1 watch hooks 0");
   EXPECT_EQ(drawn[1], "flame behind: model 0 watch hooks 0");
   EXPECT_EQ(drawn[3], "stray under the flame: model 1 stray 1 watch hooks 0");
@@ -642,6 +656,10 @@ TEST(VisibilityTest, FramesNobodyDrawsGiveListenersAndReadersWhatDrawnFramesGive
   // Already in view before its listener came: no hook until it leaves the view.
   EXPECT_EQ(drawn[5], "late heard: model 0 stray 0 late 1 hooks 0/0 watch hooks 0");
   EXPECT_EQ(drawn[6], "late behind: model 0 stray 0 late 0 hooks 0/1 watch hooks 0");
+  EXPECT_EQ(drawn[8], "late back: model 0 stray 0 late 1 hooks 1/1 watch hooks 0");
+  EXPECT_EQ(drawn[11],
+            "fresh under the flame, in view: model 0 stray 0 late 1 hooks 1/1 watch hooks 0 "
+            "fresh 1");
 }
 
 // ---- meshes ----

@@ -53,20 +53,29 @@ class Node : public Object {
   void SetLocalPose(Vector3 p, const Quaternion& q);
 
   // World transform.
-  Vector3 Position() const;
+  Vector3 Position() const {
+    const Matrix4& m = LocalToWorld();
+    return {m.m[12], m.m[13], m.m[14]};
+  }
   void SetPosition(Vector3 p);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const {
+    if (_worldDirty) UpdateWorldCache();
+    return _worldRotation;
+  }
   void SetRotation(const Quaternion& q);
   void SetPositionAndRotation(Vector3 p, const Quaternion& q);
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   // The product of the local scales up the chain (exact for uniform scales).
   Vector3 LossyScale() const;
-  const Matrix4& LocalToWorld() const;
+  const Matrix4& LocalToWorld() const {
+    if (_worldDirty) UpdateWorldCache();
+    return _worldMatrix;
+  }
   // Changes whenever the world transform is worked out anew (an unchanged stamp means an
   // unchanged LocalToWorld()); brings the world transform up to date first.
   uint64_t WorldStamp() const {
-    UpdateWorldCache();
+    if (_worldDirty) UpdateWorldCache();
     return _worldStamp;
   }
   Matrix4 WorldToLocal() const { return LocalToWorld().Inverse(); }

@@ -267,13 +267,17 @@ TEST(ParticleSystemTest, SameSceneGivesSameParticles) {
 TEST(ParticleSystemTest, RecordedStepsReplayAsIfRunAtOnce) {
   auto run = [](bool readEachFrame) {
     RenderWorld w;
+    Node* holder = w.world.CreateNode("Holder");
     Node* n = w.world.CreateNode("Sparks");
+    n->SetParent(holder);
     auto* p = n->AddComponent<ParticleSystem>();
     p->SetRate(90);
     p->SetDuration(0.7f);
     p->SetStartLifetime(0.6f);
     for (int i = 0; i < 400; ++i) {
       if (i >= 40 && i < 160) n->SetPosition({0.01f * static_cast<float>(i), 0, 0});
+      // The node moved by its parent, every other frame.
+      if (i >= 340 && i < 398 && i % 2 == 0) holder->SetPosition({0, 0.02f * i, 0});
       if (i == 200) n->SetRotation(Quaternion::Euler(30, 45, 0));
       if (i == 220) p->SetEmissionEnabled(false);
       if (i == 240) p->SetEmissionEnabled(true);

@@ -281,43 +281,52 @@ void Animation::FireEventsIn(const Window& w, unsigned built) {
 
 void Animation::ComputeBlendedWeights(std::vector<float>& out) const {
   out.assign(_states.size(), 0.0f);
+  BlendPlaying();
+  for (const Playing& p : _playing) out[p.index] = p.blended;
+}
+
+void Animation::BlendPlaying() const {
   std::vector<Playing>& playing = _playing;
-  std::vector<int>& layers = _layers;
   playing.clear();
-  layers.clear();
   for (size_t i = 0; i < _states.size(); ++i) {
     const AnimationState& s = *_states[i];
-    if (s.Enabled() && s.Weight() > 0.0f) {
-      playing.push_back({i, s.Layer(), s.Weight()});
-      layers.push_back(s.Layer());
-    }
+    if (s.Enabled() && s.Weight() > 0.0f) playing.push_back({i, s.Layer(), s.Weight(), 0.0f});
   }
-  std::sort(layers.begin(), layers.end(), std::greater<int>());
-  layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+  if (playing.empty()) return;
+  // Layer by layer from the highest down, each once.
+  int layer = playing[0].layer;
+  for (const Playing& p : playing) layer = std::max(layer, p.layer);
   float remaining = 1.0f;
-  for (int layer : layers) {
-    if (remaining <= 0.0f) break;
+  while (!(remaining <= 0.0f)) {
     float sum = 0.0f;
     for (const Playing& p : playing)
       if (p.layer == layer) sum += p.weight;
     float scale = remaining / std::max(sum, 1.0f);
-    for (const Playing& p : playing)
-      if (p.layer == layer) out[p.index] = p.weight * scale;
+    for (Playing& p : playing)
+      if (p.layer == layer) p.blended = p.weight * scale;
     remaining *= 1.0f - std::min(sum, 1.0f);
+    bool lower = false;
+    int next = 0;
+    for (const Playing& p : playing)
+      if (p.layer < layer && (!lower || p.layer > next)) {
+        next = p.layer;
+        lower = true;
+      }
+    if (!lower) break;
+    layer = next;
   }
 }
 
 void Animation::WritePoses() {
   if (_bones.empty()) return;
-  std::vector<float>& weights = _weights;
-  ComputeBlendedWeights(weights);
+  BlendPlaying();
   std::vector<Quaternion>& motion = _motion;
   motion.assign(_bones.size(), Quaternion::Identity());
   std::vector<double>& sines = _sines;
-  // Only states that play with weight get any (ComputeBlendedWeights listed them in order).
+  // Only states that play with weight get any (BlendPlaying listed them in order).
   for (const Playing& playing : _playing) {
     const size_t i = playing.index;
-    const float weight = weights[i];
+    const float weight = playing.blended;
     if (weight <= 0.0f) continue;
     const AnimationState& s = *_states[i];
     const float clipTime = s.SampleTime();

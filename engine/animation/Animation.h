@@ -118,6 +118,8 @@ class Animation : public Component {
   }
   void FireEventsIn(const Window& w, unsigned built);
   void ComputeBlendedWeights(std::vector<float>& out) const;
+  // Lists the states that play with weight in _playing, each with its weight after layering.
+  void BlendPlaying() const;
   void WritePoses();
   Bone* FindBone(const std::string& path);
 
@@ -132,18 +134,18 @@ class Animation : public Component {
   std::vector<Bone> _bones;
   std::vector<std::vector<BoneSlot>> _boneOf;
   // Reused by every pass.
-  std::vector<float> _weights;
   std::vector<Quaternion> _motion;
   std::vector<double> _sines;
   std::vector<Window> _windows;  // taken by a pass while it runs
-  // The states with weight that play, and their layers, as ComputeBlendedWeights found them.
+  // The states with weight that play, their layers and weights after layering (0 for a layer
+  // that nothing was left for), as BlendPlaying found them.
   struct Playing {
     size_t index;
     int layer;
     float weight;
+    float blended;
   };
   mutable std::vector<Playing> _playing;
-  mutable std::vector<int> _layers;
   std::set<std::string, std::less<>> _missingReported;
   unsigned _statesBuilt = 0;  // counts BuildStates: states of an earlier table are gone
 };

@@ -72,10 +72,16 @@ void AudioSystem::AfterLateFrame(float unscaledDt) {
   _carry += static_cast<double>(unscaledDt) * _sampleRate;
   int64_t frames = static_cast<int64_t>(std::floor(_carry));
   _carry -= static_cast<double>(frames);
-  _scratch.resize(static_cast<size_t>(SCRATCH_FRAMES) * CHANNELS);
+  // Without a mixer nothing is heard: the null backend only moves the voices on (by the same
+  // steps as with a buffer).
+  float* out = nullptr;
+  if (_hasMixer) {
+    _scratch.resize(static_cast<size_t>(SCRATCH_FRAMES) * CHANNELS);
+    out = _scratch.data();
+  }
   while (frames > 0) {
     const int n = static_cast<int>(std::min<int64_t>(frames, SCRATCH_FRAMES));
-    _backend->Render(_scratch.data(), n);
+    _backend->Render(out, n);
     frames -= n;
   }
 }
@@ -86,6 +92,7 @@ void AudioSystem::SyncLocked() {
 }
 
 void AudioSystem::SyncListenerLocked() {
+  if (!_hasMixer) return;  // the null backend has no use for the listener
   ListenerParams lp;
   for (AudioListener* l : _listeners) {
     if (!l->IsActiveAndEnabled()) continue;

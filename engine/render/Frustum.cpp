@@ -21,14 +21,8 @@ Frustum Frustum::FromMatrix(const Matrix4& m) {
 }
 
 bool Frustum::Intersects(const BoundingBox& b) const {
-  // A little slack so that points exactly on a plane are inside despite rounding.
-  constexpr float SLACK = 1e-5f;
-  for (const Vector4& p : planes) {
-    float centre = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
-    float reach =
-        std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
-    if (centre + reach < -SLACK) return false;
-  }
+  for (const Vector4& p : planes)
+    if (Reach(p, b) < -SLACK) return false;
   return true;
 }
 

@@ -131,6 +131,12 @@ void Mesh::RecalculateBounds() {
 }
 
 std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
+  MeshArrays arrays;
+  if (ReadMeshArrays(text, arrays)) return FromArrays(std::make_shared<Mesh>(), std::move(arrays));
+  return ParseData(text, error);
+}
+
+std::shared_ptr<Mesh> Mesh::ParseData(std::string_view text, std::string& error) {
   DataParseResult r = ParseDataText(text);
   if (!r.ok) {
     error = r.error;
@@ -169,33 +175,42 @@ std::shared_ptr<Mesh> Mesh::Parse(std::string_view text, std::string& error) {
     }
     return true;
   };
-  std::vector<float> v, uv, nrm, col;
-  if (!readVectors("vertices", 3, v) || !readVectors("uv", 2, uv) ||
-      !readVectors("normals", 3, nrm) || !readVectors("colors", 4, col))
+  MeshArrays m;
+  if (!readVectors("vertices", 3, m.vertices) || !readVectors("uv", 2, m.uv) ||
+      !readVectors("normals", 3, m.normals) || !readVectors("colors", 4, m.colors))
     return nullptr;
   auto mesh = std::make_shared<Mesh>();
-  size_t count = v.size() / 3;
-  std::vector<Vector3> verts(count);
-  for (size_t i = 0; i < count; ++i) verts[i] = {v[3 * i], v[3 * i + 1], v[3 * i + 2]};
-  if (!uv.empty() && uv.size() / 2 != count)
+  size_t count = m.vertices.size() / 3;
+  if (!m.uv.empty() && m.uv.size() / 2 != count)
     return fail(d, "\"uv\" must have one entry per vertex");
-  if (!nrm.empty() && nrm.size() / 3 != count)
+  if (!m.normals.empty() && m.normals.size() / 3 != count)
     return fail(d, "\"normals\" must have one entry per vertex");
-  if (!col.empty() && col.size() / 4 != count)
+  if (!m.colors.empty() && m.colors.size() / 4 != count)
     return fail(d, "\"colors\" must have one entry per vertex");
-  std::vector<uint32_t> tris;
   if (const Data* t = d.Get("triangles")) {
     if (!t->IsArray()) return fail(*t, "\"triangles\" must be an array of indices");
     for (const Data& x : t->Items()) {
-      if (!x.IsNumber() || x.AsNumber() < 0 || x.AsNumber() >= static_cast<double>(count) ||
-          x.AsNumber() != static_cast<double>(static_cast<uint32_t>(x.AsNumber())))
+      if (!x.IsNumber() || !IsVertexIndex(x.AsNumber(), count))
         return fail(x, "triangle index must be a whole number below the vertex count");
-      tris.push_back(static_cast<uint32_t>(x.AsNumber()));
+      m.triangles.push_back(static_cast<uint32_t>(x.AsNumber()));
     }
-    if (tris.size() % 3 != 0) return fail(*t, "\"triangles\" needs a multiple of 3 indices");
+    if (m.triangles.size() % 3 != 0) return fail(*t, "\"triangles\" needs a multiple of 3 indices");
   }
+  return FromArrays(std::move(mesh), std::move(m));
+}
+
+bool Mesh::IsVertexIndex(double x, size_t count) {
+  return x >= 0 && x < static_cast<double>(count) &&
+         x == static_cast<double>(static_cast<uint32_t>(x));
+}
+
+std::shared_ptr<Mesh> Mesh::FromArrays(std::shared_ptr<Mesh> mesh, MeshArrays m) {
+  size_t count = m.vertices.size() / 3;
+  const std::vector<float>&v = m.vertices, &uv = m.uv, &nrm = m.normals, &col = m.colors;
+  std::vector<Vector3> verts(count);
+  for (size_t i = 0; i < count; ++i) verts[i] = {v[3 * i], v[3 * i + 1], v[3 * i + 2]};
   mesh->SetVertices(std::move(verts));
-  mesh->SetTriangles(std::move(tris));
+  mesh->SetTriangles(std::move(m.triangles));
   if (!uv.empty()) {
     std::vector<Vector2> u(count);
     for (size_t i = 0; i < count; ++i) u[i] = {uv[2 * i], uv[2 * i + 1]};

@@ -78,10 +78,27 @@ class Mesh : public Asset {
   uint64_t Id() const { return _id; }
   void MarkChanged() { ++_version; }
 
-  // A mesh from content text; null with `error` ("line L: what") on failure.
+  // A mesh from content text; null with `error` ("line L: what") on failure. Text of the plain
+  // shape content meshes have is read straight into the arrays (ReadMeshArrays); anything else
+  // goes through the data parser (ParseData), which gives the same mesh or the error.
   static std::shared_ptr<Mesh> Parse(std::string_view text, std::string& error);
+  static std::shared_ptr<Mesh> ParseData(std::string_view text, std::string& error);
+
+  // A mesh file's arrays: three floats a vertex (normals too), two for uv, four for colours.
+  struct MeshArrays {
+    std::vector<float> vertices, uv, normals, colors;
+    std::vector<uint32_t> triangles;
+  };
+  // Reads `text` straight into `out` when it is an object of the mesh keys, each once, holding
+  // arrays of numbers as a valid mesh has them, with spaces and comments between; false for
+  // anything else (which ParseData then reads or reports).
+  static bool ReadMeshArrays(std::string_view text, MeshArrays& out);
+  // Whether `x` can index one of `count` vertices.
+  static bool IsVertexIndex(double x, size_t count);
 
  private:
+  static std::shared_ptr<Mesh> FromArrays(std::shared_ptr<Mesh> mesh, MeshArrays m);
+
   std::vector<Vector3> _vertices;
   std::vector<Vector3> _normals;
   std::vector<Vector2> _uv;

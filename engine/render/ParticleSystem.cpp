@@ -201,9 +201,17 @@ void ParticleSystem::Advance(float dt) {
   // the pose they would emit from does not matter.
   Vector3 origin;
   Quaternion rotation;
+  uint64_t stamp = 0;
   const bool emission = _emissionEnabled;
   if (_playing && emission) {
     const Node& n = GetNode();
+    stamp = n.WorldStamp();
+    // The node's pose is the one the last run read: the run is one longer.
+    if (!_pending.empty() && _pending.back().poseStamp == stamp &&
+        std::memcmp(&_pending.back().dt, &dt, sizeof dt) == 0) {
+      ++_pending.back().count;
+      return;
+    }
     origin = n.Position();
     rotation = n.Rotation();
   }
@@ -218,7 +226,7 @@ void ParticleSystem::Advance(float dt) {
     }
     if (_pending.size() >= MAX_PENDING_RUNS) Replay();
   }
-  _pending.push_back({dt, 1, emission, origin, rotation});
+  _pending.push_back({dt, 1, emission, origin, rotation, stamp});
 }
 
 void ParticleSystem::Replay() {

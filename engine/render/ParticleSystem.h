@@ -137,6 +137,7 @@ class ParticleSystem : public Component {
     bool emission;
     Vector3 origin;
     Quaternion rotation;
+    uint64_t poseStamp;  // the node's WorldStamp() the pose was read at; 0: not read
   };
   // At most this many runs wait; one more replays them (an emitter moving every frame).
   static constexpr size_t MAX_PENDING_RUNS = 64;

@@ -15,6 +15,7 @@
 #include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShadowFit.h"
+#include "engine/render/VisibilityMemo.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -66,14 +67,22 @@ struct CameraCull {
   float layerDistanceScale = 1;  // the quality level's stretch of per-layer cull distances
 };
 
-bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
-  int layer = r.GetNode().Layer();
-  if (!(cc.camera->CullingMask() & (1u << static_cast<unsigned>(layer & 31)))) return false;
-  if (!cc.frustum.Intersects(wb)) return false;
+bool InMask(const CameraCull& cc, int layer) {
+  return cc.camera->CullingMask() & (1u << static_cast<unsigned>(layer & 31));
+}
+
+// How far the camera draws things of `layer`.
+float CullLimit(const CameraCull& cc, int layer) {
   float limit = cc.camera->CullDistanceFor(layer);
   if (cc.layerDistanceScale != 1 && limit < cc.camera->FarClipPlane())
     limit = std::min(limit * cc.layerDistanceScale, cc.camera->FarClipPlane());
-  return Vector3::Distance(cc.position, wb.center) <= limit;
+  return limit;
+}
+
+bool Sees(const CameraCull& cc, const Renderer& r, const BoundingBox& wb) {
+  int layer = r.GetNode().Layer();
+  if (!InMask(cc, layer)) return false;
+  return VisibilityMemo::SeesExactly(cc.frustum, cc.position, wb, CullLimit(cc, layer));
 }
 
 constexpr float FOG_CULL_SLACK = 1.05f, FOG_CULL_MARGIN = 2.0f;  // metres
@@ -140,9 +149,11 @@ void RenderSystem::Leave(Camera* c) {
 void RenderSystem::Join(Renderer* r) {
   AddOnce(_renderers, r);
   r->_watchCheckedAt = 0;
+  _attentionValid = false;
 }
 void RenderSystem::Leave(Renderer* r) {
   Remove(_renderers, r);
+  _attentionValid = false;
   r->_skipped = false;  // out of every view now, as it would be after any frame
   if (r->_visible) {
     r->_visible = false;
@@ -240,9 +251,18 @@ void RenderSystem::UpdateVisibility(bool everyRenderer) {
   for (Camera* c : _cameras)
     if (c->IsAlive() && c->IsActiveAndEnabled()) culls.push_back(MakeCull(c));
 
+  if (culls.size() == 1) _visibilityMemo.BeginFrame(culls[0].frustum, culls[0].position);
+
   const uint64_t listeners = _world.VisibilityListenersVersion();
   std::vector<std::pair<Ref<Renderer>, bool>> changes;
-  for (Renderer* r : _renderers) {
+  const std::vector<Renderer*>* visit = &_renderers;
+  if (everyRenderer) {
+    _attentionValid = false;
+  } else {
+    if (!_attentionValid || _attentionListeners != listeners) FindAttention(listeners);
+    visit = &_attention;
+  }
+  for (Renderer* r : *visit) {
     if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
     if (!everyRenderer && !r->_watched) {
       if (r->_watchCheckedAt != listeners) {
@@ -256,11 +276,18 @@ void RenderSystem::UpdateVisibility(bool everyRenderer) {
     }
     const BoundingBox wb = r->WorldBounds();
     bool seen = false;
-    for (const CameraCull& cc : culls)
-      if (Sees(cc, *r, wb)) {
-        seen = true;
-        break;
-      }
+    if (culls.size() == 1) {
+      // One camera (the usual case): from the renderer's last answer while it must still hold.
+      const int layer = r->GetNode().Layer();
+      seen = InMask(culls[0], layer) &&
+             _visibilityMemo.Sees(r->_seenMemo, wb, CullLimit(culls[0], layer));
+    } else {
+      for (const CameraCull& cc : culls)
+        if (Sees(cc, *r, wb)) {
+          seen = true;
+          break;
+        }
+    }
     if (r->_skipped) {
       // Its state is as old as the last frame that looked at it: taken as it is now, without
       // hooks (none of its listeners heard the frames it was passed by).
@@ -283,6 +310,28 @@ void RenderSystem::UpdateVisibility(bool everyRenderer) {
         c->OnBecameInvisible();
     }
   }
+}
+
+void RenderSystem::FindAttention(uint64_t listeners) {
+  // What the loop of a frame not gathered does to a live renderer without a listener is mark it
+  // passed by (and look for listeners once per change of them): done here, once, for those.
+  _attention.clear();
+  for (Renderer* r : _renderers) {
+    if (!r->IsAlive() || !r->IsActiveAndEnabled()) {
+      _attention.push_back(r);
+      continue;
+    }
+    if (!r->_watched && r->_watchCheckedAt != listeners) {
+      r->_watchCheckedAt = listeners;
+      r->_watched = r->GetNode().HookedAtOrAbove(Component::VISIBILITY_HOOK);
+    }
+    if (r->_watched)
+      _attention.push_back(r);
+    else
+      r->_skipped = true;
+  }
+  _attentionListeners = listeners;
+  _attentionValid = true;
 }
 
 RenderView RenderSystem::GatherView(const Camera& camera, bool withParticles, bool mainView) const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/render/RenderList.h"
+#include "engine/render/VisibilityMemo.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/World.h"
 
@@ -74,6 +75,10 @@ class RenderSystem : public WorldSystem {
  private:
   // Every renderer, or (frames not gathered) only those whose visibility someone hears.
   void UpdateVisibility(bool everyRenderer);
+  // The renderers a frame not gathered must look at while the renderers and the world's
+  // visibility listeners stay as they are: those with a listener, and those not live and enabled
+  // when the list was made; the others are marked passed by.
+  void FindAttention(uint64_t listeners);
   void Gather();
   void RunImageEffects(Camera& main);
   // The sun's shadow map for the main view and the instances that throw shadows into it.
@@ -102,6 +107,11 @@ class RenderSystem : public WorldSystem {
   std::vector<Ref<Component>> _effects;
   Ref<Node> _effectsOf;
   uint64_t _effectsVersion = 0;
+  // Keeps the renderers' answers between frames with one camera.
+  VisibilityMemo _visibilityMemo;
+  std::vector<Renderer*> _attention;
+  uint64_t _attentionListeners = 0;
+  bool _attentionValid = false;
 };
 
 }  // namespace engine

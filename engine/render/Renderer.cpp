@@ -83,12 +83,13 @@ BoundingBox Renderer::LocalBounds() const {
 }
 
 const BoundingBox& Renderer::CachedWorldBounds(const BoundingBox& local) const {
-  const Matrix4& world = GetNode().LocalToWorld();
-  if (!_bounds.valid || std::memcmp(&world, &_bounds.world, sizeof(Matrix4)) != 0 ||
+  const Node& node = GetNode();
+  const uint64_t stamp = node.WorldStamp();
+  if (!_bounds.valid || stamp != _bounds.worldStamp ||
       std::memcmp(&local, &_bounds.local, sizeof(BoundingBox)) != 0) {
-    _bounds.world = world;
+    _bounds.worldStamp = stamp;
     _bounds.local = local;
-    _bounds.result = local.Transformed(world);
+    _bounds.result = local.Transformed(node.LocalToWorld());
     _bounds.valid = true;
   }
   return _bounds.result;

@@ -20,6 +20,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shapes.h"
+#include "engine/render/VisibilityMemo.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -65,10 +66,11 @@ class Renderer : public Component {
   // listeners change). `_skipped`: a frame passed this renderer by, so `_visible` may be stale.
   bool _watched = false;
   bool _skipped = false;
-  uint64_t _watchCheckedAt = 0;  // the world's listener version at the last check; 0 = never
+  uint64_t _watchCheckedAt = 0;     // the world's listener version at the last check; 0 = never
+  VisibilityMemo::Entry _seenMemo;  // the last answer of a frame with one camera
   struct BoundsCache {
     bool valid = false;
-    Matrix4 world;
+    uint64_t worldStamp = 0;  // the node's WorldStamp() the result is for
     BoundingBox local;
     BoundingBox result;
   };

@@ -72,11 +72,7 @@ void Node::UpdateWorldCache() const {
     _worldRotation = _localRotation;
   }
   _worldDirty = false;
-}
-
-const Matrix4& Node::LocalToWorld() const {
-  UpdateWorldCache();
-  return _worldMatrix;
+  ++_worldStamp;
 }
 
 void Node::SetLocalPosition(Vector3 p) {
@@ -98,16 +94,6 @@ void Node::SetLocalPose(Vector3 p, const Quaternion& q) {
   _localPosition = p;
   _localRotation = q.Normalized();
   InvalidateWorld(true);
-}
-
-Vector3 Node::Position() const {
-  const Matrix4& m = LocalToWorld();
-  return {m.m[12], m.m[13], m.m[14]};
-}
-
-Quaternion Node::Rotation() const {
-  UpdateWorldCache();
-  return _worldRotation;
 }
 
 Vector3 Node::LossyScale() const {

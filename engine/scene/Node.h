@@ -53,16 +53,31 @@ class Node : public Object {
   void SetLocalPose(Vector3 p, const Quaternion& q);
 
   // World transform.
-  Vector3 Position() const;
+  Vector3 Position() const {
+    const Matrix4& m = LocalToWorld();
+    return {m.m[12], m.m[13], m.m[14]};
+  }
   void SetPosition(Vector3 p);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const {
+    if (_worldDirty) UpdateWorldCache();
+    return _worldRotation;
+  }
   void SetRotation(const Quaternion& q);
   void SetPositionAndRotation(Vector3 p, const Quaternion& q);
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   // The product of the local scales up the chain (exact for uniform scales).
   Vector3 LossyScale() const;
-  const Matrix4& LocalToWorld() const;
+  const Matrix4& LocalToWorld() const {
+    if (_worldDirty) UpdateWorldCache();
+    return _worldMatrix;
+  }
+  // Changes whenever the world transform is worked out anew (an unchanged stamp means an
+  // unchanged LocalToWorld()); brings the world transform up to date first.
+  uint64_t WorldStamp() const {
+    if (_worldDirty) UpdateWorldCache();
+    return _worldStamp;
+  }
   Matrix4 WorldToLocal() const { return LocalToWorld().Inverse(); }
 
   Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
@@ -178,6 +193,7 @@ class Node : public Object {
   mutable Matrix4 _worldMatrix;
   mutable Quaternion _worldRotation;
   mutable bool _worldDirty = true;
+  mutable uint64_t _worldStamp = 0;
 
   Node* _parent = nullptr;
   Scene* _scene = nullptr;

@@ -1,7 +1,11 @@
 // The clip player's rules: restarts, fades, layers, ends of clips, missing clips, default clip
 // and bone poses.
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "AnimationFixture.h"
 
@@ -115,6 +119,54 @@ TEST_F(Player, HigherLayersTakeWeightFirstLowerLayersShareTheRest) {
     EXPECT_FLOAT_EQ(anim->BlendedWeight("walk"), c.walk);
     EXPECT_FLOAT_EQ(anim->BlendedWeight("idle"), c.idle);
     EXPECT_FLOAT_EQ(anim->BlendedWeight("look"), c.look);
+  }
+}
+
+// The layering rule written out plainly: distinct layers sorted from the highest down, each
+// summed and scaled over the playing states in order, until nothing is left.
+std::vector<float> PlainLayering(const Animation& a) {
+  std::vector<float> out(a.StateCount(), 0.0f);
+  std::vector<int> layers;
+  for (size_t i = 0; i < a.StateCount(); ++i)
+    if (a.StateAt(i)->Enabled() && a.StateAt(i)->Weight() > 0.0f)
+      layers.push_back(a.StateAt(i)->Layer());
+  std::sort(layers.begin(), layers.end(), std::greater<int>());
+  layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+  float remaining = 1.0f;
+  for (int layer : layers) {
+    if (remaining <= 0.0f) break;
+    float sum = 0.0f;
+    for (size_t i = 0; i < a.StateCount(); ++i) {
+      const AnimationState& s = *a.StateAt(i);
+      if (s.Enabled() && s.Weight() > 0.0f && s.Layer() == layer) sum += s.Weight();
+    }
+    float scale = remaining / std::max(sum, 1.0f);
+    for (size_t i = 0; i < a.StateCount(); ++i) {
+      const AnimationState& s = *a.StateAt(i);
+      if (s.Enabled() && s.Weight() > 0.0f && s.Layer() == layer) out[i] = s.Weight() * scale;
+    }
+    remaining *= 1.0f - std::min(sum, 1.0f);
+  }
+  return out;
+}
+
+TEST_F(Player, LayeredWeightsAreThePlainRulesBitForBit) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> layerOf(-2, 3), coin(0, 3);
+  std::uniform_real_distribution<float> weightOf(0.0f, 1.5f);
+  for (int round = 0; round < 300; ++round) {
+    for (size_t i = 0; i < anim->StateCount(); ++i) {
+      AnimationState& s = *anim->StateAt(i);
+      s.SetLayer(layerOf(rng));
+      s.SetEnabled(coin(rng) != 0);
+      const int kind = coin(rng);
+      s.SetWeight(kind == 0 ? 0.0f : kind == 1 ? 1.0f : weightOf(rng));
+    }
+    const std::vector<float> plain = PlainLayering(*anim);
+    for (size_t i = 0; i < anim->StateCount(); ++i) {
+      const float w = anim->BlendedWeight(anim->StateAt(i)->Name());
+      ASSERT_EQ(std::memcmp(&w, &plain[i], sizeof w), 0) << "round " << round << ", state " << i;
+    }
   }
 }
 

@@ -267,13 +267,17 @@ TEST(ParticleSystemTest, SameSceneGivesSameParticles) {
 TEST(ParticleSystemTest, RecordedStepsReplayAsIfRunAtOnce) {
   auto run = [](bool readEachFrame) {
     RenderWorld w;
+    Node* holder = w.world.CreateNode("Holder");
     Node* n = w.world.CreateNode("Sparks");
+    n->SetParent(holder);
     auto* p = n->AddComponent<ParticleSystem>();
     p->SetRate(90);
     p->SetDuration(0.7f);
     p->SetStartLifetime(0.6f);
     for (int i = 0; i < 400; ++i) {
       if (i >= 40 && i < 160) n->SetPosition({0.01f * static_cast<float>(i), 0, 0});
+      // The node moved by its parent, every other frame.
+      if (i >= 340 && i < 398 && i % 2 == 0) holder->SetPosition({0, 0.02f * i, 0});
       if (i == 200) n->SetRotation(Quaternion::Euler(30, 45, 0));
       if (i == 220) p->SetEmissionEnabled(false);
       if (i == 240) p->SetEmissionEnabled(true);
@@ -628,13 +632,27 @@ std::vector<std::string> VisibilityStory(bool gather) {
   frame("late heard");
   late->SetPosition({0, 0, -10});
   frame("late behind");
+  // Renderers that leave and come back, heard and not, and one made late.
+  late->GetComponent<MeshRenderer>()->SetEnabled(false);
+  late->SetPosition({2, 0, 10});
+  frame("late off, in view");
+  late->GetComponent<MeshRenderer>()->SetEnabled(true);
+  frame("late back");
+  Node* fresh = w.Box("Fresh", {1, 0, 10});
+  frame("fresh in view");
+  fresh->SetPosition({0, 0, -10});
+  frame("fresh behind");
+  fresh->SetParent(flame);
+  fresh->SetPosition({1, 0, 10});
+  frame("fresh under the flame, in view");
+  story.back() += " fresh " + seen(fresh);
   return story;
 }
 
 TEST(VisibilityTest, FramesNobodyDrawsGiveListenersAndReadersWhatDrawnFramesGive) {
   const std::vector<std::string> drawn = VisibilityStory(true);
   EXPECT_EQ(VisibilityStory(false), drawn);
-  ASSERT_EQ(drawn.size(), 7u);
+  ASSERT_EQ(drawn.size(), 12u);
   EXPECT_EQ(drawn[0], "start: model 1 watch hooks 0");
   EXPECT_EQ(drawn[1], "flame behind: model 0 watch hooks 0");
   EXPECT_EQ(drawn[3], "stray under the flame: model 1 stray 1 watch hooks 0");
@@ -642,6 +660,10 @@ TEST(VisibilityTest, FramesNobodyDrawsGiveListenersAndReadersWhatDrawnFramesGive
   // Already in view before its listener came: no hook until it leaves the view.
   EXPECT_EQ(drawn[5], "late heard: model 0 stray 0 late 1 hooks 0/0 watch hooks 0");
   EXPECT_EQ(drawn[6], "late behind: model 0 stray 0 late 0 hooks 0/1 watch hooks 0");
+  EXPECT_EQ(drawn[8], "late back: model 0 stray 0 late 1 hooks 1/1 watch hooks 0");
+  EXPECT_EQ(drawn[11],
+            "fresh under the flame, in view: model 0 stray 0 late 1 hooks 1/1 watch hooks 0 "
+            "fresh 1");
 }
 
 // ---- meshes ----

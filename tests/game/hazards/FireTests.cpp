@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/SphereCollider.h"
@@ -405,6 +409,72 @@ TEST(FlameFrames, AreTheSameAsThePlainFramesBitForBit) {
   EXPECT_GT(turns, 20);
   EXPECT_GT(hidden, 100);
   EXPECT_TRUE(fast[2 * 10].renderer == false) << "a renderer switched on at range 0 goes off";
+}
+
+// The flames' ranges of a front burning down behind itself and of a centre fire, frame by
+// frame, against the plain sizing (every flame worked out every frame), with strangers' values
+// written into some flames now and then: the area's ranges win in the same frame.
+TEST(FlameRanges, AreThePlainRangesEveryFrameWhileTheyGrowAndOnceTheyHaveSettled) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  std::string error;
+  ASSERT_NE(w.t.LoadSceneText(R"({"nodes": [
+    {"name": "Front", "components": [
+      {"type": "Area", "_points": [[-4, 0, -4], [4, 0, -4], [4, 0, 4], [-4, 0, 4]]},
+      {"type": "FireArea", "_fireType": "DIRECTION", "_shrink": true, "_active": true,
+       "_lightTime": 1, "_perUnitAmount": 0.3, "_firePrefabs": ["Flame_01"]}],
+     "children": [{"name": "_direction", "rotation": [0, 30, 0]}]},
+    {"name": "Centre", "position": [20, 0, 0], "components": [
+      {"type": "Area", "_points": [[-5, 0, -5], [5, 0, -5], [5, 0, 5], [-5, 0, 5]]},
+      {"type": "FireArea", "_active": true, "_lightTime": 0.8, "_perUnitAmount": 0.2,
+       "_minScale": 1.5, "_maxScale": 3, "_firePrefabs": ["Flame_01"]}]}]})",
+                              error),
+            nullptr)
+      << error;
+  std::vector<FireArea*> areas = {w.world.FindByPath("Front")->GetComponent<FireArea>(),
+                                  w.world.FindByPath("Centre")->GetComponent<FireArea>()};
+  const auto plain = [](const FireArea& a, const FireArea::FirePart& part) {
+    const float c =
+        part._actualDepth <= 3.0f ? std::min((3.0f - part._actualDepth) / 3.0f, 0.5f) : 0.0f;
+    const float b = a.Burning();
+    float v = b, f = 0;
+    if (a._fireType == FireArea::FireType::CENTER) {
+      const float d = a.CenterDepth();
+      f = d > 0 ? engine::Mathf::Clamp01((d - part._depth) / d) : 0.0f;
+    } else {
+      f = a.GetDirectionValue(part._depth);
+      if (a.DoesShrink()) {
+        v = 1.0f - std::fabs(engine::Mathf::Clamp(std::fmod(b, 2.0f), 0.0f, 2.0f) - 1.0f);
+        if (b > 1.0f) v = engine::Mathf::Clamp(v, 0.3f, 1.0f);
+      }
+    }
+    const float s = FireArea::FlameSize(v, f, c);
+    return std::pair{a._minScale * s, a._maxScale * s};
+  };
+  int checked = 0, settled = 0, burning = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame % 37 == 5)
+      for (FireArea* a : areas)
+        for (const auto& part : a->Fires()) part._fire->_minScale = part._fire->_maxScale = 9.0f;
+    if (frame == 150) areas[1]->_maxScale = 5.0f;  // the content's range changed while settled
+    const float before = areas[0]->Burning();
+    w.Step();
+    if (areas[0]->Burning() == before) ++settled;
+    for (FireArea* a : areas) {
+      ASSERT_FALSE(a->Fires().empty());
+      for (const auto& part : a->Fires()) {
+        const auto [lo, hi] = plain(*a, part);
+        EXPECT_EQ(std::bit_cast<uint32_t>(part._fire->_minScale), std::bit_cast<uint32_t>(lo));
+        EXPECT_EQ(std::bit_cast<uint32_t>(part._fire->_maxScale), std::bit_cast<uint32_t>(hi));
+        if (hi > 0) ++burning;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(settled, 50) << "the front reached its end and stays there";
+  EXPECT_GT(burning, checked / 4);
 }
 
 }  // namespace

@@ -24,14 +24,28 @@ void Fire::Register(engine::TypeRegistry& r) {
 }
 
 void Fire::OnStart() {
-  _renderer = GetNode().GetComponentInChildren<engine::Renderer>(true);
+  engine::Renderer* r = GetNode().GetComponentInChildren<engine::Renderer>(true);
+  _renderer = r;
+  _rendererOnChild = r && &r->GetNode() != &GetNode();
   _timer = engine::Random::Range(0.0f, FREQUENCY);
   _shown = true;
 }
 
+// Most flames are off screen with nothing to change: that frame costs a few compares, and the
+// rarer work sits in Show and Flicker.
 void Fire::OnFrame() {
   if (MenuBase::Paused()) return;
   const bool shown = _minScale > 0 || _maxScale > 0;
+  engine::Renderer* r = _renderer.Get();
+  if ((r && r->Enabled() != shown) || shown != _shown) r = Show(shown);
+  // A flame whose model sits on a child node is on screen when that renderer is.
+  if (r && _rendererOnChild) _update = r->IsVisible();
+  if (_update) Flicker();
+}
+
+engine::Renderer* Fire::Show(bool shown) {
+  // The renderer is held to the range every frame: the area may switch it on while the range
+  // is still 0.
   if (engine::Renderer* r = _renderer.Get()) r->SetEnabled(shown);
   if (shown != _shown) {
     // Its glow and sparks come and go with it.
@@ -42,10 +56,10 @@ void Fire::OnFrame() {
          GetNode().GetComponentsInChildren<engine::ParticleSystem>(true))
       p->SetEmissionEnabled(shown);
   }
-  // A flame whose model sits on a child node is on screen when that renderer is.
-  if (engine::Renderer* r = _renderer.Get(); r && &r->GetNode() != &GetNode())
-    _update = r->IsVisible();
-  if (!_update) return;
+  return _renderer.Get();
+}
+
+void Fire::Flicker() {
   engine::Node& node = GetNode();
   if (_updateRotation) node.LookAt(node.Position() + Vector3::Up(), node.Up());
   _timer += engine::Time::DeltaTime();

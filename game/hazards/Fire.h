@@ -36,9 +36,17 @@ class Fire : public engine::Component {
   bool _updateRotation = false;
 
  private:
+  // Switches the renderer to `shown` and, when `_shown` changes, the lights and sparks below it;
+  // returns the renderer (or none).
+  engine::Renderer* Show(bool shown);
+  // The turn and resize of an on-screen flame.
+  void Flicker();
+
   float _timer = 0;
   bool _update = false;
   bool _shown = true;
+  // The renderer sits on a child node (whose visibility then stands for the flame's).
+  bool _rendererOnChild = false;
   engine::Ref<engine::Renderer> _renderer;
 };
 

@@ -1,6 +1,7 @@
 #include "game/hazards/FireArea.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationState.h"
@@ -291,32 +292,46 @@ void FireArea::OnFrame() {
   const float rate = _lightTime > 0 ? dt / _lightTime : 2.0f;
   _burning = Mathf::MoveTowards(_burning, DoesShrink() ? 2.0f : 1.0f, rate);
 
-  for (const FirePart& part : _fires) {
-    Fire* fire = part._fire.Get();
-    if (!fire) continue;
-    const float c =
-        part._actualDepth <= 3.0f ? std::min((3.0f - part._actualDepth) / 3.0f, 0.5f) : 0.0f;
-    float v = _burning;
-    float f = 0;
-    if (_fireType == FireType::CENTER) {
-      f = _centerDepth > 0 ? Mathf::Clamp01((_centerDepth - part._depth) / _centerDepth) : 0.0f;
-    } else {
-      f = GetDirectionValue(part._depth);
-      if (DoesShrink()) {
-        v = 1.0f - std::fabs(Mathf::Clamp(std::fmod(_burning, 2.0f), 0.0f, 2.0f) - 1.0f);
-        if (_burning > 1.0f) v = Mathf::Clamp(v, 0.3f, 1.0f);
-      }
-    }
-    const float s = FlameSize(v, f, c);
-    fire->_minScale = _minScale * s;
-    fire->_maxScale = _maxScale * s;
-  }
+  SizeFlames();
 
   PlayerPhysics* mother = _player.Get();
   if (!mother) return;
   CheckBadger(*mother, nullptr);
   for (const auto& ref : mother->Children())
     if (PlayerChild* cub = ref.Get()) CheckBadger(*cub, cub);
+}
+
+void FireArea::SizeFlames() {
+  const SizedFrom from{std::bit_cast<uint32_t>(_burning), std::bit_cast<uint32_t>(_minScale),
+                       std::bit_cast<uint32_t>(_maxScale), _fireType, _shrink};
+  const bool same = _sized && from == _sizedFrom;
+  _sized = true;
+  _sizedFrom = from;
+  for (FirePart& part : _fires) {
+    Fire* fire = part._fire.Get();
+    if (!fire) continue;
+    if (!same) {
+      const float c =
+          part._actualDepth <= 3.0f ? std::min((3.0f - part._actualDepth) / 3.0f, 0.5f) : 0.0f;
+      float v = _burning;
+      float f = 0;
+      if (_fireType == FireType::CENTER) {
+        f = _centerDepth > 0 ? Mathf::Clamp01((_centerDepth - part._depth) / _centerDepth) : 0.0f;
+      } else {
+        f = GetDirectionValue(part._depth);
+        if (DoesShrink()) {
+          v = 1.0f - std::fabs(Mathf::Clamp(std::fmod(_burning, 2.0f), 0.0f, 2.0f) - 1.0f);
+          if (_burning > 1.0f) v = Mathf::Clamp(v, 0.3f, 1.0f);
+        }
+      }
+      const float s = FlameSize(v, f, c);
+      part._min = _minScale * s;
+      part._max = _maxScale * s;
+    }
+    // Set every frame: the range is the area's to give.
+    fire->_minScale = part._min;
+    fire->_maxScale = part._max;
+  }
 }
 
 void FireArea::CheckBadger(ZiraMovement& gm) {

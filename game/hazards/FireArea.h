@@ -9,6 +9,7 @@
 // stops being food.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -40,6 +41,9 @@ class FireArea : public engine::Component {
     engine::Ref<Fire> _fire;
     float _depth = 0;
     float _actualDepth = 0;
+    // The size range last worked out for the flame.
+    float _min = 0;
+    float _max = 0;
   };
   // Where one flame of a triangle goes: `u` along the edge, `r` the radial value (its square
   // root is the share of the way from the centre to the edge).
@@ -103,6 +107,9 @@ class FireArea : public engine::Component {
   float Fraction(engine::Vector3 p);
   float DirectionDepth(engine::Vector3 p) const;
   void PlayAt(const Clip& clip, engine::Vector3 pos, engine::Node* follow);
+  // Works out each flame's size range again when something it depends on changed since the
+  // last frame, and gives every flame its range.
+  void SizeFlames();
   Fire* MakeFlame(const engine::TemplateRef& t, engine::Vector3 pos);
 
   engine::Ref<engine::Node> _direction, _start, _end;
@@ -116,6 +123,15 @@ class FireArea : public engine::Component {
   engine::Ref<Fire> _spark;
   engine::Ref<PlayerPhysics> _player;
   float _sparkTimer = 0;
+  // What the flames' ranges were last worked out from (bit patterns of the floats).
+  struct SizedFrom {
+    uint32_t burning = 0, minScale = 0, maxScale = 0;
+    FireType type = FireType::CENTER;
+    bool shrink = false;
+    bool operator==(const SizedFrom&) const = default;
+  };
+  SizedFrom _sizedFrom;
+  bool _sized = false;
 };
 
 }  // namespace game

@@ -1,16 +1,25 @@
 // Fire areas: how many flames a triangle gets and where, how a centre fire grows over time,
 // who catches fire where, food burning in a cub's mouth, thin content, and the trigger that
-// waits for starving cubs.
+// waits for starving cubs, and a flame's frame against the plain one.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
@@ -21,6 +30,7 @@
 #include "game/hazards/Fire.h"
 #include "game/hazards/FireArea.h"
 #include "game/hazards/FireTrigger.h"
+#include "game/ui/MenuBase.h"
 #include "tests/game/gameplay/GameplayWorld.h"
 #include "tests/game/hazards/HazardCub.h"
 
@@ -272,6 +282,199 @@ TEST(HazardsFire, TheSparkArcsOntoTheFrontAndTheTreeTopplesBeforeTheirAreasSprea
       fires.begin(), fires.end(), [](const auto& a, const auto& b) { return a._depth < b._depth; });
   EXPECT_GT(first->_fire->_maxScale, 0.0f);
   EXPECT_EQ(last->_fire->_maxScale, 0.0f);
+}
+
+// A flame's frame done the plain way: every step every frame, lookups included.
+class PlainFire : public engine::Component {
+ public:
+  void OnStart() override {
+    _renderer = GetNode().GetComponentInChildren<engine::Renderer>(true);
+    _timer = engine::Random::Range(0.0f, game::Fire::FREQUENCY);
+  }
+  void OnFrame() override {
+    if (game::MenuBase::Paused()) return;
+    const bool shown = _minScale > 0 || _maxScale > 0;
+    if (engine::Renderer* r = _renderer.Get()) r->SetEnabled(shown);
+    if (shown != _shown) {
+      _shown = shown;
+      for (engine::Light* l : GetNode().GetComponentsInChildren<engine::Light>(true))
+        l->SetEnabled(shown);
+      for (engine::ParticleSystem* p :
+           GetNode().GetComponentsInChildren<engine::ParticleSystem>(true))
+        p->SetEmissionEnabled(shown);
+    }
+    if (engine::Renderer* r = _renderer.Get(); r && &r->GetNode() != &GetNode())
+      _update = r->IsVisible();
+    if (!_update) return;
+    engine::Node& node = GetNode();
+    if (_updateRotation) node.LookAt(node.Position() + Vector3::Up(), node.Up());
+    _timer += engine::Time::DeltaTime();
+    if (_timer < game::Fire::FREQUENCY) return;
+    node.Rotate(Vector3::Forward(), engine::Random::Range(0.0f, 360.0f));
+    if (_doesScale) {
+      const float s = engine::Random::Range(_minScale, _maxScale);
+      node.SetLocalScale({s, s, s});
+    }
+    _timer = std::fmod(_timer, game::Fire::FREQUENCY);
+  }
+  float _minScale = 0, _maxScale = 0;
+  bool _doesScale = true, _updateRotation = false;
+  float _timer = 0;
+  bool _update = false, _shown = true;
+  engine::Ref<engine::Renderer> _renderer;
+};
+
+// What a flame shows after a frame.
+struct FlameFrame {
+  engine::Quaternion rotation;
+  Vector3 scale;
+  bool renderer = false, light = false, sparks = false;
+  bool operator==(const FlameFrame&) const = default;
+};
+
+// Two flames (one turning upright every frame) in front of a camera, their ranges switched off
+// and on, their renderers switched on behind their backs while the range is 0 (as a lit area
+// does), and moved out of view and back; `plain` runs PlainFire in place of Fire.
+std::vector<FlameFrame> PlayFlames(bool plain) {
+  GameplayWorld w;
+  w.InstallAll();
+  std::string error;
+  EXPECT_NE(w.t.LoadSceneText(R"({"nodes": [
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"template": "Flame_01", "name": "A", "position": [0, 0, 10]},
+    {"template": "Flame_01", "name": "B", "position": [1, 0, 12], "rotation": [270, 0, 0]}]})",
+                              error),
+            nullptr)
+      << error;
+  engine::Random::Seed(5);
+  std::vector<engine::Node*> flames = {w.world.FindByPath("A"), w.world.FindByPath("B")};
+  const auto setRange = [&](engine::Node* n, float lo, float hi) {
+    if (plain) {
+      n->GetComponent<PlainFire>()->_minScale = lo;
+      n->GetComponent<PlainFire>()->_maxScale = hi;
+    } else {
+      n->GetComponent<game::Fire>()->_minScale = lo;
+      n->GetComponent<game::Fire>()->_maxScale = hi;
+    }
+  };
+  for (engine::Node* n : flames) {
+    EXPECT_NE(n, nullptr);
+    if (!n) return {};
+    if (plain) {
+      w.world.Destroy(n->GetComponent<game::Fire>());
+      n->AddComponent<PlainFire>()->_updateRotation = n == flames[1];
+    } else {
+      n->GetComponent<game::Fire>()->_updateRotation = n == flames[1];
+    }
+    setRange(n, 0, 0);
+  }
+  std::vector<FlameFrame> out;
+  for (int frame = 0; frame < 400; ++frame) {
+    for (size_t i = 0; i < flames.size(); ++i) {
+      engine::Node* n = flames[i];
+      const bool lit = (frame >= 30 && frame < 150) || frame >= 180 + 20 * static_cast<int>(i);
+      if (lit)
+        setRange(n, 1.0f + static_cast<float>(i), 2.5f);
+      else
+        setRange(n, 0, 0);
+      if (frame == 10 || frame == 160)
+        n->GetComponentInChildren<engine::Renderer>(true)->SetEnabled(true);
+      if (frame == 250) n->SetPosition(n->Position() - Vector3(0, 0, 30));
+      if (frame == 300) n->SetPosition(n->Position() + Vector3(0, 0, 30));
+    }
+    w.Step();
+    for (engine::Node* n : flames)
+      out.push_back({n->LocalRotation(), n->LocalScale(),
+                     n->GetComponentInChildren<engine::Renderer>(true)->Enabled(),
+                     n->GetComponentInChildren<engine::Light>(true)->Enabled(),
+                     n->GetComponentInChildren<engine::ParticleSystem>(true)->EmissionEnabled()});
+  }
+  return out;
+}
+
+TEST(FlameFrames, AreTheSameAsThePlainFramesBitForBit) {
+  engine::LogCapture quiet;
+  const std::vector<FlameFrame> fast = PlayFlames(false);
+  const std::vector<FlameFrame> plain = PlayFlames(true);
+  ASSERT_EQ(fast.size(), plain.size());
+  ASSERT_FALSE(fast.empty());
+  int turns = 0, hidden = 0;
+  for (size_t i = 0; i < fast.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(fast[i] == plain[i]);
+    if (i >= 2 && !(fast[i].rotation == fast[i - 2].rotation)) ++turns;
+    if (!fast[i].renderer && !fast[i].light && !fast[i].sparks) ++hidden;
+  }
+  // The case covers flickering on screen and flames switched off.
+  EXPECT_GT(turns, 20);
+  EXPECT_GT(hidden, 100);
+  EXPECT_TRUE(fast[2 * 10].renderer == false) << "a renderer switched on at range 0 goes off";
+}
+
+// The flames' ranges of a front burning down behind itself and of a centre fire, frame by
+// frame, against the plain sizing (every flame worked out every frame), with strangers' values
+// written into some flames now and then: the area's ranges win in the same frame.
+TEST(FlameRanges, AreThePlainRangesEveryFrameWhileTheyGrowAndOnceTheyHaveSettled) {
+  engine::LogCapture quiet;
+  GameplayWorld w;
+  w.InstallAll();
+  std::string error;
+  ASSERT_NE(w.t.LoadSceneText(R"({"nodes": [
+    {"name": "Front", "components": [
+      {"type": "Area", "_points": [[-4, 0, -4], [4, 0, -4], [4, 0, 4], [-4, 0, 4]]},
+      {"type": "FireArea", "_fireType": "DIRECTION", "_shrink": true, "_active": true,
+       "_lightTime": 1, "_perUnitAmount": 0.3, "_firePrefabs": ["Flame_01"]}],
+     "children": [{"name": "_direction", "rotation": [0, 30, 0]}]},
+    {"name": "Centre", "position": [20, 0, 0], "components": [
+      {"type": "Area", "_points": [[-5, 0, -5], [5, 0, -5], [5, 0, 5], [-5, 0, 5]]},
+      {"type": "FireArea", "_active": true, "_lightTime": 0.8, "_perUnitAmount": 0.2,
+       "_minScale": 1.5, "_maxScale": 3, "_firePrefabs": ["Flame_01"]}]}]})",
+                              error),
+            nullptr)
+      << error;
+  std::vector<FireArea*> areas = {w.world.FindByPath("Front")->GetComponent<FireArea>(),
+                                  w.world.FindByPath("Centre")->GetComponent<FireArea>()};
+  const auto plain = [](const FireArea& a, const FireArea::FirePart& part) {
+    const float c =
+        part._actualDepth <= 3.0f ? std::min((3.0f - part._actualDepth) / 3.0f, 0.5f) : 0.0f;
+    const float b = a.Burning();
+    float v = b, f = 0;
+    if (a._fireType == FireArea::FireType::CENTER) {
+      const float d = a.CenterDepth();
+      f = d > 0 ? engine::Mathf::Clamp01((d - part._depth) / d) : 0.0f;
+    } else {
+      f = a.GetDirectionValue(part._depth);
+      if (a.DoesShrink()) {
+        v = 1.0f - std::fabs(engine::Mathf::Clamp(std::fmod(b, 2.0f), 0.0f, 2.0f) - 1.0f);
+        if (b > 1.0f) v = engine::Mathf::Clamp(v, 0.3f, 1.0f);
+      }
+    }
+    const float s = FireArea::FlameSize(v, f, c);
+    return std::pair{a._minScale * s, a._maxScale * s};
+  };
+  int checked = 0, settled = 0, burning = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame % 37 == 5)
+      for (FireArea* a : areas)
+        for (const auto& part : a->Fires()) part._fire->_minScale = part._fire->_maxScale = 9.0f;
+    if (frame == 150) areas[1]->_maxScale = 5.0f;  // the content's range changed while settled
+    const float before = areas[0]->Burning();
+    w.Step();
+    if (areas[0]->Burning() == before) ++settled;
+    for (FireArea* a : areas) {
+      ASSERT_FALSE(a->Fires().empty());
+      for (const auto& part : a->Fires()) {
+        const auto [lo, hi] = plain(*a, part);
+        EXPECT_EQ(std::bit_cast<uint32_t>(part._fire->_minScale), std::bit_cast<uint32_t>(lo));
+        EXPECT_EQ(std::bit_cast<uint32_t>(part._fire->_maxScale), std::bit_cast<uint32_t>(hi));
+        if (hi > 0) ++burning;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(settled, 50) << "the front reached its end and stays there";
+  EXPECT_GT(burning, checked / 4);
 }
 
 }  // namespace

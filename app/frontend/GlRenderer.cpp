@@ -77,6 +77,7 @@ GlRenderer::~GlRenderer() {
   for (auto& [id, t] : _targets) freeTarget(t);
   freeTarget(_frame);
   freeTarget(_smoothSource);
+  freeTarget(_scaledView);
   if (_shadow.fbo) glDeleteFramebuffers(1, &_shadow.fbo);
   if (_shadow.depth) glDeleteTextures(1, &_shadow.depth);
   if (_msaa.fbo) glDeleteFramebuffers(1, &_msaa.fbo);
@@ -293,13 +294,13 @@ GlRenderer::GpuTarget* GlRenderer::Target(const engine::RenderTexture& rt) {
   return &t;
 }
 
-GlRenderer::GpuTarget* GlRenderer::FrameTarget(int width, int height) {
-  if (!_frame.fbo || _frame.width != width || _frame.height != height) {
-    MakeTarget(width, height, 24, _frame.fbo, _frame.color, _frame.depth);
-    _frame.width = width;
-    _frame.height = height;
+GlRenderer::GpuTarget& GlRenderer::SizedTarget(GpuTarget& t, int width, int height) {
+  if (!t.fbo || t.width != width || t.height != height) {
+    MakeTarget(width, height, 24, t.fbo, t.color, t.depth);
+    t.width = width;
+    t.height = height;
   }
-  return &_frame;
+  return t;
 }
 
 void GlRenderer::Evict() {
@@ -749,12 +750,7 @@ void GlRenderer::DrawMainView(const engine::RenderList& list, GLuint dest, int w
     return;
   }
   if (q.postAntialias) {
-    GpuTarget& t = _smoothSource;
-    if (!t.fbo || t.width != width || t.height != height) {
-      MakeTarget(width, height, 24, t.fbo, t.color, t.depth);
-      t.width = width;
-      t.height = height;
-    }
+    GpuTarget& t = SizedTarget(_smoothSource, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     DrawView(list.main, list, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, dest);
@@ -813,6 +809,22 @@ void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList&
   DrawParticles(v, list);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void GlRenderer::CopyPicture(GLuint texture) {
+  const GlProgram& p = _blit;
+  glUseProgram(p.id);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  SetInt(p.Loc("uTex"), 0);
+  SetInt(p.Loc("uFlipY"), 0);
+  SetColor(p.Loc("uColor"), Color::White());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(_quadVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++_stats.drawCalls;
 }
 
 void GlRenderer::RunBlits(const engine::RenderList& list, int width, int height) {
@@ -923,9 +935,17 @@ void GlRenderer::DrawFrame(const engine::RenderList& list, const engine::DrawLis
 
   DrawShadowMap(list);
   bool toFrame = list.hasMainView && list.useFrameSource;
-  GLuint dest = toFrame ? FrameTarget(width, height)->fbo : 0;
+  GLuint dest = toFrame ? SizedTarget(_frame, width, height).fbo : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, dest);
-  if (list.hasMainView) {
+  const int viewW = list.quality.ScaledSide(width), viewH = list.quality.ScaledSide(height);
+  if (list.hasMainView && (viewW != width || viewH != height)) {
+    // The 3D picture at the quality level's scale, then filtered up to the full size.
+    GpuTarget& t = SizedTarget(_scaledView, viewW, viewH);
+    DrawMainView(list, t.fbo, viewW, viewH);
+    glBindFramebuffer(GL_FRAMEBUFFER, dest);
+    glViewport(0, 0, width, height);
+    CopyPicture(t.color);
+  } else if (list.hasMainView) {
     DrawMainView(list, dest, width, height);
   } else {
     glViewport(0, 0, width, height);

@@ -122,7 +122,7 @@ TEST(MainViewDetailTest, GoodDrawsFarSpheresSimplerAndLeavesOutSpecksFantasticDr
   const size_t full = Primitives::ByName("sphere")->TriangleCount();
   struct Case {
     float z, size;
-  } cases[] = {{3, 1}, {40, 1}, {400, 1}, {600, 0.1f}};
+  } cases[] = {{3, 1}, {40, 1}, {300, 1}, {600, 0.1f}};
   for (int level : {3, 5}) {
     DetailWorld w;
     QualitySettings::SetQualityLevel(level);
@@ -136,8 +136,8 @@ TEST(MainViewDetailTest, GoodDrawsFarSpheresSimplerAndLeavesOutSpecksFantasticDr
     }
     EXPECT_EQ(w.TrianglesAt(3), full) << "near: in full";
     EXPECT_LT(w.TrianglesAt(40), full);
-    EXPECT_GT(w.TrianglesAt(40), w.TrianglesAt(400));
-    EXPECT_GT(w.TrianglesAt(400), 0u);
+    EXPECT_GT(w.TrianglesAt(40), w.TrianglesAt(300));
+    EXPECT_GT(w.TrianglesAt(300), 0u);
     EXPECT_EQ(w.TrianglesAt(600), 0u) << "a speck under a pixel is left out";
     EXPECT_EQ(w.system->LastFrame().main.meshes.size(), 3u);
   }

@@ -659,12 +659,31 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
   }
   const GlProgram* current = nullptr;
   GLint locModel = -1;
+  const engine::Frustum reach = engine::Frustum::FromMatrix(list.shadow.viewProjection);
   for (const engine::MeshInstance& mi : list.shadow.casters) {
     GpuMesh* g = Mesh(*mi.mesh);
     if (!g->indexCount) continue;
     // Foliage that bends takes the program with the wind.
-    const GlProgram& p =
-        NamedFloat(mi.material.get(), "_WindBend") > 0 ? _shadowSway : _shadowDepth;
+    const bool sways = NamedFloat(mi.material.get(), "_WindBend") > 0;
+    // Of a mesh kept in parts, the runs of parts inside the map's reach (what lies outside would
+    // be clipped away).
+    std::vector<std::pair<GLsizei, GLsizei>>& runs = _shadowRuns;
+    runs.clear();
+    if (_warming || g->chunks.size() <= 1) {
+      runs.push_back({0, IndexCount(*g)});
+    } else {
+      for (const GpuMesh::Chunk& c : g->chunks) {
+        engine::BoundingBox wb = c.bounds.Transformed(mi.world);
+        if (sways) wb.extents += Vector3::One() * SWAY_MARGIN;
+        if (!reach.Intersects(wb)) continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == c.first)
+          runs.back().second += c.count;
+        else
+          runs.push_back({c.first, c.count});
+      }
+      if (runs.empty()) continue;
+    }
+    const GlProgram& p = sways ? _shadowSway : _shadowDepth;
     if (&p != current) {
       current = &p;
       glUseProgram(p.id);
@@ -676,8 +695,12 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
     SetNamedUniforms(p, mi.material.get(), unit);
     glFrontFace(Det3(mi.world) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, IndexCount(*g), GL_UNSIGNED_INT, nullptr);
-    ++_stats.shadowDrawCalls;
+    for (auto [first, count] : runs) {
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+      ++_stats.shadowDrawCalls;
+      _stats.shadowTriangles += static_cast<size_t>(count / 3);
+    }
   }
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);

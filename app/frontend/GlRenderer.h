@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frontend/GlShaders.h"
@@ -55,6 +56,7 @@ class GlRenderer {
     int drawCalls = 0;
     int shadowDrawCalls = 0;
     size_t triangles = 0;
+    size_t shadowTriangles = 0;
     int particles = 0;
     int guiQuads = 0;
   };
@@ -155,6 +157,7 @@ class GlRenderer {
   Stats _stats;
   std::vector<float> _scratch;
   std::vector<uint32_t> _indices;
+  std::vector<std::pair<GLsizei, GLsizei>> _shadowRuns;  // first index and count of each run
 };
 
 }  // namespace app

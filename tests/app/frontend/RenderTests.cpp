@@ -283,6 +283,10 @@ TEST_F(QualityTest, AGroundDrawnInPartsKeepsItsShadowAndItsLightBeyondTheShadows
   auto px = scene.Shot(*view);
   Pixel under = At(px, ux, uy), beside = At(px, bx, by), far = At(px, fx, fy);
   EXPECT_LT(under.g + 40, beside.g);
+  // Into the shadow map go only the ground's parts within its reach (and the box).
+  const size_t groundTriangles = 64 * 64 * 2;
+  EXPECT_LT(view->Renderer().LastStats().shadowTriangles, groundTriangles / 4);
+  EXPECT_GE(view->Renderer().LastStats().shadowTriangles, 12u) << "the box at least";
   EXPECT_NEAR(far.g, beside.g, 1) << "the same sunlight without the lookups";
   EXPECT_NEAR(far.r, beside.r, 1);
 }

@@ -778,20 +778,10 @@ void GlRenderer::DrawMainView(const engine::RenderList& list, GLuint dest, int w
     DrawView(list.main, list, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, dest);
     glViewport(0, 0, width, height);
-    const GlProgram& p = _smooth;
-    glUseProgram(p.id);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    SetInt(p.Loc("uTex"), 0);
-    SetInt(p.Loc("uFlipY"), 0);
+    const GlProgram& p = UsePictureProgram(_smooth);
     if (GLint tx = p.Loc("uTexel"); tx >= 0)
       glUniform2f(tx, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t.color);
-    glBindVertexArray(_quadVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++_stats.drawCalls;
+    DrawPicture(t.color);
     return;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, dest);
@@ -834,20 +824,28 @@ void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList&
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::CopyPicture(GLuint texture) {
-  const GlProgram& p = _blit;
+const GlProgram& GlRenderer::UsePictureProgram(const GlProgram& p) {
   glUseProgram(p.id);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   SetInt(p.Loc("uTex"), 0);
   SetInt(p.Loc("uFlipY"), 0);
-  SetColor(p.Loc("uColor"), Color::White());
+  return p;
+}
+
+void GlRenderer::DrawPicture(GLuint texture) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(_quadVao);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++_stats.drawCalls;
+}
+
+void GlRenderer::CopyPicture(GLuint texture) {
+  const GlProgram& p = UsePictureProgram(_blit);
+  SetColor(p.Loc("uColor"), Color::White());
+  DrawPicture(texture);
 }
 
 void GlRenderer::RunBlits(const engine::RenderList& list, int width, int height) {

@@ -120,6 +120,10 @@ class GlRenderer {
   void SetViewUniforms(const GlProgram& p, const engine::RenderView& v,
                        const engine::RenderList& list, bool shadowed);
   void DrawParticles(const engine::RenderView& v, const engine::RenderList& list);
+  // A pass over the whole picture: `p` in use with no depth test, culling or blending, reading
+  // texture unit 0 the right way up; DrawPicture then covers the viewport with `texture`.
+  const GlProgram& UsePictureProgram(const GlProgram& p);
+  void DrawPicture(GLuint texture);
   // Draws `texture` over the whole viewport of the bound framebuffer, filtered to its size.
   void CopyPicture(GLuint texture);
   void RunBlits(const engine::RenderList& list, int width, int height);

@@ -77,6 +77,7 @@ GlRenderer::~GlRenderer() {
   for (auto& [id, t] : _targets) freeTarget(t);
   freeTarget(_frame);
   freeTarget(_smoothSource);
+  freeTarget(_scaledView);
   if (_shadow.fbo) glDeleteFramebuffers(1, &_shadow.fbo);
   if (_shadow.depth) glDeleteTextures(1, &_shadow.depth);
   if (_msaa.fbo) glDeleteFramebuffers(1, &_msaa.fbo);
@@ -293,13 +294,13 @@ GlRenderer::GpuTarget* GlRenderer::Target(const engine::RenderTexture& rt) {
   return &t;
 }
 
-GlRenderer::GpuTarget* GlRenderer::FrameTarget(int width, int height) {
-  if (!_frame.fbo || _frame.width != width || _frame.height != height) {
-    MakeTarget(width, height, 24, _frame.fbo, _frame.color, _frame.depth);
-    _frame.width = width;
-    _frame.height = height;
+GlRenderer::GpuTarget& GlRenderer::SizedTarget(GpuTarget& t, int width, int height) {
+  if (!t.fbo || t.width != width || t.height != height) {
+    MakeTarget(width, height, 24, t.fbo, t.color, t.depth);
+    t.width = width;
+    t.height = height;
   }
-  return &_frame;
+  return t;
 }
 
 void GlRenderer::Evict() {
@@ -658,12 +659,31 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
   }
   const GlProgram* current = nullptr;
   GLint locModel = -1;
+  const engine::Frustum reach = engine::Frustum::FromMatrix(list.shadow.viewProjection);
   for (const engine::MeshInstance& mi : list.shadow.casters) {
     GpuMesh* g = Mesh(*mi.mesh);
     if (!g->indexCount) continue;
     // Foliage that bends takes the program with the wind.
-    const GlProgram& p =
-        NamedFloat(mi.material.get(), "_WindBend") > 0 ? _shadowSway : _shadowDepth;
+    const bool sways = NamedFloat(mi.material.get(), "_WindBend") > 0;
+    // Of a mesh kept in parts, the runs of parts inside the map's reach (what lies outside would
+    // be clipped away).
+    std::vector<std::pair<GLsizei, GLsizei>>& runs = _shadowRuns;
+    runs.clear();
+    if (_warming || g->chunks.size() <= 1) {
+      runs.push_back({0, IndexCount(*g)});
+    } else {
+      for (const GpuMesh::Chunk& c : g->chunks) {
+        engine::BoundingBox wb = c.bounds.Transformed(mi.world);
+        if (sways) wb.extents += Vector3::One() * SWAY_MARGIN;
+        if (!reach.Intersects(wb)) continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == c.first)
+          runs.back().second += c.count;
+        else
+          runs.push_back({c.first, c.count});
+      }
+      if (runs.empty()) continue;
+    }
+    const GlProgram& p = sways ? _shadowSway : _shadowDepth;
     if (&p != current) {
       current = &p;
       glUseProgram(p.id);
@@ -675,8 +695,12 @@ void GlRenderer::DrawShadowMap(const engine::RenderList& list) {
     SetNamedUniforms(p, mi.material.get(), unit);
     glFrontFace(Det3(mi.world) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, IndexCount(*g), GL_UNSIGNED_INT, nullptr);
-    ++_stats.shadowDrawCalls;
+    for (auto [first, count] : runs) {
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+      ++_stats.shadowDrawCalls;
+      _stats.shadowTriangles += static_cast<size_t>(count / 3);
+    }
   }
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
@@ -749,30 +773,15 @@ void GlRenderer::DrawMainView(const engine::RenderList& list, GLuint dest, int w
     return;
   }
   if (q.postAntialias) {
-    GpuTarget& t = _smoothSource;
-    if (!t.fbo || t.width != width || t.height != height) {
-      MakeTarget(width, height, 24, t.fbo, t.color, t.depth);
-      t.width = width;
-      t.height = height;
-    }
+    GpuTarget& t = SizedTarget(_smoothSource, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     DrawView(list.main, list, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, dest);
     glViewport(0, 0, width, height);
-    const GlProgram& p = _smooth;
-    glUseProgram(p.id);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    SetInt(p.Loc("uTex"), 0);
-    SetInt(p.Loc("uFlipY"), 0);
+    const GlProgram& p = UsePictureProgram(_smooth);
     if (GLint tx = p.Loc("uTexel"); tx >= 0)
       glUniform2f(tx, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t.color);
-    glBindVertexArray(_quadVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++_stats.drawCalls;
+    DrawPicture(t.color);
     return;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, dest);
@@ -813,6 +822,30 @@ void GlRenderer::DrawView(const engine::RenderView& v, const engine::RenderList&
   DrawParticles(v, list);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+const GlProgram& GlRenderer::UsePictureProgram(const GlProgram& p) {
+  glUseProgram(p.id);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  SetInt(p.Loc("uTex"), 0);
+  SetInt(p.Loc("uFlipY"), 0);
+  return p;
+}
+
+void GlRenderer::DrawPicture(GLuint texture) {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(_quadVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++_stats.drawCalls;
+}
+
+void GlRenderer::CopyPicture(GLuint texture) {
+  const GlProgram& p = UsePictureProgram(_blit);
+  SetColor(p.Loc("uColor"), Color::White());
+  DrawPicture(texture);
 }
 
 void GlRenderer::RunBlits(const engine::RenderList& list, int width, int height) {
@@ -923,9 +956,17 @@ void GlRenderer::DrawFrame(const engine::RenderList& list, const engine::DrawLis
 
   DrawShadowMap(list);
   bool toFrame = list.hasMainView && list.useFrameSource;
-  GLuint dest = toFrame ? FrameTarget(width, height)->fbo : 0;
+  GLuint dest = toFrame ? SizedTarget(_frame, width, height).fbo : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, dest);
-  if (list.hasMainView) {
+  const int viewW = list.quality.ScaledSide(width), viewH = list.quality.ScaledSide(height);
+  if (list.hasMainView && (viewW != width || viewH != height)) {
+    // The 3D picture at the quality level's scale, then filtered up to the full size.
+    GpuTarget& t = SizedTarget(_scaledView, viewW, viewH);
+    DrawMainView(list, t.fbo, viewW, viewH);
+    glBindFramebuffer(GL_FRAMEBUFFER, dest);
+    glViewport(0, 0, width, height);
+    CopyPicture(t.color);
+  } else if (list.hasMainView) {
     DrawMainView(list, dest, width, height);
   } else {
     glViewport(0, 0, width, height);

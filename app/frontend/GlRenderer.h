@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frontend/GlShaders.h"
@@ -55,6 +56,7 @@ class GlRenderer {
     int drawCalls = 0;
     int shadowDrawCalls = 0;
     size_t triangles = 0;
+    size_t shadowTriangles = 0;
     int particles = 0;
     int guiQuads = 0;
   };
@@ -100,7 +102,8 @@ class GlRenderer {
                                               std::vector<GpuMesh::Chunk>& parts);
   GLuint Texture(const engine::Texture* t);
   GpuTarget* Target(const engine::RenderTexture& rt);
-  GpuTarget* FrameTarget(int width, int height);
+  // `t` with a colour texture and depth of width x height (made again when the size changed).
+  GpuTarget& SizedTarget(GpuTarget& t, int width, int height);
   void DrawView(const engine::RenderView& v, const engine::RenderList& list, int width, int height);
   // The main view into `dest` (a framebuffer of width x height), with the quality level's
   // smoothing of edges.
@@ -117,6 +120,12 @@ class GlRenderer {
   void SetViewUniforms(const GlProgram& p, const engine::RenderView& v,
                        const engine::RenderList& list, bool shadowed);
   void DrawParticles(const engine::RenderView& v, const engine::RenderList& list);
+  // A pass over the whole picture: `p` in use with no depth test, culling or blending, reading
+  // texture unit 0 the right way up; DrawPicture then covers the viewport with `texture`.
+  const GlProgram& UsePictureProgram(const GlProgram& p);
+  void DrawPicture(GLuint texture);
+  // Draws `texture` over the whole viewport of the bound framebuffer, filtered to its size.
+  void CopyPicture(GLuint texture);
   void RunBlits(const engine::RenderList& list, int width, int height);
   void DrawGui(const engine::DrawList& gui, int width, int height);
   void SetNamedUniforms(const GlProgram& p, const engine::Material* m, int& unit);
@@ -137,6 +146,7 @@ class GlRenderer {
   engine::Matrix4 _shadowMatrix;
   MultisampleTarget _msaa;
   GpuTarget _smoothSource;  // the picture before the smoothing pass
+  GpuTarget _scaledView;    // the 3D picture at the quality level's render scale
   int _maxSamples = 0;
   GLuint _white = 0;
   GLuint _quadVao = 0, _quadVbo = 0;             // full-screen quad for blits
@@ -151,6 +161,7 @@ class GlRenderer {
   Stats _stats;
   std::vector<float> _scratch;
   std::vector<uint32_t> _indices;
+  std::vector<std::pair<GLsizei, GLsizei>> _shadowRuns;  // first index and count of each run
 };
 
 }  // namespace app

@@ -75,6 +75,8 @@ void BM_ContentLevel(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(list.TriangleCount());
   state.counters["instances"] = static_cast<double>(list.main.meshes.size());
   state.counters["casters"] = static_cast<double>(list.shadow.casters.size());
+  state.counters["shadow_tris"] =
+      static_cast<double>(View()->Renderer().LastStats().shadowTriangles);
   state.SetLabel(level + " / " +
                  engine::QualitySettings::Names()[static_cast<size_t>(state.range(1))] + " / " +
                  View()->Description());

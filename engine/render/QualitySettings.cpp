@@ -1,5 +1,7 @@
 #include "engine/render/QualitySettings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "engine/core/Mathf.h"
@@ -11,6 +13,10 @@ constexpr int DEFAULT_LEVEL = 3;
 // How far (pixels) a simpler stand-in may move a mesh's outline, and the on-screen radius
 // (pixels) under which a mesh is not drawn, up to Good.
 constexpr float DETAIL_PIXELS = 1.0f, SMALL_PIXELS = 1.0f;
+// Up to Good the 3D picture is drawn at this fraction of the screen along each side (a software
+// rasteriser's time goes mostly into pixels); the pixel limits above are the picture's pixels.
+constexpr float LOW_SCALE = 0.67f;
+constexpr float LOW_DETAIL = DETAIL_PIXELS / LOW_SCALE, LOW_SMALL = SMALL_PIXELS / LOW_SCALE;
 int& Level() {
   static int level = DEFAULT_LEVEL;
   return level;
@@ -29,25 +35,33 @@ const std::vector<std::string>& QualitySettings::Names() {
 
 QualityFeatures QualitySettings::Features(int level) {
   // Fastest and Fast keep to blob shadows; Simple and Good (the default) add the sun's shadow
-  // map, which a software rasteriser still draws at 60 frames a second at 1280x720; Beautiful
-  // smooths edges with a pass over the picture, and Fantastic multisamples, with larger, more
-  // widely filtered shadow maps reaching further.
-  // Up to Good, small and distant round meshes are drawn with fewer segments and what covers
-  // less than a pixel or so is left out; Beautiful and Fantastic draw everything in full.
+  // map; Beautiful smooths edges with a pass over the picture, and Fantastic multisamples, with
+  // larger, more widely filtered shadow maps reaching further. Up to Good, the 3D picture is drawn
+  // smaller and scaled up to the screen, small and distant round meshes are drawn with fewer
+  // segments and what covers less than a pixel of that picture or so is left out; Beautiful and
+  // Fantastic draw everything in full at the screen's size.
   static const QualityFeatures levels[] = {
-      {.cullDistanceScale = 0.6f, .detailPixels = DETAIL_PIXELS, .smallCullPixels = SMALL_PIXELS},
-      {.cullDistanceScale = 0.8f, .detailPixels = DETAIL_PIXELS, .smallCullPixels = SMALL_PIXELS},
+      {.cullDistanceScale = 0.6f,
+       .detailPixels = LOW_DETAIL,
+       .smallCullPixels = LOW_SMALL,
+       .renderScale = LOW_SCALE},
+      {.cullDistanceScale = 0.8f,
+       .detailPixels = LOW_DETAIL,
+       .smallCullPixels = LOW_SMALL,
+       .renderScale = LOW_SCALE},
       {.shadowMaps = true,
        .shadowMapSize = 1024,
        .shadowDistance = 15,
        .cullDistanceScale = 0.9f,
-       .detailPixels = DETAIL_PIXELS,
-       .smallCullPixels = SMALL_PIXELS},
+       .detailPixels = LOW_DETAIL,
+       .smallCullPixels = LOW_SMALL,
+       .renderScale = LOW_SCALE},
       {.shadowMaps = true,
        .shadowMapSize = 1024,
        .shadowDistance = 20,
-       .detailPixels = DETAIL_PIXELS,
-       .smallCullPixels = SMALL_PIXELS},
+       .detailPixels = LOW_DETAIL,
+       .smallCullPixels = LOW_SMALL,
+       .renderScale = LOW_SCALE},
       {.shadowMaps = true,
        .shadowMapSize = 2048,
        .shadowDistance = 40,
@@ -63,6 +77,14 @@ QualityFeatures QualitySettings::Features(int level) {
   };
   static_assert(std::size(levels) == 6, "one entry per level name");
   return levels[Mathf::Clamp(level, 0, LevelCount() - 1)];
+}
+
+int QualityFeatures::ScaledSide(int side) const {
+  if (side <= 1) return 1;
+  if (!(renderScale < 1.0f)) return side;  // full size (also for a scale that is not a number)
+  if (!(renderScale > 0.0f)) return 1;
+  long scaled = std::lround(static_cast<double>(side) * static_cast<double>(renderScale));
+  return static_cast<int>(std::clamp<long>(scaled, 1, side));
 }
 
 int QualitySettings::GetQualityLevel() {

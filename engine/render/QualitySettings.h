@@ -20,6 +20,12 @@ struct QualityFeatures {
   // in radius on screen (0: nothing). Shadow casters take the same stand-ins.
   float detailPixels = 0;
   float smallCullPixels = 0;
+  // The 3D picture is drawn at this fraction of the screen's pixels along each side and scaled
+  // up to the screen with linear filtering; the GUI is always drawn at the screen's own size.
+  float renderScale = 1;
+  // The side, in pixels, of the 3D picture for a screen side of `side` pixels: at least 1 and at
+  // most `side` (a side of 0 or less gives 1).
+  int ScaledSide(int side) const;
 };
 
 class QualitySettings {

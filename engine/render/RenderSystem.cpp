@@ -551,12 +551,15 @@ void RenderSystem::GatherShadow(const Camera& main, const LightData& sun) {
     if (!box.Intersects(wb)) continue;
     MeshInstance mi;
     mi.mesh = mesh;
-    if (_list.quality.detailPixels > 0) {
-      // As simple as the main view draws it: the shadow covers about as many pixels.
+    if (const float limit = _list.quality.detailPixels; limit > 0) {
+      // The shadow covers about as many pixels as the caster, but its outline is no sharper
+      // than a texel of the map: the stand-in may move it by the limit or by a texel's width on
+      // screen, whichever is more.
       float d = Vector3::Distance(_list.main.position, wb.center);
       float px =
           ScreenRadius(wb, d, _list.main.fieldOfView, _list.main.pixelHeight, _list.main.nearClip);
-      mi.mesh = DetailFor(std::move(mi.mesh), px, _list.quality.detailPixels);
+      float texelPixels = px * s.texelWorld / std::max(wb.extents.Magnitude(), 1e-6f);
+      mi.mesh = DetailFor(std::move(mi.mesh), px * limit / std::max(limit, texelPixels), limit);
     }
     mi.world = r->GetNode().LocalToWorld();
     mi.material = m ? std::shared_ptr<const Material>(m) : DefaultMaterial();

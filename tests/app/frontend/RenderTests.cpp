@@ -82,6 +82,13 @@ struct Stage {
     world.Frame(1.0f / 60.0f);
     return v.Render(rs->LastFrame(), nullptr);
   }
+  // The frame with the 3D picture drawn at the screen's size whatever the quality level's scale.
+  std::vector<uint8_t> ShotAtFullSize(OffscreenView& v, const engine::DrawList* gui = nullptr) {
+    world.Frame(1.0f / 60.0f);
+    engine::RenderList list = rs->LastFrame();
+    list.quality.renderScale = 1;
+    return v.Render(list, gui);
+  }
 };
 
 std::shared_ptr<engine::Material> Unlit(engine::Color c) {
@@ -276,6 +283,10 @@ TEST_F(QualityTest, AGroundDrawnInPartsKeepsItsShadowAndItsLightBeyondTheShadows
   auto px = scene.Shot(*view);
   Pixel under = At(px, ux, uy), beside = At(px, bx, by), far = At(px, fx, fy);
   EXPECT_LT(under.g + 40, beside.g);
+  // Into the shadow map go only the ground's parts within its reach (and the box).
+  const size_t groundTriangles = 64 * 64 * 2;
+  EXPECT_LT(view->Renderer().LastStats().shadowTriangles, groundTriangles / 4);
+  EXPECT_GE(view->Renderer().LastStats().shadowTriangles, 12u) << "the box at least";
   EXPECT_NEAR(far.g, beside.g, 1) << "the same sunlight without the lookups";
   EXPECT_NEAR(far.r, beside.r, 1);
 }
@@ -316,7 +327,8 @@ TEST_F(QualityTest, EdgesAreSmoothedWhereTheLevelAsks) {
       ->SetRotation(engine::Quaternion::Euler(0, 0, 17));
   auto mixed = [&](int level) {
     engine::QualitySettings::SetQualityLevel(level);
-    auto px = stage.Shot(*view);
+    // At the screen's own size: the scaled-up picture of the lower levels is filtered anyway.
+    auto px = stage.ShotAtFullSize(*view);
     int n = 0;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
@@ -336,6 +348,83 @@ TEST_F(QualityTest, EdgesAreSmoothedWhereTheLevelAsks) {
     }
   }
   EXPECT_GE(smoothed, 2) << "the highest levels smooth edges";
+}
+
+// Up to Good the 3D picture is drawn smaller and filtered up to the screen: the box stays where
+// it is with softened edges, while the GUI on top keeps its edges on the screen's own pixels.
+TEST_F(QualityTest, TheScaledPictureIsFilteredUpAndTheGuiStaysSharp) {
+  engine::QualitySettings::Reset();
+  ASSERT_LT(engine::QualitySettings::Current().ScaledSide(W), W) << "the default level scales";
+  Stage stage;
+  stage.Add("box", {0, 0, 5}, Unlit({1, 0, 0, 1}))
+      ->SetRotation(engine::Quaternion::Euler(0, 0, 17));
+  auto white = std::make_shared<engine::Texture>(1, 1, "white");
+  white->SetPixel(0, 0, engine::Color::White());
+  white->Apply();
+  const engine::Rect mark{11, 13, 7, 9};  // odd pixels, over the background
+  engine::Gui::BeginFrame(W, H);
+  engine::Gui::DrawTexture(mark, white.get());
+  engine::DrawList gui = engine::Gui::EndFrame();
+
+  stage.world.Frame(1.0f / 60.0f);
+  auto scaled = view->Render(stage.rs->LastFrame(), &gui);
+  auto full = stage.ShotAtFullSize(*view, &gui);
+  int mixed = 0, edge = 0, moved = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      Pixel s = At(scaled, x, y), f = At(full, x, y);
+      mixed += s.r > 20 && s.r < 235;
+      bool red = f.r > 127;
+      if (x > 0 && (At(full, x - 1, y).r > 127) != red) ++edge;
+      moved += (s.r > 127) != red;
+    }
+  EXPECT_GT(mixed, 40) << "the filter leaves pixels in between along the box's edges";
+  EXPECT_GT(edge, 40);
+  EXPECT_LT(moved, 2 * edge) << "the box keeps its place and size: only its edges differ";
+  EXPECT_EQ(At(scaled, W / 2, H / 2).r, 255);
+  EXPECT_EQ(At(scaled, W / 2, H / 2).g, 0);
+  // The GUI's square is drawn on the screen's pixels: full white inside, none outside.
+  for (int y = 0; y < H / 3; ++y)
+    for (int x = 0; x < W / 8; ++x) {
+      Pixel p = At(scaled, x, y);
+      bool in = x >= mark.x && x < mark.XMax() && y >= mark.y && y < mark.YMax();
+      auto want = in ? std::make_tuple(255, 255, 255) : std::make_tuple(0, 0, 255);
+      ASSERT_EQ(std::tie(p.r, p.g, p.b), want) << x << ", " << y << (in ? " inside" : " outside");
+    }
+}
+
+// The scaled picture follows the size the frame is drawn at (a resized window, odd sizes, a
+// single pixel), and nothing of an earlier size is left in it.
+TEST_F(QualityTest, TheScaledPictureFollowsTheDrawingSize) {
+  engine::QualitySettings::Reset();
+  Stage stage;
+  stage.Add("box", {0, 0, 5}, Unlit({1, 0, 0, 1}));
+  stage.world.Frame(1.0f / 60.0f);
+  const engine::RenderList& list = stage.rs->LastFrame();
+  GlRenderer& r = view->Renderer();
+  auto draw = [&](int w, int h) {
+    r.DrawFrame(list, nullptr, w, h);
+    return r.ReadPixels(w, h);
+  };
+  const std::vector<uint8_t> first = draw(W, H);
+  for (auto [w, h] : {std::pair{W - 1, H - 3}, std::pair{161, 91}, std::pair{2, 1}, std::pair{1, 1},
+                      std::pair{W, H}}) {
+    std::vector<uint8_t> px = draw(w, h);
+    ASSERT_EQ(px.size(), static_cast<size_t>(w * h * 4));
+    auto at = [&](int x, int y) {
+      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+      return Pixel{px[i], px[i + 1], px[i + 2], px[i + 3]};
+    };
+    if (w == 2) continue;  // neither pixel's centre is on the box
+    EXPECT_EQ(at(w / 2, h / 2).r, 255) << w << "x" << h << ": the box in the middle";
+    if (w > 2) {
+      EXPECT_EQ(at(0, 0).b, 255) << w << "x" << h << ": the background in the corner";
+      EXPECT_EQ(at(w - 1, h - 1).b, 255) << w << "x" << h;
+    }
+    if (w == W && h == H) {
+      EXPECT_EQ(px, first) << "back at the first size, the same picture";
+    }
+  }
 }
 
 TEST_F(OffscreenTest, SkyFadesFromTheHorizonUpAndShowsTheSun) {

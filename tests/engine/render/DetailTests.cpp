@@ -122,7 +122,7 @@ TEST(MainViewDetailTest, GoodDrawsFarSpheresSimplerAndLeavesOutSpecksFantasticDr
   const size_t full = Primitives::ByName("sphere")->TriangleCount();
   struct Case {
     float z, size;
-  } cases[] = {{3, 1}, {40, 1}, {400, 1}, {600, 0.1f}};
+  } cases[] = {{3, 1}, {40, 1}, {300, 1}, {600, 0.1f}};
   for (int level : {3, 5}) {
     DetailWorld w;
     QualitySettings::SetQualityLevel(level);
@@ -136,14 +136,17 @@ TEST(MainViewDetailTest, GoodDrawsFarSpheresSimplerAndLeavesOutSpecksFantasticDr
     }
     EXPECT_EQ(w.TrianglesAt(3), full) << "near: in full";
     EXPECT_LT(w.TrianglesAt(40), full);
-    EXPECT_GT(w.TrianglesAt(40), w.TrianglesAt(400));
-    EXPECT_GT(w.TrianglesAt(400), 0u);
+    EXPECT_GT(w.TrianglesAt(40), w.TrianglesAt(300));
+    EXPECT_GT(w.TrianglesAt(300), 0u);
     EXPECT_EQ(w.TrianglesAt(600), 0u) << "a speck under a pixel is left out";
     EXPECT_EQ(w.system->LastFrame().main.meshes.size(), 3u);
   }
 }
 
-TEST(MainViewDetailTest, ShadowCastersTakeTheStandInsOfTheMainView) {
+// A caster's stand-in keeps its shadow's outline within the limit on screen or within a texel of
+// the shadow map, whichever is coarser: near the camera a texel spans several pixels and the
+// caster is drawn simpler than the view draws it; never in more detail.
+TEST(MainViewDetailTest, ShadowCastersAreAsSimpleAsTheMapsTexelsAllowButNoFinerThanTheView) {
   DetailWorld w;
   Node* sun = w.world.CreateNode("Sun");
   sun->SetRotation(Quaternion::Euler(50, 30, 0));
@@ -154,10 +157,21 @@ TEST(MainViewDetailTest, ShadowCastersTakeTheStandInsOfTheMainView) {
   const RenderList& l = w.system->LastFrame();
   ASSERT_TRUE(l.shadow.enabled);
   ASSERT_EQ(l.shadow.casters.size(), 2u);
-  std::set<const Mesh*> drawn;
-  for (const MeshInstance& mi : l.main.meshes) drawn.insert(mi.mesh.get());
-  for (const MeshInstance& mi : l.shadow.casters) EXPECT_TRUE(drawn.count(mi.mesh.get()));
-  EXPECT_EQ(drawn.size(), 2u) << "the near sphere full, the small far one simpler";
+  ASSERT_EQ(l.main.meshes.size(), 2u);
+  auto drawnAt = [](const std::vector<MeshInstance>& list, float z) -> const Mesh* {
+    for (const MeshInstance& mi : list)
+      if (std::abs(mi.world.At(2, 3) - z) < 1e-3f) return mi.mesh.get();
+    return nullptr;
+  };
+  const size_t full = Primitives::ByName("sphere")->TriangleCount();
+  for (float z : {4.0f, 18.0f}) {
+    const Mesh *seen = drawnAt(l.main.meshes, z), *caster = drawnAt(l.shadow.casters, z);
+    ASSERT_TRUE(seen && caster) << z;
+    EXPECT_LE(caster->TriangleCount(), seen->TriangleCount()) << z;
+  }
+  EXPECT_EQ(drawnAt(l.main.meshes, 4)->TriangleCount(), full) << "near: the view draws it in full";
+  EXPECT_LT(drawnAt(l.shadow.casters, 4)->TriangleCount(), full)
+      << "a texel of the map spans more than the limit in pixels there";
 }
 
 // ---- one draw of every kind ----

@@ -3,8 +3,11 @@
 // the sky and ambient light from the scene's environment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Quaternion.h"
 #include "engine/render/Camera.h"
@@ -82,6 +85,42 @@ TEST_F(LookWorld, QualityLevelsTurnShadowMapsAndSmoothingOnFromLowestToHighest) 
   // Out-of-range levels read as the nearest one.
   EXPECT_EQ(QualitySettings::Features(-3).shadowMaps, low.shadowMaps);
   EXPECT_EQ(QualitySettings::Features(99).msaaSamples, high.msaaSamples);
+}
+
+// Up to Good the 3D picture is drawn smaller and scaled up; Beautiful and Fantastic draw it at the
+// screen's own size.
+TEST(QualityScale, LevelsUpToGoodDrawTheSceneSmallerAndTheHighestAtTheScreensSize) {
+  const std::vector<std::string>& names = QualitySettings::Names();
+  const auto good = std::find(names.begin(), names.end(), "Good") - names.begin();
+  ASSERT_LT(good, QualitySettings::LevelCount());
+  for (int level = 0; level < QualitySettings::LevelCount(); ++level) {
+    QualityFeatures f = QualitySettings::Features(level);
+    if (level <= good) {
+      EXPECT_LT(f.ScaledSide(1280), 1280) << names[static_cast<size_t>(level)];
+      EXPECT_GE(f.ScaledSide(1280), 640) << "no smaller than half: " << level;
+      EXPECT_LT(f.ScaledSide(720), 720) << level;
+    } else {
+      EXPECT_EQ(f.ScaledSide(1280), 1280) << names[static_cast<size_t>(level)];
+      EXPECT_EQ(f.ScaledSide(721), 721) << level;
+    }
+  }
+}
+
+TEST(QualityScale, TheScaledSideIsRoundedAndStaysBetweenOnePixelAndTheScreensSide) {
+  struct Case {
+    float scale;
+    int side, expected;
+  } cases[] = {
+      {0.67f, 1280, 858}, {0.67f, 720, 482}, {0.67f, 1279, 857}, {0.67f, 16384, 10977},
+      {0.5f, 3, 2},       {0.5f, 1, 1},      {0.5f, 0, 1},       {0.5f, -7, 1},
+      {0.01f, 20, 1},     {0.0f, 1280, 1},   {-1.0f, 1280, 1},   {1.0f, 1281, 1281},
+      {2.0f, 1280, 1280}, {NAN, 1280, 1280}, {INFINITY, 9, 9},
+  };
+  for (const Case& c : cases) {
+    QualityFeatures f;
+    f.renderScale = c.scale;
+    EXPECT_EQ(f.ScaledSide(c.side), c.expected) << c.scale << " of " << c.side;
+  }
 }
 
 TEST_F(LookWorld, ShadowMapHoldsTheNearViewAndItsCastersAndBlobsGiveWayToIt) {

@@ -111,8 +111,10 @@ WorldImpl::WorldImpl() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 1024;
   info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  info.m_customCollisionAlgorithmMaxElementSize = GroundContacts::AlgorithmSize();
   _config = std::make_unique<btDefaultCollisionConfiguration>(info);
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+  GroundContacts::Register(*_dispatcher, _convexOnGround, _groundUnderConvex);
   _broadphase = std::make_unique<RayBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   _world = std::make_unique<StepWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),

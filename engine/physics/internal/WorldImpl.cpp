@@ -343,7 +343,10 @@ btTransform WorldImpl::ShapeWorldPose(const ColliderSlot& s) const {
 
 void WorldImpl::PlaceOwnObject(ColliderSlot& s) {
   if (!s.object) return;
-  s.object->setWorldTransform(NodePose(s.owner->GetNode()) * s.local);
+  const btTransform pose = NodePose(s.owner->GetNode()) * s.local;
+  // The step's box update takes this object's noted box as it stands: a new pose drops it.
+  if (!SameBits(pose, s.object->getWorldTransform())) s.entry.box = NotedBox{};
+  s.object->setWorldTransform(pose);
   s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
   if (s.entry.inWorld) _world->updateSingleAabb(s.object.get());
 }

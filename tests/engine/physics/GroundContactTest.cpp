@@ -13,6 +13,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/internal/WorldImpl.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/engine/physics/SameRuns.h"
 
 namespace engine::testing {
 namespace {
@@ -92,20 +93,8 @@ class GroundContacts : public PhysicsFixture {
 };
 
 TEST(GroundContactTest, KeptPointsLeaveBulletWhereItsTriangleWalkDoes) {
-  std::vector<uint32_t> own, kept;
-  {
-    GroundContacts w;
-    own = w.Run(false);
-    EXPECT_EQ(w.kept, 0u);
-  }
-  {
-    GroundContacts w;
-    kept = w.Run(true);
-    // The held box in most steps, the bodies once they rest.
-    EXPECT_GT(w.kept, 600u);
-  }
-  ASSERT_EQ(kept.size(), own.size());
-  for (size_t i = 0; i < own.size(); ++i) ASSERT_EQ(kept[i], own[i]) << "word " << i;
+  // The held box in most steps, the bodies once they rest.
+  ExpectSameRuns<GroundContacts>(600);
 }
 
 }  // namespace

@@ -17,14 +17,19 @@ int RevisionOf(const btCollisionShape* shape) {
 // Whether the box update would leave `proxy` where it is: the object's box inputs are those noted
 // with the proxy's present box, the proxy is in the broadphase's moving set, and its leaf holds
 // that box (so that Bullet's update would find nothing to move).
-bool Unchanged(const NotedBox& n, const btCollisionObject& o, const btDbvtProxy& proxy,
-               bool swept) {
-  if (n.proxy != &proxy || n.shape != o.getCollisionShape() ||
-      n.revision != RevisionOf(o.getCollisionShape()))
-    return false;
-  if (!SameBits(n.pose, o.getWorldTransform())) return false;
-  if (n.swept != swept) return false;
-  if (swept && !SameBits(n.motion, o.getInterpolationWorldTransform())) return false;
+// The box inputs of an object the world places itself (a collider without a body: static, trigger
+// or controller) are taken as they stand while its box is noted: the world drops the note when it
+// gives the object another pose or shape, and Bullet never moves such an object.
+bool Unchanged(const NotedBox& n, const Entry& e, const btCollisionObject& o,
+               const btDbvtProxy& proxy, bool swept) {
+  if (n.proxy != &proxy) return false;
+  if (e.kind == EntryKind::BODY) {
+    if (n.shape != o.getCollisionShape() || n.revision != RevisionOf(o.getCollisionShape()))
+      return false;
+    if (!SameBits(n.pose, o.getWorldTransform())) return false;
+    if (n.swept != swept) return false;
+    if (swept && !SameBits(n.motion, o.getInterpolationWorldTransform())) return false;
+  }
   if (!SameBits(n.lo, proxy.m_aabbMin) || !SameBits(n.hi, proxy.m_aabbMax)) return false;
   if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !proxy.leaf) return false;
   const btDbvtVolume box = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
@@ -61,7 +66,7 @@ void StepWorld::updateAabbs() {
     const bool swept = continuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
                        !o->isStaticOrKinematicObject();
     if (keepUnchangedBoxes && e && proxy && o->getActivationState() != DISABLE_SIMULATION &&
-        Unchanged(e->box, *o, *proxy, swept)) {
+        Unchanged(e->box, *e, *o, *proxy, swept)) {
       Restage(bp, *proxy);
       ++keptBoxes;
       continue;

@@ -111,8 +111,10 @@ WorldImpl::WorldImpl() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 1024;
   info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  info.m_customCollisionAlgorithmMaxElementSize = GroundContacts::AlgorithmSize();
   _config = std::make_unique<btDefaultCollisionConfiguration>(info);
   _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+  GroundContacts::Register(*_dispatcher, _convexOnGround, _groundUnderConvex);
   _broadphase = std::make_unique<RayBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   _world = std::make_unique<StepWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
@@ -341,7 +343,10 @@ btTransform WorldImpl::ShapeWorldPose(const ColliderSlot& s) const {
 
 void WorldImpl::PlaceOwnObject(ColliderSlot& s) {
   if (!s.object) return;
-  s.object->setWorldTransform(NodePose(s.owner->GetNode()) * s.local);
+  const btTransform pose = NodePose(s.owner->GetNode()) * s.local;
+  // The step's box update takes this object's noted box as it stands: a new pose drops it.
+  if (!SameBits(pose, s.object->getWorldTransform())) s.entry.box = NotedBox{};
+  s.object->setWorldTransform(pose);
   s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
   if (s.entry.inWorld) _world->updateSingleAabb(s.object.get());
 }

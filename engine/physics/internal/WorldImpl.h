@@ -18,6 +18,7 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/internal/GroundContacts.h"
 #include "engine/physics/internal/Memo.h"
 #include "engine/physics/internal/RayBroadphase.h"
 #include "engine/physics/internal/RowMaxima.h"
@@ -201,6 +202,9 @@ class WorldImpl {
   };
 
   StepWorld& BulletWorld() { return *_world; }
+  // The step's convex-against-height-field contacts: whether a pair with unchanged inputs adds
+  // its last points again, and how many pair runs did.
+  GroundContactCount groundContacts;
   RayBroadphase& Broadphase() { return *_broadphase; }
 
   // Sphere casts take height fields with their own triangle range (the same hits as Bullet's
@@ -274,6 +278,8 @@ class WorldImpl {
   bool OverlapsSphere(const ColliderSlot& s, Vector3 centre, float radius);
   void Deliver(Collider* self, Collider* other, const Event& ev, bool sideA);
 
+  GroundContacts _convexOnGround{false, groundContacts};
+  GroundContacts _groundUnderConvex{true, groundContacts};
   std::unique_ptr<btDefaultCollisionConfiguration> _config;
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
   std::unique_ptr<RayBroadphase> _broadphase;

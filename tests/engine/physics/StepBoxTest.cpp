@@ -12,6 +12,7 @@
 
 #include "engine/physics/internal/WorldImpl.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/engine/physics/SameRuns.h"
 
 namespace engine::testing {
 namespace {
@@ -89,20 +90,8 @@ class StepBoxes : public PhysicsFixture {
 };
 
 TEST(StepBoxTest, KeptBoxesLeaveBulletWhereItsOwnUpdateDoes) {
-  std::vector<uint32_t> own, kept;
-  {
-    StepBoxes w;
-    own = w.Run(false);
-    EXPECT_EQ(w.kept, 0u);
-  }
-  {
-    StepBoxes w;
-    kept = w.Run(true);
-    // The statics in every step, and the bodies while they rest.
-    EXPECT_GT(w.kept, 400u * 6);
-  }
-  ASSERT_EQ(kept.size(), own.size());
-  for (size_t i = 0; i < own.size(); ++i) ASSERT_EQ(kept[i], own[i]) << "word " << i;
+  // The statics in every step, and the bodies while they rest.
+  ExpectSameRuns<StepBoxes>(400u * 6);
 }
 
 }  // namespace

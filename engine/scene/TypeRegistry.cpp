@@ -48,6 +48,7 @@ TypeInfo& TypeRegistry::Add(const char* name, std::type_index type, const TypeIn
   t->base = base;
   if (base) t->executionOrder = base->executionOrder;
   TypeInfo* raw = t.get();
+  _byTypeInfo.clear();
   _types.push_back(std::move(t));
   _byName[raw->name] = raw;
   _byType[type] = raw;
@@ -62,6 +63,12 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   auto it = _byType.find(type);
   return it == _byType.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::type_info& type) const {
+  auto [it, made] = _byTypeInfo.try_emplace(&type, nullptr);
+  if (made) it->second = Find(std::type_index(type));
+  return it->second;
 }
 
 const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Data.h"
@@ -110,6 +111,8 @@ class TypeRegistry {
 
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
+  // The same answer as Find(std::type_index), remembered by the type_info's address.
+  const TypeInfo* Find(const std::type_info& type) const;
   template <class T>
   const TypeInfo* Find() const {
     return Find(typeid(T));
@@ -132,6 +135,9 @@ class TypeRegistry {
   std::vector<std::unique_ptr<TypeInfo>> _types;
   std::map<std::string, TypeInfo*, std::less<>> _byName;
   std::map<std::type_index, TypeInfo*> _byType;
+  // _byType's answers by type_info address (a pointer hash instead of name compares); entries
+  // are never removed, so only a "not registered" answer can go stale: Add forgets them all.
+  mutable std::unordered_map<const std::type_info*, const TypeInfo*> _byTypeInfo;
   std::map<std::type_index, EnumInfo> _enums;
 };
 

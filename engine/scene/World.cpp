@@ -446,37 +446,41 @@ void World::CollectToCreate(Node* node, std::vector<Component*>& out) {
 void World::CreateAndEnable(std::vector<Component*>& list) {
   for (Component* c : list)
     if (!c->_created) c->_dispatchOrder = c->ExecutionOrder();
-  std::stable_sort(list.begin(), list.end(), DispatchBefore);
-  for (Component* c : list) {
-    if (!c->IsAlive() || c->_created) continue;
-    // An earlier creation hook may have deactivated this node: its creation waits for the node
-    // to become active again, like any inactive node's.
-    if (!c->GetNode().ActiveInHierarchy()) continue;
-    c->_created = true;
-    // Hooks the type overrides, trusted only from the entry of the object's own type.
-    const TypeInfo* type = TypeRegistry::Get().TypeOf(*c);
-    c->_hooks = type && type->type == std::type_index(typeid(*c))
-                    ? type->hooks
-                    : static_cast<uint8_t>(Component::ALL_HOOKS);
-    auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
-    _components.insert(pos, c);
-    for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
-      if (c->_hooks & DISPATCHED_HOOKS[h])
-        _hooked[h].insert(std::upper_bound(_hooked[h].begin(), _hooked[h].end(), c, DispatchBefore),
-                          c);
-    if (c->_hooks & Component::VISIBILITY_HOOK) ++_visibilityListenersVersion;
-    for (auto& [type, typed] : _typed)
-      if (void* t = typed.Cast(c)) {
-        auto at = std::upper_bound(
-            typed.items.begin(), typed.items.end(), c,
-            [](Component* x, const TypedEntry& e) { return DispatchBefore(x, e.component); });
-        typed.items.insert(at, TypedEntry{c, t});
-      }
-    _pendingStart.push_back(c);
-    _pendingMayStart = true;
-    c->OnCreate();
-  }
+  // A list already in order (one component, say) stays as it is, as the stable sort leaves it.
+  if (!std::is_sorted(list.begin(), list.end(), DispatchBefore))
+    std::stable_sort(list.begin(), list.end(), DispatchBefore);
+  for (Component* c : list) Create(c);
   for (Component* c : list) UpdateEnabledState(c);
+}
+
+void World::Create(Component* c) {
+  if (!c->IsAlive() || c->_created) return;
+  // An earlier creation hook may have deactivated this node: its creation waits for the node
+  // to become active again, like any inactive node's.
+  if (!c->GetNode().ActiveInHierarchy()) return;
+  c->_created = true;
+  // Hooks the type overrides, trusted only from the entry of the object's own type.
+  const TypeInfo* type = TypeRegistry::Get().TypeOf(*c);
+  c->_hooks = type && type->type == std::type_index(typeid(*c))
+                  ? type->hooks
+                  : static_cast<uint8_t>(Component::ALL_HOOKS);
+  auto pos = std::upper_bound(_components.begin(), _components.end(), c, DispatchBefore);
+  _components.insert(pos, c);
+  for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
+    if (c->_hooks & DISPATCHED_HOOKS[h])
+      _hooked[h].insert(std::upper_bound(_hooked[h].begin(), _hooked[h].end(), c, DispatchBefore),
+                        c);
+  if (c->_hooks & Component::VISIBILITY_HOOK) ++_visibilityListenersVersion;
+  for (const TypedSlot& slot : TypedListsOf(c)) {
+    std::vector<TypedEntry>& items = slot.list->items;
+    auto at = std::upper_bound(
+        items.begin(), items.end(), c,
+        [](Component* x, const TypedEntry& e) { return DispatchBefore(x, e.component); });
+    items.insert(at, TypedEntry{c, reinterpret_cast<char*>(c) + slot.offset});
+  }
+  _pendingStart.push_back(c);
+  _pendingMayStart = true;
+  c->OnCreate();
 }
 
 void World::ActivateTree(Node* node) {
@@ -499,9 +503,11 @@ void World::UpdateEnabledState(Component* c) {
 
 void World::OnComponentAttached(Component* c) {
   if (!c->GetNode().ActiveInHierarchy()) return;
-  std::vector<Component*> list{c};
+  // CreateAndEnable of a one-element list, without the list.
   c->_sequence = ++_sequence;
-  CreateAndEnable(list);
+  if (!c->_created) c->_dispatchOrder = c->ExecutionOrder();
+  Create(c);
+  UpdateEnabledState(c);
 }
 
 void World::OnActivityChanged(Node* node) {
@@ -722,6 +728,18 @@ void* World::TypedList::Cast(Component* c) {
   return it->second == NOT_T ? nullptr : reinterpret_cast<char*>(c) + it->second;
 }
 
+const std::vector<World::TypedSlot>& World::TypedListsOf(Component* c) {
+  TypedSlots& s = _typedSlots[&typeid(*c)];
+  if (s.listCount != _typed.size()) {
+    s.slots.clear();
+    for (auto& [type, typed] : _typed)
+      if (void* t = typed.Cast(c))
+        s.slots.push_back({&typed, static_cast<char*>(t) - reinterpret_cast<char*>(c)});
+    s.listCount = _typed.size();
+  }
+  return s.slots;
+}
+
 void World::DropDead() {
   auto dead = [](Component* c) { return !c->IsAlive(); };
   std::erase_if(_pendingStart, dead);
@@ -741,11 +759,12 @@ void World::DropDead() {
       drop(_components, c);
       for (size_t h = 0; h < std::size(DISPATCHED_HOOKS); ++h)
         if (c->_hooks & DISPATCHED_HOOKS[h]) drop(_hooked[h], c);
-      for (auto& [type, typed] : _typed) {
+      for (const TypedSlot& slot : TypedListsOf(c)) {
+        std::vector<TypedEntry>& items = slot.list->items;
         auto it = std::lower_bound(
-            typed.items.begin(), typed.items.end(), c,
+            items.begin(), items.end(), c,
             [](const TypedEntry& e, Component* x) { return DispatchBefore(e.component, x); });
-        if (it != typed.items.end() && it->component == c) typed.items.erase(it);
+        if (it != items.end() && it->component == c) items.erase(it);
       }
     }
   }

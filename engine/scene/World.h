@@ -212,7 +212,10 @@ class World {
   Node* PlaceCopy(std::unique_ptr<Node> copy, Node* parent);
   void ActivateTree(Node* node);
   void CollectToCreate(Node* node, std::vector<Component*>& out);
+  // Creation hooks of `list` in dispatch order, then the enable hooks.
   void CreateAndEnable(std::vector<Component*>& list);
+  // Creates one component (lists, hook list, creation hook) unless gone, created or inactive.
+  void Create(Component* c);
   void UpdateEnabledState(Component* c);
   void RunPendingStarts();
   void PhysicsStep();
@@ -279,6 +282,18 @@ class World {
     return t ? static_cast<void*>(t) : nullptr;
   }
   mutable std::unordered_map<std::type_index, TypedList> _typed;
+  // Per dynamic type, the typed lists its objects belong to and the distance to their T, worked
+  // out again when a list has been added since (lists are only added).
+  struct TypedSlot {
+    TypedList* list;
+    std::ptrdiff_t offset;
+  };
+  struct TypedSlots {
+    size_t listCount = 0;
+    std::vector<TypedSlot> slots;
+  };
+  std::unordered_map<const std::type_info*, TypedSlots> _typedSlots;
+  const std::vector<TypedSlot>& TypedListsOf(Component* c);
   mutable std::unordered_map<std::type_index, void*> _systemOfType;
   std::vector<Component*> _pendingStart;
   // Something was created, enabled or activated since the pending starts were last looked at

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/TypeRegistry.h"
@@ -536,4 +539,82 @@ TEST(Lifecycle, EachHookReachesTheTypesThatOverrideItOnlyAndTheDeadLeaveAtOnce) 
   t.Frames(1);
   EXPECT_EQ(late->guis, 1);
   EXPECT_EQ(t.world.FindAll<GuiOnly>(), std::vector<GuiOnly*>{late});
+}
+
+namespace {
+// Registered only by the test below, after the world has met it unregistered.
+class RegisteredLate : public Recorder {};
+}  // namespace
+
+TEST(Lifecycle, TypeLookupsAnswerAsTheRegistryDoesAfterALateRegistration) {
+  auto& r = TypeRegistry::Get();
+  // Not registered yet: both lookups say so, and an object of it is treated as overriding all.
+  EXPECT_EQ(r.Find(typeid(RegisteredLate)), nullptr);
+  EXPECT_EQ(r.Find(std::type_index(typeid(RegisteredLate))), nullptr);
+  TestWorld t;
+  Node* n = t.world.CreateNode("N");
+  EXPECT_EQ(Add<RegisteredLate>(n, "before")->OverriddenHooks(), Component::ALL_HOOKS);
+  r.AddComponent<RegisteredLate, Recorder>("TestRegisteredLate");
+  r.SetExecutionOrder("TestRegisteredLate", -80);
+  const TypeInfo* entry = r.Find(std::type_index(typeid(RegisteredLate)));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(r.Find(typeid(RegisteredLate)), entry) << "the remembered 'unknown' is forgotten";
+  for (const std::type_info* type : {&typeid(Recorder), &typeid(Early), &typeid(Late)})
+    EXPECT_EQ(r.Find(*type), r.Find(std::type_index(*type)));
+  // One made now takes the registered order and hooks: it goes first, before the earlier one.
+  Add<Early>(n, "early");
+  RegisteredLate* after = Add<RegisteredLate>(n, "after");
+  EXPECT_EQ(after->OverriddenHooks(), entry->hooks);
+  EXPECT_EQ(after->DispatchOrder(), -80);
+  std::vector<std::string> ids;
+  for (Component* c : t.world.Components()) ids.push_back(static_cast<Recorder*>(c)->id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"after", "early", "before"}));
+}
+
+TEST(Lifecycle, ComponentsAddedOneByOneAndLoadedTogetherFollowTheOrderThenCreationRule) {
+  // Nodes with components in and out of execution order, added one at a time and loaded as a
+  // scene: Components() and the creation hooks follow (execution order, creation) either way.
+  Journal().clear();
+  TestWorld t(false);
+  std::string error;
+  Scene* s = t.LoadSceneText(R"({"nodes": [
+      {"name": "A", "components": [{"type": "TestEarly", "id": "e1"}, {"type": "TestRecorder", "id": "r1"}]},
+      {"name": "B", "components": [{"type": "TestLate", "id": "l1"}, {"type": "TestEarly", "id": "e2"}]}]})",
+                             error);
+  ASSERT_NE(s, nullptr) << error;
+  Node* n = t.world.CreateNode("C");
+  for (auto [kind, id] : std::vector<std::pair<int, std::string>>{
+           {1, "l2"}, {0, "r2"}, {-1, "e3"}, {0, "r3"}, {1, "l3"}, {-1, "e4"}}) {
+    if (kind < 0) Add<Early>(n, id);
+    if (kind == 0) Add<Recorder>(n, id);
+    if (kind > 0) Add<Late>(n, id);
+  }
+  EXPECT_EQ(
+      HookRecorder::JournalWithout({"enable"}),
+      (std::vector<std::string>{"e1.create", "e2.create", "r1.create", "l1.create", "l2.create",
+                                "r2.create", "e3.create", "r3.create", "l3.create", "e4.create"}));
+  std::vector<std::string> ids;
+  for (Component* c : t.world.Components()) ids.push_back(static_cast<Recorder*>(c)->id);
+  EXPECT_EQ(ids,
+            (std::vector<std::string>{"e1", "e2", "e3", "e4", "r1", "r2", "r3", "l1", "l2", "l3"}));
+}
+
+TEST(Lifecycle, TypedListsMadeAfterATypeWasMetStillGetItsNewObjectsAndLoseItsDead) {
+  TestWorld t;
+  Node* a = t.world.CreateNode("A");
+  std::vector<TaggedLate*> made{Add<TaggedLate>(a, "t1")};
+  EXPECT_EQ(t.world.FindAll<Recorder>().size(), 1u);  // a list made after the type was met
+  made.push_back(Add<TaggedLate>(a, "t2"));
+  EXPECT_EQ(t.world.FindAll<Tagged>().size(), 2u);  // and another, by a cross-cast
+  made.push_back(Add<TaggedLate>(a, "t3"));
+  Add<Early>(a, "e");
+  EXPECT_EQ(t.world.FindAll<Tagged>(), Scan<Tagged>(t.world));
+  EXPECT_EQ(t.world.FindAll<Tagged>(),
+            (std::vector<Tagged*>{made[0], made[1], made[2]}));  // the same objects as T*
+  EXPECT_EQ(t.world.FindAll<Recorder>(), Scan<Recorder>(t.world));
+  t.world.Destroy(made[1]);
+  t.Frame();  // freed: the lists hold only what lives
+  EXPECT_EQ(t.world.FindAll<Tagged>(), (std::vector<Tagged*>{made[0], made[2]}));
+  EXPECT_EQ(t.world.FindAll<Late>(), Scan<Late>(t.world));
+  EXPECT_EQ(t.world.FindAll<Recorder>().size(), 3u);
 }

@@ -415,8 +415,8 @@ TEST(Lifecycle, ListsKeepDispatchOrderThroughFewAndManyDeathsInAFrame) {
   TestWorld t;
   std::vector<Node*> nodes;
   for (int i = 0; i < 40; ++i) {
-    Node* n = t.world.CreateNode("N" + std::to_string(i));
     const std::string id = std::to_string(i);
+    Node* n = t.world.CreateNode("N" + id);
     if (i % 3 == 0) Add<Early>(n, "e" + id);
     if (i % 3 == 1) Add<Late>(n, "l" + id);
     Add<Recorder>(n, "r" + id);

@@ -73,7 +73,7 @@ TEST(TemplateLimits, AChainLoadedFromItsEndIsRefusedToo) {
   EXPECT_NE(error.find("nest at most 16 deep: T4983 > T4984 > "), std::string::npos) << error;
   EXPECT_NE(error.find("T4998 > T4999"), std::string::npos) << error;
   for (int k = 4982; k >= 4900; --k)
-    EXPECT_EQ(t.lib.FindTemplate("T" + std::to_string(k), error), nullptr) << k;
+    EXPECT_EQ(t.lib.FindTemplate(std::string("T").append(std::to_string(k)), error), nullptr) << k;
   // The longest chain allowed instances whole: one node per template.
   ASSERT_NE(t.Load("T4984", error), nullptr) << error;
   EXPECT_EQ(TemplateFolder::CountNodes(t.scene->Root(0)), 16u);

@@ -548,6 +548,10 @@ class RegisteredLate : public Recorder {};
 
 TEST(Lifecycle, TypeLookupsAnswerAsTheRegistryDoesAfterALateRegistration) {
   auto& r = TypeRegistry::Get();
+  // The registry is the process's own and keeps its types: a repeated run in one process
+  // (--gtest_repeat) finds the type registered by the first and has nothing left to show.
+  if (r.Find(std::type_index(typeid(RegisteredLate))) != nullptr)
+    GTEST_SKIP() << "registered by an earlier run of this test in this process";
   // Not registered yet: both lookups say so, and an object of it is treated as overriding all.
   EXPECT_EQ(r.Find(typeid(RegisteredLate)), nullptr);
   EXPECT_EQ(r.Find(std::type_index(typeid(RegisteredLate))), nullptr);
